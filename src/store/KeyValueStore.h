@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tavoru {
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A stored value: text (UTF-8), boolean or integer.
+using StoreValue = std::variant<QByteArray, bool, qint64>;
+
+// Several writes applied together: all of them or none.
+class WriteBatch {
+public:
+    WriteBatch& setText(const QString& key, const QByteArray& utf8) { return put(key, StoreValue(utf8)); }
+    WriteBatch& setString(const QString& key, const QString& text) { return setText(key, text.toUtf8()); }
+    WriteBatch& setBool(const QString& key, bool value) { return put(key, StoreValue(value)); }
+    WriteBatch& setInt(const QString& key, qint64 value) { return put(key, StoreValue(value)); }
+    WriteBatch& put(const QString& key, StoreValue value);
+    WriteBatch& remove(const QString& key);
+    // Removes every key first; later operations of the batch then fill the empty store.
+    WriteBatch& clearAll();
+    bool isEmpty() const { return m_ops.empty() && !m_clearAll; }
+
+private:
+    friend class KeyValueStore;
+    struct Op {
+        QString key;
+        std::optional<StoreValue> value; // none: remove
+    };
+    std::vector<Op> m_ops;
+    bool m_clearAll = false;
+};
+
+// The persistent key-value store: one SQLite file (WAL journal, full sync, one transaction per
+// write), so a crash or power cut leaves every value as one complete earlier version. A second
+// process may use the same file; it waits up to the busy timeout for the other's write to end.
+class KeyValueStore {
+public:
+    // Opens or creates the store file. Throws StoreError. A write waits up to `busyTimeoutMs` for
+    // another process that holds the file's write lock.
+    explicit KeyValueStore(const QString& filePath, int busyTimeoutMs = 15000);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // The process-wide store, set up at start (and replaced by tests). Throws StoreError when none is set.
+    static KeyValueStore& instance();
+    static void setInstance(std::unique_ptr<KeyValueStore> store);
+    static bool hasInstance();
+
+    QString filePath() const { return m_filePath; }
+
+    std::optional<StoreValue> value(const QString& key) const;
+    // Typed reads; a key that is missing or holds another type gives nothing.
+    // Text is returned with spare capacity past its end, so JSON parsers need not copy it.
+    std::optional<QByteArray> text(const QString& key) const;
+    std::optional<QString> string(const QString& key) const;
+    std::optional<bool> boolean(const QString& key) const;
+    std::optional<qint64> integer(const QString& key) const;
+    bool contains(const QString& key) const;
+    // All keys, sorted by their UTF-8 bytes (so "A" < "Z" < "a" < "á").
+    QStringList keys() const;
+
+    void setText(const QString& key, const QByteArray& utf8);
+    void setString(const QString& key, const QString& text);
+    void setBool(const QString& key, bool value);
+    void setInt(const QString& key, qint64 value);
+    void remove(const QString& key);
+    // Applies the whole batch in one transaction. Throws StoreError; then nothing was changed.
+    void write(const WriteBatch& batch);
+
+    // A number that changes whenever the value of `key` may have changed, by this object or by
+    // another connection to the same file. Lets callers keep data derived from a value.
+    quint64 revision(const QString& key) const;
+
+private:
+    void exec(const char* sql) const;
+    sqlite3_stmt* prepare(const char* sql) const;
+    [[noreturn]] void fail(const QString& what) const;
+    void noteWrite(const QString& key);
+    void refreshExternalChanges() const;
+
+    QString m_filePath;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_select = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_dataVersion = nullptr;
+    mutable quint64 m_counter = 0;
+    mutable quint64 m_epoch = 0;
+    mutable qint64 m_lastDataVersion = -1;
+    mutable QHash<QString, quint64> m_lastWrite;
+};
+
+} // namespace tavoru

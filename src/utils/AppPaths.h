@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace tavoru {
+
+// The per-user data folder: $TAVORU_DATA_DIR when set, else the platform's application data location.
+// Created when missing.
+QString dataDir();
+
+// The key-value store file inside the data folder.
+QString storeFilePath();
+
+} // namespace tavoru
