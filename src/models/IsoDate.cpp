@@ -58,10 +58,10 @@ std::optional<QDate> parseIsoDate(QStringView text) {
 }
 
 QString formatIsoDateTime(const QDateTime& value) {
-    QString text = value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    if (value.timeSpec() == Qt::UTC)
-        text.append(QLatin1Char('Z'));
-    return text;
+    if (value.timeSpec() == Qt::LocalTime)
+        return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    // A value with any zone other than local time is written as UTC, so it keeps its moment.
+    return value.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
 QString formatIsoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }

@@ -47,6 +47,8 @@ WriteBatch& WriteBatch::clearAll() {
 }
 
 KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs) : m_filePath(filePath) {
+    static quint64 lastInstanceId = 0;
+    m_instanceId = ++lastInstanceId;
     const QByteArray path = filePath.toUtf8();
     const int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -121,12 +123,16 @@ std::optional<StoreValue> KeyValueStore::value(const QString& key) const {
         return std::nullopt;
     if (rc != SQLITE_ROW)
         fail(QStringLiteral("No se pudo leer la clave %1").arg(key));
-    switch (sqlite3_column_int(m_select, 0)) {
-    case kBool: return StoreValue(sqlite3_column_int64(m_select, 1) != 0);
-    case kInt: return StoreValue(qint64(sqlite3_column_int64(m_select, 1)));
+    return columnValue(m_select, 0);
+}
+
+StoreValue KeyValueStore::columnValue(sqlite3_stmt* statement, int typeColumn) const {
+    switch (sqlite3_column_int(statement, typeColumn)) {
+    case kBool: return StoreValue(sqlite3_column_int64(statement, typeColumn + 1) != 0);
+    case kInt: return StoreValue(qint64(sqlite3_column_int64(statement, typeColumn + 1)));
     default: {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_select, 1));
-        const int size = sqlite3_column_bytes(m_select, 1);
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, typeColumn + 1));
+        const int size = sqlite3_column_bytes(statement, typeColumn + 1);
         QByteArray text;
         text.reserve(size + kTextPadding);
         text.append(data, size);
@@ -176,6 +182,22 @@ QStringList KeyValueStore::keys() const {
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("No se pudieron listar las claves"));
+    return result;
+}
+
+QList<std::pair<QString, StoreValue>> KeyValueStore::entries() const {
+    // One statement reads one snapshot of the database.
+    sqlite3_stmt* statement = prepare("SELECT key, type, value FROM kv ORDER BY key");
+    QList<std::pair<QString, StoreValue>> result;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        result.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                                         sqlite3_column_bytes(statement, 0)),
+                       columnValue(statement, 1)});
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("No se pudieron leer las claves"));
     return result;
 }
 

@@ -65,6 +65,8 @@ public:
     static bool hasInstance();
 
     QString filePath() const { return m_filePath; }
+    // Unique among all stores opened by this process, even after one is closed.
+    quint64 instanceId() const { return m_instanceId; }
 
     std::optional<StoreValue> value(const QString& key) const;
     // Typed reads; a key that is missing or holds another type gives nothing.
@@ -76,6 +78,9 @@ public:
     bool contains(const QString& key) const;
     // All keys, sorted by their UTF-8 bytes (so "A" < "Z" < "a" < "á").
     QStringList keys() const;
+    // Every key with its value, in key order, read as one consistent snapshot (a write by another
+    // process is either wholly in it or not at all).
+    QList<std::pair<QString, StoreValue>> entries() const;
 
     void setText(const QString& key, const QByteArray& utf8);
     void setString(const QString& key, const QString& text);
@@ -90,6 +95,7 @@ public:
     quint64 revision(const QString& key) const;
 
 private:
+    StoreValue columnValue(sqlite3_stmt* statement, int typeColumn) const;
     void exec(const char* sql) const;
     sqlite3_stmt* prepare(const char* sql) const;
     [[noreturn]] void fail(const QString& what) const;
@@ -97,6 +103,7 @@ private:
     void refreshExternalChanges() const;
 
     QString m_filePath;
+    quint64 m_instanceId = 0;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;
     sqlite3_stmt* m_upsert = nullptr;

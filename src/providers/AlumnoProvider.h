@@ -1,0 +1,35 @@
+#pragma once
+
+#include "LocalAlumnoRepository.h"
+#include "RecordProvider.h"
+
+#include <memory>
+
+namespace tavoru {
+
+// The students of one group, ordered by surnames and names.
+class AlumnoProvider : public RecordProvider {
+    Q_OBJECT
+public:
+    explicit AlumnoProvider(std::unique_ptr<LocalAlumnoRepository> repository = std::make_unique<LocalAlumnoRepository>(),
+                            QObject* parent = nullptr);
+
+    const QList<Alumno>& alumnos() const { return m_alumnos; }
+
+    void loadAlumnos(const QString& grupoId);
+    void addAlumno(const Alumno& alumno);
+    void updateAlumno(const Alumno& alumno);
+    void deleteAlumno(const Alumno& alumno);
+    // Empties the held list (and notifies) only when it holds that group's students.
+    void deleteAlumnosPorGrupo(const QString& grupoId);
+
+    // Lower-cased first surname, second surname (missing = empty), given names, compared by code
+    // unit, so accented letters and ñ come after z. Equal students keep their stored order.
+    static void sortAlumnos(QList<Alumno>& alumnos);
+
+private:
+    std::unique_ptr<LocalAlumnoRepository> m_repository;
+    QList<Alumno> m_alumnos;
+};
+
+} // namespace tavoru

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Alumno.h"
+#include "RecordDocument.h"
+
+namespace tavoru {
+
+// Students, stored under "alumnos". A deleted student keeps only names, gender and group; an
+// unusable document reads as empty.
+class LocalAlumnoRepository {
+public:
+    LocalAlumnoRepository();
+
+    QList<Alumno> getAlumnos(const QString& grupoId) const;
+    void addAlumno(const Alumno& alumno) const;
+    void updateAlumno(const Alumno& alumno) const;
+    void deleteAlumno(const QString& id) const;
+    void deleteAlumnosPorGrupo(const QString& grupoId) const;
+
+private:
+    RecordDocument<Alumno> m_document;
+};
+
+} // namespace tavoru

@@ -1,0 +1,64 @@
+#include "LocalCalendarioRepository.h"
+
+#include "RecordListOps.h"
+
+namespace tavoru {
+
+LocalCalendarioRepository::LocalCalendarioRepository()
+    : m_document(QStringLiteral("calendarios_escolares"), UnreadableDocument::ReadsAsEmpty) {}
+
+QList<CalendarioEscolar> LocalCalendarioRepository::getAllCalendarios() const { return m_document.read(); }
+
+std::optional<CalendarioEscolar> LocalCalendarioRepository::getCalendarioEscuela(const QString& centroTrabajoId,
+                                                                                 QDate today) const {
+    return _selectBestCalendario(filtered<CalendarioEscolar>(m_document.read(),
+                                                             [&](const CalendarioEscolar& c) {
+                                                                 return c.centroTrabajoId() == centroTrabajoId &&
+                                                                        c.isActive();
+                                                             }),
+                                 today);
+}
+
+std::optional<CalendarioEscolar> LocalCalendarioRepository::getCalendarioEstatal(const QString& estado,
+                                                                                 QDate today) const {
+    const QList<CalendarioEscolar> candidatos = filtered<CalendarioEscolar>(
+        m_document.read(), [](const CalendarioEscolar& c) { return !c.centroTrabajoId() && c.isActive(); });
+    if (candidatos.isEmpty())
+        return std::nullopt;
+    for (const QString& wanted : {estado, QStringLiteral("Federal")}) {
+        const auto best = _selectBestCalendario(
+            filtered<CalendarioEscolar>(candidatos, [&](const CalendarioEscolar& c) { return c.estadoMexico() == wanted; }),
+            today);
+        if (best)
+            return best;
+    }
+    return _selectBestCalendario(candidatos, today);
+}
+
+void LocalCalendarioRepository::saveCalendario(const CalendarioEscolar& calendario) const {
+    m_document.modify([&](QList<CalendarioEscolar>& calendarios) {
+        upsert(calendarios, calendario);
+        return true;
+    });
+}
+
+std::optional<CalendarioEscolar> LocalCalendarioRepository::_selectBestCalendario(
+    const QList<CalendarioEscolar>& calendarios, QDate today) {
+    if (calendarios.isEmpty())
+        return std::nullopt;
+    const CalendarioEscolar* best = nullptr;
+    for (const CalendarioEscolar& c : calendarios) {
+        if (c.t1Inicio() <= today && c.t3Fin() >= today && (!best || c.t1Inicio() > best->t1Inicio()))
+            best = &c;
+    }
+    if (best)
+        return *best;
+    best = &calendarios.first();
+    for (const CalendarioEscolar& c : calendarios) {
+        if (c.t3Fin() > best->t3Fin())
+            best = &c;
+    }
+    return *best;
+}
+
+} // namespace tavoru

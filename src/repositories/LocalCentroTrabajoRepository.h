@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CentroTrabajo.h"
+#include "RecordDocument.h"
+
+namespace tavoru {
+
+// Schools, stored under "centros_trabajo". Deletion is soft; an unusable document reads as empty.
+class LocalCentroTrabajoRepository {
+public:
+    LocalCentroTrabajoRepository();
+
+    QList<CentroTrabajo> getCentros() const;
+    void addCentro(const CentroTrabajo& centro) const;
+    void updateCentro(const CentroTrabajo& centro) const;
+    void deleteCentro(const QString& id) const;
+
+private:
+    RecordDocument<CentroTrabajo> m_document;
+};
+
+} // namespace tavoru

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Evidencia.h"
+#include "RecordDocument.h"
+
+namespace tavoru {
+
+// Evidences, stored under "evidencias_data". Deletion is soft; an unusable document is a failure.
+class LocalEvidenciaRepository {
+public:
+    LocalEvidenciaRepository();
+
+    QList<Evidencia> getEvidenciasPorGrupoTrimestre(const QString& grupoId, int trimestre) const;
+    void saveEvidencia(const Evidencia& evidencia) const;
+    // Stores the given value with isDeleted set (it replaces the stored one as it is).
+    void deleteEvidencia(const Evidencia& evidencia) const;
+
+private:
+    RecordDocument<Evidencia> m_document;
+};
+
+} // namespace tavoru

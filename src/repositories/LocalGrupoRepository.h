@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Grupo.h"
+#include "RecordDocument.h"
+
+namespace tavoru {
+
+// Groups, stored under "grupos". Deletion is soft; an unusable document reads as empty.
+class LocalGrupoRepository {
+public:
+    LocalGrupoRepository();
+
+    QList<Grupo> getGrupos(const QString& centroTrabajoId) const;
+    QList<Grupo> getAllGruposActive() const;
+    void addGrupo(const Grupo& grupo) const;
+    void updateGrupo(const Grupo& grupo) const;
+    void deleteGrupo(const QString& id) const;
+    void deleteGruposPorEscuela(const QString& centroTrabajoId) const;
+
+private:
+    RecordDocument<Grupo> m_document;
+};
+
+} // namespace tavoru

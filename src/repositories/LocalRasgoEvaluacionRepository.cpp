@@ -1,0 +1,40 @@
+#include "LocalRasgoEvaluacionRepository.h"
+
+#include "RecordListOps.h"
+
+namespace tavoru {
+
+namespace {
+RecordDocument<RasgoEvaluacion> documentOf(const QString& grupoId) {
+    return RecordDocument<RasgoEvaluacion>(LocalRasgoEvaluacionRepository::keyFor(grupoId), UnreadableDocument::Fails);
+}
+} // namespace
+
+QString LocalRasgoEvaluacionRepository::keyFor(const QString& grupoId) {
+    return QStringLiteral("rasgos_evaluacion_") + grupoId;
+}
+
+QList<RasgoEvaluacion> LocalRasgoEvaluacionRepository::getRasgos(const QString& grupoId) const {
+    return documentOf(grupoId).read();
+}
+
+void LocalRasgoEvaluacionRepository::saveRasgos(const QList<RasgoEvaluacion>& rasgos) const {
+    if (rasgos.isEmpty())
+        return;
+    const auto document = documentOf(rasgos.first().grupoId());
+    // The list replaces the document without reading it; load() only tells whether the stored text
+    // is unusable and has to be set aside first.
+    document.save(rasgos, document.load());
+}
+
+void LocalRasgoEvaluacionRepository::saveRasgo(const RasgoEvaluacion& rasgo) const {
+    QList<RasgoEvaluacion> rasgos = getRasgos(rasgo.grupoId());
+    upsert(rasgos, rasgo);
+    saveRasgos(rasgos);
+}
+
+void LocalRasgoEvaluacionRepository::deleteRasgo(const RasgoEvaluacion& rasgo) const {
+    saveRasgo(rasgo.markAsDeleted());
+}
+
+} // namespace tavoru

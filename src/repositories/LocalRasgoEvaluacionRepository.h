@@ -1,0 +1,22 @@
+#pragma once
+
+#include "RasgoEvaluacion.h"
+#include "RecordDocument.h"
+
+namespace tavoru {
+
+// Evaluation traits, one document per group under "rasgos_evaluacion_" + the group's id. Deletion
+// is soft (deletedAt); an unusable document is a failure.
+class LocalRasgoEvaluacionRepository {
+public:
+    static QString keyFor(const QString& grupoId);
+
+    // Every trait of the group, deleted ones included.
+    QList<RasgoEvaluacion> getRasgos(const QString& grupoId) const;
+    // Writes the list as the whole document of its first trait's group; an empty list writes nothing.
+    void saveRasgos(const QList<RasgoEvaluacion>& rasgos) const;
+    void saveRasgo(const RasgoEvaluacion& rasgo) const;
+    void deleteRasgo(const RasgoEvaluacion& rasgo) const;
+};
+
+} // namespace tavoru

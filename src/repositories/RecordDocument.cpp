@@ -1,0 +1,22 @@
+#include "RecordDocument.h"
+
+#include "Diagnostics.h"
+
+#include <QDateTime>
+
+namespace tavoru::detail {
+
+QString describeUnreadable(const QString& key, const QString& reason) {
+    return QStringLiteral("El documento \"%1\" no se puede leer: %2").arg(key, reason);
+}
+
+void setAsideUnreadable(WriteBatch& batch, const QString& key, const QByteArray& text, const QString& reason) {
+    const QString sideKey = key + QStringLiteral(".unreadable.") +
+                            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+    batch.setText(sideKey, text);
+    reportWarning(describeUnreadable(key, reason) + QStringLiteral(". Se guardó una copia en \"%1\" antes de "
+                                                                   "reemplazarlo.")
+                                                        .arg(sideKey));
+}
+
+} // namespace tavoru::detail

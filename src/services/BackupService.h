@@ -1,0 +1,69 @@
+#pragma once
+
+#include "KeyValueStore.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+namespace tavoru {
+
+// A backup that cannot be written or read; the message is Spanish and meant for the user.
+class BackupError : public std::runtime_error {
+public:
+    explicit BackupError(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+struct BackupEntry {
+    QString key;
+    StoreValue value;
+};
+
+struct BackupContents {
+    QDateTime created;
+    std::vector<BackupEntry> entries; // in file order
+};
+
+// Backup of the whole key-value store as one UTF-8 JSON file:
+//
+//   {"formato":"tavoru-respaldo","version":1,"creado":"2025-09-01T10:15:00.000-06:00","claves":[
+//   {"clave":"alumnos","tipo":"texto","valor":"[{\"id\":\"…\"}]"},
+//   {"clave":"settings_auto_sync_enabled","tipo":"booleano","valor":true},
+//   {"clave":"contador","tipo":"entero","valor":42}
+//   ]}
+//
+// - "formato" is always "tavoru-respaldo"; "version" is 1 (an integer); "creado" is the local
+//   date-time of creation, ISO-8601 with milliseconds and its UTC offset ("Z" for UTC).
+// - "claves" holds every key of the store once, in the store's key order (one entry per line).
+//   "tipo" is "texto", "booleano" or "entero"; "valor" is a JSON string, true/false, or an integer
+//   from -2^63 to 2^63-1 respectively. Record documents are texts: their exact stored text, as a JSON
+//   string, so a restore gives back the same bytes.
+// - Restoring accepts exactly these fields: an unknown or repeated field, an empty or repeated key, or
+//   a value that does not match its type rejects the whole file, and the store is left untouched.
+class BackupService {
+public:
+    BackupService() = delete;
+
+    static constexpr char kFormat[] = "tavoru-respaldo";
+    static constexpr int kVersion = 1;
+
+    // The backup text of every key of `store`.
+    static QByteArray serialize(const KeyValueStore& store,
+                                const QDateTime& created = QDateTime::currentDateTime());
+    // Validates the whole text before returning anything. Throws BackupError.
+    static BackupContents parse(const QByteArray& text);
+
+    // Writes the backup of the process-wide store to `filePath`, replacing the file atomically.
+    // Returns the number of keys. Throws BackupError.
+    static int createBackup(const QString& filePath, const QDateTime& created = QDateTime::currentDateTime());
+    // Replaces the entire contents of the process-wide store with the backup in `filePath`, in one
+    // transaction. Returns the number of keys. Throws BackupError; the store is then unchanged.
+    static int restoreBackup(const QString& filePath);
+};
+
+} // namespace tavoru

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIODevice>
+#include <QStringList>
+
+namespace tavoru {
+
+// Exit codes of tavoru-cli.
+enum CliExitCode : int {
+    kCliOk = 0,
+    kCliFailed = 1,      // the operation failed (file, store, invalid backup); nothing was changed
+    kCliKeyNotFound = 2, // `store get` of a key that is not stored
+    kCliUsage = 64,      // unknown command or wrong arguments
+};
+
+// Runs one tavoru-cli command (`arguments` without the program name), writing results to `out` and
+// Spanish error messages to `err`. Uses the process-wide store, opening the one of the data folder
+// when none is set. Returns the exit code.
+int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err);
+
+} // namespace tavoru

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+namespace tavoru {
+
+enum class LogLevel { info, warning, error };
+
+// The dated log file of a run: <data folder>/logs/tavoru_<yyyy-MM-dd>.log, chosen at initialisation and
+// kept for the whole run. Every entry is appended and flushed on its own. No operation ever throws or
+// reports a failure to its caller; problems go to the console.
+class LoggingService {
+public:
+    LoggingService() = delete;
+
+    // Logs older than this many whole days are removed at initialisation.
+    static constexpr int kMaxLogAgeDays = 5;
+
+    // Creates the log folder, chooses today's file, removes old logs and writes the session header.
+    // Does nothing when already initialised; on failure the next log() tries again.
+    static void init(const QDateTime& now = QDateTime::currentDateTime());
+    // Appends one entry, initialising first when needed.
+    static void log(const QString& message, LogLevel level = LogLevel::info,
+                    std::optional<QString> error = {}, std::optional<QString> stackTrace = {});
+
+    static bool isInitialized();
+    // The file of this run; empty until initialisation succeeds.
+    static QString currentLogFile();
+    static QString logDirectory();
+
+    // The text of one entry, ending with a new line.
+    static QByteArray formatEntry(QTime time, LogLevel level, const QString& message,
+                                  const std::optional<QString>& error = {},
+                                  const std::optional<QString>& stackTrace = {});
+    static QString levelName(LogLevel level);
+
+    // Forgets the current file and the initialised flag and uninstalls the warning sink.
+    static void resetForTesting();
+};
+
+} // namespace tavoru

@@ -1,0 +1,214 @@
+#include "PreferencesService.h"
+
+#include "JsonWriter.h"
+#include "KeyValueStore.h"
+#include "RecordFormatError.h"
+
+#include <simdjson.h>
+
+#include <array>
+
+namespace tavoru {
+
+namespace {
+
+KeyValueStore& store() {
+    return KeyValueStore::instance();
+}
+
+QString stringOr(QLatin1String key, const QString& fallback = {}) {
+    return store().string(key).value_or(fallback);
+}
+
+// The record documents of the local repositories.
+constexpr std::array<QLatin1String, 7> kRecordDocuments{
+    QLatin1String("centros_trabajo"),
+    QLatin1String("grupos"),
+    QLatin1String("alumnos"),
+    QLatin1String("asistencias"),
+    QLatin1String("evidencias_data"),
+    QLatin1String("calificaciones_data"),
+    QLatin1String("calendarios_escolares"),
+};
+
+constexpr QLatin1String kTraitsPrefix{"rasgos_evaluacion_"};
+constexpr QLatin1String kTrimesterPrefix{"trimester_"};
+
+constexpr QLatin1String kOutcomeMissing{"missing"};
+constexpr QLatin1String kOutcomeReady{"ready"};
+
+// Greeting openings by gender, indexed by weekday mod 5.
+constexpr std::array<const char*, 5> kGreetingsM{
+    "¡Buen día, Maestro ",      "¡De vuelta al trabajo, Maestro ", "¡Listo para enseñar, Maestro ",
+    "¡Hola de nuevo, Maestro ", "¡Bienvenido, Maestro ",
+};
+constexpr std::array<const char*, 5> kGreetingsF{
+    "¡Buen día, Maestra ",      "¡De vuelta al trabajo, Maestra ", "¡Lista para enseñar, Maestra ",
+    "¡Hola de nuevo, Maestra ", "¡Bienvenida, Maestra ",
+};
+constexpr std::array<const char*, 5> kGreetingsN{
+    "¡Buen día, ", "¡De vuelta al trabajo, ", "¡Listo para hoy, ", "¡Hola de nuevo, ", "¡Bienvenido(a), ",
+};
+
+[[noreturn]] void badSyncLog(const char* problem) {
+    throw RecordFormatError(std::string("El registro de sincronización guardado (app_sync_logs) ") + problem);
+}
+
+QStringList readSyncLogs() {
+    const std::optional<StoreValue> stored = store().value(PreferencesService::kSyncLogs);
+    if (!stored)
+        return {};
+    const auto* text = std::get_if<QByteArray>(&*stored);
+    if (!text)
+        badSyncLog("no es texto");
+
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text->constData(), std::size_t(text->size())).get(root) != simdjson::SUCCESS)
+        badSyncLog("no es JSON válido");
+    simdjson::dom::array array;
+    if (root.get_array().get(array) != simdjson::SUCCESS)
+        badSyncLog("no es una lista");
+    QStringList entries;
+    entries.reserve(qsizetype(array.size()));
+    for (simdjson::dom::element element : array) {
+        std::string_view entry;
+        if (element.get_string().get(entry) != simdjson::SUCCESS)
+            badSyncLog("contiene un elemento que no es texto");
+        entries.append(QString::fromUtf8(entry.data(), qsizetype(entry.size())));
+    }
+    return entries;
+}
+
+} // namespace
+
+QString PreferencesService::getMaestroFirstName() {
+    return stringOr(kMaestroNombres);
+}
+QString PreferencesService::getMaestroLastName() {
+    return stringOr(kMaestroApellidos);
+}
+QString PreferencesService::getMaestroMaterno() {
+    return stringOr(kMaestroMaterno);
+}
+QString PreferencesService::getMaestroPhone() {
+    return stringOr(kMaestroTelefono);
+}
+QString PreferencesService::getMaestroGender() {
+    return stringOr(kMaestroGenero, kDefaultGenero);
+}
+QString PreferencesService::getMaestroBirthDate() {
+    return stringOr(kMaestroFechaNacimiento);
+}
+QString PreferencesService::getEstadoMexico() {
+    return stringOr(kEstadoRepublica, kDefaultEstado);
+}
+bool PreferencesService::isAutoSyncEnabled() {
+    return store().boolean(kAutoSyncEnabled).value_or(true);
+}
+
+void PreferencesService::saveMaestroProfile(const QString& nombres, const QString& apellidoPaterno,
+                                            const QString& genero, const QString& apellidoMaterno,
+                                            const QString& telefono, const QString& fechaNacimiento) {
+    // One transaction, so an interrupted save never leaves a profile half of one teacher, half of another.
+    WriteBatch batch;
+    batch.setString(kMaestroNombres, nombres)
+        .setString(kMaestroApellidos, apellidoPaterno)
+        .setString(kMaestroMaterno, apellidoMaterno)
+        .setString(kMaestroTelefono, telefono)
+        .setString(kMaestroGenero, genero);
+    if (!fechaNacimiento.isEmpty())
+        batch.setString(kMaestroFechaNacimiento, fechaNacimiento);
+    store().write(batch);
+}
+
+void PreferencesService::saveEstadoMexico(const QString& estado) {
+    store().setString(kEstadoRepublica, estado);
+}
+
+void PreferencesService::setAutoSyncEnabled(bool enabled) {
+    store().setBool(kAutoSyncEnabled, enabled);
+}
+
+QString PreferencesService::getMaestroName() {
+    const QString name = (getMaestroFirstName() + QLatin1Char(' ') + getMaestroLastName()).trimmed();
+    return name.isEmpty() ? QString(kFallbackName) : name;
+}
+
+QString PreferencesService::getMaestroShortName() {
+    const QString firstWord = getMaestroFirstName().trimmed().section(QLatin1Char(' '), 0, 0);
+    const QString name = (firstWord + QLatin1Char(' ') + getMaestroLastName()).trimmed();
+    return name.isEmpty() ? QString(kFallbackName) : name;
+}
+
+QString PreferencesService::getRandomGreeting(QDate today) {
+    const QString gender = getMaestroGender();
+    const auto& openings = gender == QLatin1String("masculino")  ? kGreetingsM
+                           : gender == QLatin1String("femenino") ? kGreetingsF
+                                                                 : kGreetingsN;
+    // dayOfWeek: 1 = Monday … 7 = Sunday; an invalid date gives 0 and so the first entry.
+    const int index = qMax(0, today.dayOfWeek()) % 5;
+    return QString::fromUtf8(openings[std::size_t(index)]) + getMaestroShortName() + QLatin1Char('!');
+}
+
+void PreferencesService::addSyncLog(const QString& message, QTime now) {
+    QStringList entries = readSyncLogs();
+    entries.prepend(QLatin1Char('[') + now.toString(QStringLiteral("HH:mm")) + QLatin1String("] ") + message);
+    if (entries.size() > kMaxSyncLogEntries)
+        entries.resize(kMaxSyncLogEntries);
+
+    QByteArray json;
+    JsonWriter writer(json);
+    writer.beginArray();
+    for (const QString& entry : entries)
+        writer.value(entry);
+    writer.endArray();
+    store().setText(kSyncLogs, json);
+}
+
+QStringList PreferencesService::getSyncLogs() {
+    return readSyncLogs();
+}
+
+std::optional<ProfileCheckOutcome> PreferencesService::getProfileCheckOutcome() {
+    const std::optional<QString> stored = store().string(kProfileCheck);
+    if (stored == kOutcomeMissing)
+        return ProfileCheckOutcome::Missing;
+    if (stored == kOutcomeReady)
+        return ProfileCheckOutcome::Ready;
+    return std::nullopt;
+}
+
+void PreferencesService::saveProfileCheckOutcome(ProfileCheckOutcome outcome) {
+    store().setString(kProfileCheck,
+                      outcome == ProfileCheckOutcome::Missing ? kOutcomeMissing : kOutcomeReady);
+}
+
+bool PreferencesService::isUserDataKey(const QString& key) {
+    static constexpr std::array<QLatin1String, 8> kTeacherKeys{
+        kMaestroNombres, kMaestroApellidos,       kMaestroMaterno, kMaestroTelefono,
+        kMaestroGenero,  kMaestroFechaNacimiento, kSyncLogs,       kProfileCheck,
+    };
+    for (QLatin1String teacherKey : kTeacherKeys) {
+        if (key == teacherKey)
+            return true;
+    }
+    for (QLatin1String document : kRecordDocuments) {
+        // A document, or a copy of an unreadable one kept beside it ("<document>.<suffix>"): both hold
+        // the teacher's records and must not outlive the sign-out.
+        if (key == document || (key.startsWith(document) && key.at(document.size()) == QLatin1Char('.')))
+            return true;
+    }
+    return key.startsWith(kTraitsPrefix) || key.startsWith(kTrimesterPrefix);
+}
+
+void PreferencesService::clearAllUserData() {
+    WriteBatch batch;
+    for (const QString& key : store().keys()) {
+        if (isUserDataKey(key))
+            batch.remove(key);
+    }
+    store().write(batch);
+}
+
+} // namespace tavoru

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDate>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+
+namespace tavoru {
+
+// What the session gate found the last time it looked for the teacher's profile on the backend.
+// Remembered so that an offline start still leads to the right screen.
+enum class ProfileCheckOutcome { Missing, Ready };
+
+// The teacher's personal values, the automatic-sync switch and the sync log, kept in the process-wide
+// key-value store. Stateless: every operation reads or writes the store and returns. Getters give the
+// documented default for an absent key (or one holding another type); store failures throw StoreError.
+class PreferencesService {
+public:
+    PreferencesService() = delete;
+
+    static constexpr QLatin1String kMaestroNombres{"maestro_nombres"};
+    static constexpr QLatin1String kMaestroApellidos{"maestro_apellidos"};
+    static constexpr QLatin1String kMaestroMaterno{"maestro_materno"};
+    static constexpr QLatin1String kMaestroTelefono{"maestro_telefono"};
+    static constexpr QLatin1String kMaestroGenero{"maestro_genero"};
+    static constexpr QLatin1String kMaestroFechaNacimiento{"maestro_fecha_nacimiento"};
+    static constexpr QLatin1String kEstadoRepublica{"maestro_estado_republica"};
+    static constexpr QLatin1String kAutoSyncEnabled{"settings_auto_sync_enabled"};
+    static constexpr QLatin1String kSyncLogs{"app_sync_logs"};
+    static constexpr QLatin1String kProfileCheck{"auth_profile_check"};
+
+    static constexpr QLatin1String kDefaultGenero{"otro"};
+    static constexpr QLatin1String kDefaultEstado{"Quintana Roo"};
+    static constexpr QLatin1String kFallbackName{"Maestro(a)"};
+    static constexpr int kMaxSyncLogEntries = 50;
+
+    static QString getMaestroFirstName();
+    static QString getMaestroLastName();
+    static QString getMaestroMaterno();
+    static QString getMaestroPhone();
+    // "masculino", "femenino" or "otro" (the default).
+    static QString getMaestroGender();
+    // YYYY-MM-DD, or empty.
+    static QString getMaestroBirthDate();
+    static QString getEstadoMexico();
+    static bool isAutoSyncEnabled();
+
+    // Writes names, surnames, telephone and gender together; the birth date only when one is given,
+    // so an empty one keeps the date stored earlier.
+    static void saveMaestroProfile(const QString& nombres, const QString& apellidoPaterno,
+                                   const QString& genero, const QString& apellidoMaterno = {},
+                                   const QString& telefono = {}, const QString& fechaNacimiento = {});
+    static void saveEstadoMexico(const QString& estado);
+    static void setAutoSyncEnabled(bool enabled);
+
+    // Names and surname, trimmed at the ends only; "Maestro(a)" when nothing is stored.
+    static QString getMaestroName();
+    // First given name and first surname; "Maestro(a)" when nothing is stored.
+    static QString getMaestroShortName();
+    // A greeting that depends on the gender and changes once a day, with the weekday.
+    static QString getRandomGreeting(QDate today = QDate::currentDate());
+
+    // Prepends "[HH:MM] message" to the sync log, keeping the newest 50 entries. Throws
+    // RecordFormatError when the stored log is not a JSON array of texts (it is then left as it is).
+    static void addSyncLog(const QString& message, QTime now = QTime::currentTime());
+    // The sync log, newest first. Throws RecordFormatError like addSyncLog.
+    static QStringList getSyncLogs();
+
+    static std::optional<ProfileCheckOutcome> getProfileCheckOutcome();
+    static void saveProfileCheckOutcome(ProfileCheckOutcome outcome);
+
+    // Removes the teacher's records and personal keys in one transaction; the state of the
+    // republic, the settings, the theme and the video cache stay.
+    static void clearAllUserData();
+    // Whether clearAllUserData removes `key`.
+    static bool isUserDataKey(const QString& key);
+};
+
+} // namespace tavoru

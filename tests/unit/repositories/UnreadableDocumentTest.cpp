@@ -1,0 +1,169 @@
+// What every repository does with a stored document it cannot use: read it as empty or fail, and
+// never lose its text when a write replaces it.
+#include "LocalAlumnoRepository.h"
+#include "LocalAsistenciaRepository.h"
+#include "LocalCalendarioRepository.h"
+#include "LocalCalificacionRepository.h"
+#include "LocalCentroTrabajoRepository.h"
+#include "LocalEvidenciaRepository.h"
+#include "LocalGrupoRepository.h"
+#include "LocalRasgoEvaluacionRepository.h"
+#include "TempStore.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tavoru;
+
+namespace {
+
+struct Kind {
+    const char* name;
+    QString key;
+    UnreadableDocument policy;
+    QByteArray validElement;        // one readable record of the kind
+    std::function<int()> readCount; // records seen by a read operation
+    std::function<void()> write;    // an operation that writes the document
+};
+
+QList<Kind> kinds() {
+    const QString g = QStringLiteral("g1");
+    return {
+        {"escuelas", QStringLiteral("centros_trabajo"), UnreadableDocument::ReadsAsEmpty,
+         R"({"id":"c1","nombre":"Secundaria","clave":null,"sector":null,"zona":null,"comunidad":null,"isDeleted":false})",
+         [] { return int(LocalCentroTrabajoRepository().getCentros().size()); },
+         [] { LocalCentroTrabajoRepository().addCentro(CentroTrabajo(QStringLiteral("c9"), QStringLiteral("Nueva"),
+                                                                     {}, {}, {}, {}, false)); }},
+        {"grupos", QStringLiteral("grupos"), UnreadableDocument::ReadsAsEmpty,
+         R"({"id":"x","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A","cicloEscolar":"2025-2026","isDeleted":false})",
+         [] { return int(LocalGrupoRepository().getAllGruposActive().size()); },
+         [] { LocalGrupoRepository().addGrupo(Grupo(QStringLiteral("g9"), QStringLiteral("c1"), QStringLiteral("Primer grado"),
+                                                    QStringLiteral("B"), QStringLiteral("2025-2026"), false)); }},
+        {"alumnos", QStringLiteral("alumnos"), UnreadableDocument::ReadsAsEmpty,
+         R"({"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz","apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":12,"observaciones":null,"curp":null,"isDeleted":false})",
+         [g] { return int(LocalAlumnoRepository().getAlumnos(g).size()); },
+         [g] { LocalAlumnoRepository().addAlumno(Alumno(QStringLiteral("a9"), g, {}, QStringLiteral("Luna"), {},
+                                                       QStringLiteral("Leo"), QStringLiteral("Masculino"), {}, {}, {})); }},
+        {"asistencias", QStringLiteral("asistencias"), UnreadableDocument::ReadsAsEmpty,
+         R"({"id":"m1","grupoId":"g1","alumnoId":"a1","fecha":"2025-09-01","estado":"falta"})",
+         [g] { return int(LocalAsistenciaRepository().getAsistenciasPorGrupoMes(g, 2025, 9).size()); },
+         [g] { LocalAsistenciaRepository().saveAsistencias({Asistencia(QStringLiteral("m9"), g, QStringLiteral("a1"),
+                                                                       QDate(2025, 9, 2), EstadoAsistencia::retardo)}); }},
+        {"calendarios", QStringLiteral("calendarios_escolares"), UnreadableDocument::ReadsAsEmpty,
+         R"({"id":"k1","estado_republica":"Federal","ciclo_nombre":"2025-2026","t1_inicio":"2025-09-01","t3_fin":"2026-07-15"})",
+         [] { return int(LocalCalendarioRepository().getAllCalendarios().size()); },
+         [] { LocalCalendarioRepository().saveCalendario(CalendarioEscolar::fallback(QDate(2025, 9, 1))
+                                                             .copyWith({})); }},
+        {"calificaciones", QStringLiteral("calificaciones_data"), UnreadableDocument::Fails,
+         R"({"id":"q1","evidenciaId":"e1","alumnoId":"a1","valor":9,"observacion":null})",
+         [] { return int(LocalCalificacionRepository().getCalificacionesPorEvidencias({QStringLiteral("e1")}).size()); },
+         [] { LocalCalificacionRepository().saveCalificacion(Calificacion(QStringLiteral("q9"), QStringLiteral("e1"),
+                                                                          QStringLiteral("a1"), 7.5)); }},
+        {"evidencias", QStringLiteral("evidencias_data"), UnreadableDocument::Fails,
+         R"({"id":"e1","rasgoId":"r1","grupoId":"g1","trimestre":1,"nombre":"Mapa","descripcion":null,"fechaCreacion":"2025-09-15T10:00:00.000","isDeleted":false})",
+         [g] { return int(LocalEvidenciaRepository().getEvidenciasPorGrupoTrimestre(g, 1).size()); },
+         [g] { LocalEvidenciaRepository().saveEvidencia(Evidencia(QStringLiteral("e9"), QStringLiteral("r1"), g, 1,
+                                                                  QStringLiteral("Nueva"), {},
+                                                                  QDateTime(QDate(2025, 9, 1), QTime(9, 0)))); }},
+        {"rasgos", LocalRasgoEvaluacionRepository::keyFor(g), UnreadableDocument::Fails,
+         R"({"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Examen","porcentaje":50,"deletedAt":null})",
+         [g] { return int(LocalRasgoEvaluacionRepository().getRasgos(g).size()); },
+         [g] { LocalRasgoEvaluacionRepository().saveRasgos({RasgoEvaluacion(QStringLiteral("r9"), g,
+                                                                            QStringLiteral("Inglés"),
+                                                                            QStringLiteral("Oral"), 100)}); }},
+    };
+}
+
+QByteArray withoutId(const QByteArray& element) {
+    QByteArray copy = element;
+    const qsizetype start = copy.indexOf("\"id\":");
+    const qsizetype end = copy.indexOf(',', start);
+    return copy.remove(start, end - start + 1);
+}
+
+QByteArray idAsNumber(const QByteArray& element) {
+    QByteArray copy = element;
+    const qsizetype start = copy.indexOf("\"id\":") + 5;
+    const qsizetype end = copy.indexOf(',', start);
+    return copy.replace(start, end - start, "5");
+}
+
+QStringList sideKeys(const QString& key) {
+    QStringList found;
+    for (const QString& k : KeyValueStore::instance().keys()) {
+        if (k.startsWith(key + QStringLiteral(".unreadable.")))
+            found.append(k);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(UnreadableDocument, EveryKindReadsAsEmptyOrFailsAndNeverLosesTheText) {
+    for (const Kind& kind : kinds()) {
+        const QList<std::pair<const char*, QByteArray>> malformed = {
+            {"no JSON", "esto no es JSON"},
+            {"JSON cortado", "[" + kind.validElement},
+            {"no es lista", kind.validElement},
+            {"elemento no objeto", "[" + kind.validElement + ",7]"},
+            {"falta id", "[" + kind.validElement + "," + withoutId(kind.validElement) + "]"},
+            {"id no es texto", "[" + idAsNumber(kind.validElement) + "]"},
+            {"enorme", QByteArray(6 * 1024 * 1024, '{')},
+        };
+        for (const auto& [what, text] : malformed) {
+            SCOPED_TRACE(std::string(kind.name) + " / " + what);
+            test::TempStore temp;
+            KeyValueStore& store = temp.store();
+            store.setText(kind.key, text);
+            if (kind.policy == UnreadableDocument::ReadsAsEmpty) {
+                EXPECT_EQ(kind.readCount(), 0);
+            } else {
+                EXPECT_THROW(kind.readCount(), RecordFormatError);
+            }
+
+            const bool writesWithoutReading = kind.key.startsWith(QStringLiteral("rasgos_evaluacion_"));
+            if (kind.policy == UnreadableDocument::Fails && !writesWithoutReading) {
+                // The write needs the stored records, so it fails and changes nothing.
+                EXPECT_THROW(kind.write(), RecordFormatError);
+                EXPECT_EQ(store.text(kind.key), text);
+                EXPECT_TRUE(sideKeys(kind.key).isEmpty());
+                continue;
+            }
+            kind.write();
+            const QStringList aside = sideKeys(kind.key);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(store.text(aside.first()), text);
+            EXPECT_NO_THROW(kind.readCount()) << "the new document must be readable";
+        }
+    }
+}
+
+TEST(UnreadableDocument, EmptyTextIsEmptyOrAFailureAndMissingIsEmpty) {
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        test::TempStore temp;
+        EXPECT_EQ(kind.readCount(), 0) << "a missing key is an empty list";
+        temp.store().setText(kind.key, QByteArray());
+        if (kind.policy == UnreadableDocument::ReadsAsEmpty)
+            EXPECT_EQ(kind.readCount(), 0);
+        else
+            EXPECT_THROW(kind.readCount(), RecordFormatError);
+        // A value of another type is never silently replaced either.
+        temp.store().setBool(kind.key, true);
+        if (kind.policy == UnreadableDocument::ReadsAsEmpty) {
+            kind.write();
+            ASSERT_EQ(sideKeys(kind.key).size(), 1);
+            EXPECT_EQ(temp.store().text(sideKeys(kind.key).first()), QByteArray("true"));
+        }
+    }
+}
+
+TEST(UnreadableDocument, ValidElementsAreRead) {
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        test::TempStore temp;
+        temp.store().setText(kind.key, "[" + kind.validElement + "]");
+        EXPECT_EQ(kind.readCount(), 1);
+    }
+}

@@ -1,0 +1,269 @@
+#include "BackupService.h"
+#include "CliCommands.h"
+#include "ServicesTestSupport.h"
+#include "TempStore.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tavoru {
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class ServicesBackup : public ::testing::Test {
+protected:
+    KeyValueStore& store() { return temp.store(); }
+    QString path(const char* name) const { return temp.dir() + QLatin1Char('/') + QString::fromUtf8(name); }
+
+    // Texts that a careless writer or reader would change.
+    void fillWithOddValues() {
+        static const char kControls[] = "tab\tcr\rnul\0fin\x01\x1f";
+        QByteArray huge;
+        huge.reserve(3 * 1024 * 1024);
+        for (int i = 0; huge.size() < 3 * 1024 * 1024; ++i)
+            huge.append(QByteArray::number(i)).append(i % 7 == 0 ? "\"\\\n" : "ñ✅,");
+        WriteBatch batch;
+        batch
+            .setText(QStringLiteral("alumnos"),
+                     "[ {\"id\":\"a1\",\"nombre\":\"José \\\"Pepe\\\"\",\"nota\":9.50} ]")
+            .setText(QStringLiteral("emoji 🎓"), "🧑‍🏫 \xF0\x9F\x8E\x89")
+            .setText(QStringLiteral("controles"), QByteArray(kControls, sizeof kControls - 1))
+            .setText(QStringLiteral("vacío"), "")
+            .setText(QStringLiteral("enorme"), huge)
+            .setBool(QStringLiteral("settings_auto_sync_enabled"), false)
+            .setBool(QStringLiteral("verdad"), true)
+            .setInt(QStringLiteral("mínimo"), std::numeric_limits<qint64>::min())
+            .setInt(QStringLiteral("máximo"), std::numeric_limits<qint64>::max())
+            .setInt(QStringLiteral("cero"), 0);
+        store().write(batch);
+    }
+
+    test::TempStore temp;
+};
+
+TEST_F(ServicesBackup, FormatIsStable) {
+    store().write(WriteBatch()
+                      .setText(QStringLiteral("grupos"), "[{\"id\":\"g\"}]")
+                      .setBool(QStringLiteral("b"), true)
+                      .setInt(QStringLiteral("n"), -7));
+    const QDateTime created(QDate(2025, 9, 1), QTime(10, 15, 0, 250), Qt::OffsetFromUTC, -6 * 3600);
+    EXPECT_EQ(
+        BackupService::serialize(store(), created),
+        QByteArray(
+            "{\"formato\":\"tavoru-respaldo\",\"version\":1,\"creado\":\"2025-09-01T10:15:00.250-06:00\","
+            "\"claves\":[\n"
+            "{\"clave\":\"b\",\"tipo\":\"booleano\",\"valor\":true},\n"
+            "{\"clave\":\"grupos\",\"tipo\":\"texto\",\"valor\":\"[{\\\"id\\\":\\\"g\\\"}]\"},\n"
+            "{\"clave\":\"n\",\"tipo\":\"entero\",\"valor\":-7}\n"
+            "]}\n"));
+}
+
+TEST_F(ServicesBackup, RoundTripRestoresExactValuesAndTypesAndNothingElse) {
+    fillWithOddValues();
+    const auto before = test::snapshot(store());
+    EXPECT_EQ(BackupService::createBackup(path("respaldo.json")), int(before.size()));
+
+    // An independent reader sees the same texts.
+    const QJsonObject json = QJsonDocument::fromJson(readFile(path("respaldo.json"))).object();
+    const QJsonArray keys = json.value(QStringLiteral("claves")).toArray();
+    ASSERT_EQ(keys.size(), qsizetype(before.size()));
+    for (const QJsonValue& entry : keys) {
+        const QString key = entry[QStringLiteral("clave")].toString();
+        if (entry[QStringLiteral("tipo")].toString() == QStringLiteral("texto")) {
+            EXPECT_EQ(entry[QStringLiteral("valor")].toString().toUtf8(),
+                      std::get<QByteArray>(before.at(key)))
+                << key.toStdString();
+        }
+    }
+
+    store().write(WriteBatch()
+                      .setString(QStringLiteral("alumnos"), QStringLiteral("[]"))
+                      .setString(QStringLiteral("cero"), QStringLiteral("0"))
+                      .setBool(QStringLiteral("extra"), true)
+                      .remove(QStringLiteral("enorme")));
+    EXPECT_EQ(BackupService::restoreBackup(path("respaldo.json")), int(before.size()));
+    EXPECT_EQ(test::snapshot(store()), before);
+}
+
+TEST_F(ServicesBackup, EmptyBackupEmptiesTheStore) {
+    ASSERT_EQ(BackupService::createBackup(path("vacío.json")), 0);
+    store().setString(QStringLiteral("grupos"), QStringLiteral("[]"));
+    EXPECT_EQ(BackupService::restoreBackup(path("vacío.json")), 0);
+    EXPECT_TRUE(store().keys().isEmpty());
+}
+
+TEST_F(ServicesBackup, CreateFailsWithoutTouchingAnExistingFile) {
+    writeFile(path("respaldo.json"), "anterior");
+    store().setText(QStringLiteral("roto"), "\xC3\x28"); // not UTF-8
+    EXPECT_THROW(BackupService::createBackup(path("respaldo.json")), BackupError);
+    EXPECT_EQ(readFile(path("respaldo.json")), QByteArray("anterior"));
+
+    store().remove(QStringLiteral("roto"));
+    EXPECT_THROW(BackupService::createBackup(path("no-existe/respaldo.json")), BackupError);
+}
+
+TEST_F(ServicesBackup, RestoreRefusesMalformedFilesAndLeavesTheStoreUntouched) {
+    const QByteArray head =
+        R"({"formato":"tavoru-respaldo","version":1,"creado":"2025-09-01T10:15:00.000-06:00",)";
+    const QByteArray good = R"({"clave":"grupos","tipo":"texto","valor":"[]"})";
+    const auto withEntries = [&](const QByteArray& entries) {
+        return head + "\"claves\":[" + entries + "]}";
+    };
+    struct Case {
+        QByteArray text;
+        const char* message; // a fragment of the error
+    };
+    const Case cases[] = {
+        {"", "no contiene JSON válido"},
+        {"{\"formato\":", "no contiene JSON válido"},
+        {"{\"formato\":\"tavoru-respaldo\",\"x\":\"\xC3\x28\"}", "no es texto UTF-8 válido"},
+        {"[]", "se esperaba un objeto JSON"},
+        {R"({"version":1,"claves":[]})", "no es un respaldo de Tavoru"},
+        {R"({"formato":"otro","version":1,"claves":[]})", "no es un respaldo de Tavoru"},
+        {R"({"formato":"tavoru-respaldo","version":2,"claves":{}})",
+         "La versión 2 del respaldo no es compatible"},
+        {R"({"formato":"tavoru-respaldo","version":"1"})", "versión del respaldo"},
+        {R"({"formato":"tavoru-respaldo","version":1.0})", "versión del respaldo"},
+        {R"({"formato":"tavoru-respaldo","version":1,"claves":[]})",
+         "Falta el campo \"creado\" en el respaldo"},
+        {R"({"formato":"tavoru-respaldo","version":1,"creado":"ayer","claves":[]})", "\"creado\""},
+        {head + R"("claves":[],"extra":1})", "Campo desconocido \"extra\" en el respaldo"},
+        {head + R"("claves":[],"claves":[]})", "\"claves\" aparece más de una vez en el respaldo"},
+        {head + R"("claves":{}})", "\"claves\" del respaldo no es una lista"},
+        {head.chopped(1) + "}", "Falta el campo \"claves\""},
+        {withEntries(good + ",[]"), "La entrada 2 de \"claves\" no es un objeto"},
+        {withEntries(good + R"(,{"clave":"a","tipo":"texto"})"), "Falta el campo \"valor\" en la entrada 2"},
+        {withEntries(R"({"clave":"a","tipo":"texto","valor":"","nota":1})"),
+         "Campo desconocido \"nota\" en la entrada 1"},
+        {withEntries(R"({"clave":"a","tipo":"texto","valor":"","valor":""})"),
+         "aparece más de una vez en la entrada 1"},
+        {withEntries(good + R"(,{"clave":"","tipo":"texto","valor":"x"})"),
+         "La entrada 2 tiene una clave vacía"},
+        {withEntries(R"({"clave":5,"tipo":"entero","valor":5})"), "La clave de la entrada 1 no es texto"},
+        {withEntries(good + "," + good), "La clave \"grupos\" aparece más de una vez (entradas 1 y 2)"},
+        {withEntries(R"({"clave":"a","tipo":"real","valor":1.5})"), "tiene un tipo no válido"},
+        {withEntries(R"({"clave":"a","tipo":"texto","valor":1})"), "no corresponde a su tipo \"texto\""},
+        {withEntries(R"({"clave":"a","tipo":"texto","valor":null})"), "no corresponde a su tipo \"texto\""},
+        {withEntries(R"({"clave":"a","tipo":"booleano","valor":"true"})"),
+         "no corresponde a su tipo \"booleano\""},
+        {withEntries(R"({"clave":"a","tipo":"entero","valor":1.0})"), "no corresponde a su tipo \"entero\""},
+        {withEntries(R"({"clave":"a","tipo":"entero","valor":9223372036854775808})"),
+         "no corresponde a su tipo \"entero\""},
+        {withEntries(R"({"clave":"a","tipo":"entero","valor":true})"), "no corresponde a su tipo \"entero\""},
+    };
+
+    fillWithOddValues();
+    const auto before = test::snapshot(store());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(160).toStdString());
+        writeFile(path("malo.json"), c.text);
+        try {
+            BackupService::restoreBackup(path("malo.json"));
+            ADD_FAILURE() << "accepted";
+        } catch (const BackupError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.message))) << error.what();
+        }
+        EXPECT_EQ(test::snapshot(store()), before);
+    }
+    EXPECT_THROW(BackupService::restoreBackup(path("no-existe.json")), BackupError);
+}
+
+TEST_F(ServicesBackup, RestoreAcceptsAByteOrderMark) {
+    writeFile(path("bom.json"), "\xEF\xBB\xBF"
+                                R"({"formato":"tavoru-respaldo","version":1,"creado":"2025-09-01T10:15:00",)"
+                                R"("claves":[{"clave":"a","tipo":"entero","valor":3}]})");
+    EXPECT_EQ(BackupService::restoreBackup(path("bom.json")), 1);
+    EXPECT_EQ(store().integer(QStringLiteral("a")), 3);
+}
+
+struct CliRun {
+    int code;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun runCli(const QStringList& arguments) {
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int code = runCliCommand(arguments, out, err);
+    return {code, out.data(), err.data()};
+}
+
+using ServicesCli = ServicesBackup;
+
+TEST_F(ServicesCli, StoreCommands) {
+    store().write(WriteBatch()
+                      .setText(QStringLiteral("grupos"), "[{\"nombre\":\"1° A\"}]\n")
+                      .setBool(QStringLiteral("settings_auto_sync_enabled"), false)
+                      .setInt(QStringLiteral("contador"), -12));
+    struct Case {
+        QStringList arguments;
+        int code;
+        QByteArray out;
+        const char* err;
+    };
+    const auto args = [](const char* line) { return QString::fromUtf8(line).split(QLatin1Char(' ')); };
+    const Case cases[] = {
+        {args("store keys"), kCliOk, "contador\ngrupos\nsettings_auto_sync_enabled\n", ""},
+        {args("store get grupos"), kCliOk, "[{\"nombre\":\"1° A\"}]\n\n", ""},
+        {args("store get settings_auto_sync_enabled"), kCliOk, "false\n", ""},
+        {args("store get contador"), kCliOk, "-12\n", ""},
+        {args("store get alumnos"), kCliKeyNotFound, "", "La clave \"alumnos\" no existe en el almacén."},
+        {args("store get"), kCliUsage, "", "necesita exactamente una CLAVE"},
+        {args("store keys de-más"), kCliUsage, "", "no lleva argumentos"},
+        {args("backup create"), kCliUsage, "", "necesita exactamente un ARCHIVO"},
+        {args("respaldar todo"), kCliUsage, "", "Orden desconocida: respaldar todo"},
+        {{}, kCliUsage, "", "Uso:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.err))) << run.err.toStdString();
+    }
+}
+
+TEST_F(ServicesCli, BackupCommands) {
+    fillWithOddValues();
+    const auto before = test::snapshot(store());
+    const QString file = path("copia.json");
+
+    CliRun run = runCli({QStringLiteral("backup"), QStringLiteral("create"), file});
+    EXPECT_EQ(run.code, kCliOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Respaldo creado")) << run.out.toStdString();
+
+    store().write(WriteBatch().clearAll().setBool(QStringLiteral("otro"), true));
+    run = runCli({QStringLiteral("backup"), QStringLiteral("restore"), file});
+    EXPECT_EQ(run.code, kCliOk) << run.err.toStdString();
+    EXPECT_EQ(test::snapshot(store()), before);
+
+    writeFile(file, R"({"formato":"tavoru-respaldo","version":3})");
+    run = runCli({QStringLiteral("backup"), QStringLiteral("restore"), file});
+    EXPECT_EQ(run.code, kCliFailed);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("La versión 3 del respaldo no es compatible")) << run.err.toStdString();
+    EXPECT_EQ(test::snapshot(store()), before);
+}
+
+} // namespace
+} // namespace tavoru

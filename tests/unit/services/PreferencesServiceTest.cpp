@@ -1,0 +1,193 @@
+#include "PreferencesService.h"
+#include "RecordFormatError.h"
+#include "ServicesTestSupport.h"
+#include "TempStore.h"
+
+#include <gtest/gtest.h>
+
+namespace tavoru {
+namespace {
+
+using P = PreferencesService;
+
+class ServicesPreferences : public ::testing::Test {
+protected:
+    test::TempStore temp;
+    KeyValueStore& store() { return temp.store(); }
+};
+
+TEST_F(ServicesPreferences, GettersGiveDefaultsForAbsentOrMistypedKeys) {
+    store().setBool(QStringLiteral("maestro_nombres"), true); // wrong type reads as absent
+    store().setString(QStringLiteral("settings_auto_sync_enabled"), QStringLiteral("false"));
+
+    EXPECT_EQ(P::getMaestroFirstName(), QString());
+    EXPECT_EQ(P::getMaestroLastName(), QString());
+    EXPECT_EQ(P::getMaestroMaterno(), QString());
+    EXPECT_EQ(P::getMaestroPhone(), QString());
+    EXPECT_EQ(P::getMaestroGender(), QStringLiteral("otro"));
+    EXPECT_EQ(P::getMaestroBirthDate(), QString());
+    EXPECT_EQ(P::getEstadoMexico(), QStringLiteral("Quintana Roo"));
+    EXPECT_TRUE(P::isAutoSyncEnabled());
+    EXPECT_EQ(P::getProfileCheckOutcome(), std::nullopt);
+
+    P::saveEstadoMexico(QStringLiteral("Yucatán"));
+    P::setAutoSyncEnabled(false);
+    EXPECT_EQ(P::getEstadoMexico(), QStringLiteral("Yucatán"));
+    EXPECT_FALSE(P::isAutoSyncEnabled());
+}
+
+TEST_F(ServicesPreferences, SaveProfileWritesEveryFieldAndKeepsBirthDateWhenEmpty) {
+    P::saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("femenino"),
+                          QStringLiteral("Ruiz"), QStringLiteral("9981234567"), QStringLiteral("1985-04-12"));
+    EXPECT_EQ(P::getMaestroMaterno(), QStringLiteral("Ruiz"));
+    EXPECT_EQ(P::getMaestroPhone(), QStringLiteral("9981234567"));
+
+    // The gate saves only names and gender: the second surname and telephone become empty, the date stays.
+    P::saveMaestroProfile(QStringLiteral("Ana María"), QStringLiteral("Pérez"), QStringLiteral("otro"));
+    EXPECT_EQ(P::getMaestroFirstName(), QStringLiteral("Ana María"));
+    EXPECT_EQ(P::getMaestroLastName(), QStringLiteral("Pérez"));
+    EXPECT_EQ(P::getMaestroGender(), QStringLiteral("otro"));
+    EXPECT_EQ(store().string(QStringLiteral("maestro_materno")), QString());
+    EXPECT_EQ(store().string(QStringLiteral("maestro_telefono")), QString());
+    EXPECT_EQ(P::getMaestroBirthDate(), QStringLiteral("1985-04-12"));
+}
+
+TEST_F(ServicesPreferences, NamesTrimOnlyTheEndsAndFallBack) {
+    struct Case {
+        const char* nombres;
+        const char* apellidos;
+        const char* name;
+        const char* shortName;
+    };
+    const Case cases[] = {
+        {" Ana María ", "López", "Ana María  López", "Ana López"},
+        {"Luis  Alberto", "Soto", "Luis  Alberto Soto", "Luis Soto"},
+        {"Luis", "", "Luis", "Luis"},
+        {"", "Soto", "Soto", "Soto"},
+        {"  ", " ", "Maestro(a)", "Maestro(a)"},
+        {nullptr, nullptr, "Maestro(a)", "Maestro(a)"}, // keys absent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().remove(QStringLiteral("maestro_nombres"));
+        store().remove(QStringLiteral("maestro_apellidos"));
+        if (c.nombres)
+            P::saveMaestroProfile(QString::fromUtf8(c.nombres), QString::fromUtf8(c.apellidos),
+                                  QStringLiteral("otro"));
+        EXPECT_EQ(P::getMaestroName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(P::getMaestroShortName(), QString::fromUtf8(c.shortName));
+    }
+}
+
+TEST_F(ServicesPreferences, GreetingDependsOnGenderAndWeekday) {
+    struct Case {
+        const char* gender;
+        QDate day;
+        const char* greeting;
+    };
+    // 2025-09-01 is a Monday.
+    const Case cases[] = {
+        {"masculino", QDate(2025, 9, 5), "¡Buen día, Maestro Juan Pérez!"},             // Friday: 0
+        {"masculino", QDate(2025, 9, 1), "¡De vuelta al trabajo, Maestro Juan Pérez!"}, // Monday: 1
+        {"masculino", QDate(2025, 9, 7), "¡Listo para enseñar, Maestro Juan Pérez!"},   // Sunday: 2
+        {"masculino", QDate(2025, 9, 3), "¡Hola de nuevo, Maestro Juan Pérez!"},        // Wednesday: 3
+        {"masculino", QDate(2025, 9, 4), "¡Bienvenido, Maestro Juan Pérez!"},           // Thursday: 4
+        {"femenino", QDate(2025, 9, 6), "¡De vuelta al trabajo, Maestra Juan Pérez!"},  // Saturday: 1
+        {"femenino", QDate(2025, 9, 2), "¡Lista para enseñar, Maestra Juan Pérez!"},    // Tuesday: 2
+        {"femenino", QDate(2025, 9, 4), "¡Bienvenida, Maestra Juan Pérez!"},
+        {"otro", QDate(2025, 9, 2), "¡Listo para hoy, Juan Pérez!"},
+        {"otro", QDate(2025, 9, 4), "¡Bienvenido(a), Juan Pérez!"},
+        {"Masculino", QDate(2025, 9, 5), "¡Buen día, Juan Pérez!"}, // not one of the stored values
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.greeting);
+        P::saveMaestroProfile(QStringLiteral("Juan Carlos"), QStringLiteral("Pérez"),
+                              QString::fromUtf8(c.gender));
+        EXPECT_EQ(P::getRandomGreeting(c.day), QString::fromUtf8(c.greeting));
+    }
+}
+
+TEST_F(ServicesPreferences, GreetingWithoutAnyProfileOnWednesday) {
+    EXPECT_EQ(P::getRandomGreeting(QDate(2025, 9, 3)), QStringLiteral("¡Hola de nuevo, Maestro(a)!"));
+}
+
+TEST_F(ServicesPreferences, SyncLogKeepsTheFiftyNewestFirst) {
+    P::addSyncLog(QStringLiteral("AutoSync Exitosa ✅"), QTime(7, 5, 59));
+    EXPECT_EQ(store().text(QStringLiteral("app_sync_logs")), QByteArray("[\"[07:05] AutoSync Exitosa ✅\"]"));
+
+    for (int i = 1; i <= 50; ++i)
+        P::addSyncLog(QStringLiteral("entrada %1").arg(i), QTime(23, 0));
+    const QStringList logs = P::getSyncLogs();
+    ASSERT_EQ(logs.size(), 50);
+    EXPECT_EQ(logs.first(), QStringLiteral("[23:00] entrada 50"));
+    EXPECT_EQ(logs.last(), QStringLiteral("[23:00] entrada 1")); // the first entry was pushed out
+}
+
+TEST_F(ServicesPreferences, MalformedSyncLogFailsAndIsLeftAlone) {
+    const QByteArray texts[] = {"no es json", "{\"a\":1}", "[\"ok\", 3]", ""};
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        store().setText(QStringLiteral("app_sync_logs"), text);
+        EXPECT_THROW(P::addSyncLog(QStringLiteral("x")), RecordFormatError);
+        EXPECT_EQ(store().text(QStringLiteral("app_sync_logs")), text);
+    }
+    store().setBool(QStringLiteral("app_sync_logs"), true);
+    EXPECT_THROW(P::addSyncLog(QStringLiteral("x")), RecordFormatError);
+    EXPECT_EQ(store().boolean(QStringLiteral("app_sync_logs")), true);
+}
+
+TEST_F(ServicesPreferences, ProfileCheckOutcomeRoundTrip) {
+    P::saveProfileCheckOutcome(ProfileCheckOutcome::Missing);
+    EXPECT_EQ(store().string(QStringLiteral("auth_profile_check")), QStringLiteral("missing"));
+    EXPECT_EQ(P::getProfileCheckOutcome(), ProfileCheckOutcome::Missing);
+    P::saveProfileCheckOutcome(ProfileCheckOutcome::Ready);
+    EXPECT_EQ(P::getProfileCheckOutcome(), ProfileCheckOutcome::Ready);
+    store().setString(QStringLiteral("auth_profile_check"), QStringLiteral("quizá"));
+    EXPECT_EQ(P::getProfileCheckOutcome(), std::nullopt);
+}
+
+TEST_F(ServicesPreferences, ClearAllUserDataRemovesRecordsAndTeacherKeysOnly) {
+    const QStringList removed = {
+        QStringLiteral("centros_trabajo"),
+        QStringLiteral("grupos"),
+        QStringLiteral("alumnos"),
+        QStringLiteral("asistencias"),
+        QStringLiteral("evidencias_data"),
+        QStringLiteral("calificaciones_data"),
+        QStringLiteral("calendarios_escolares"),
+        QStringLiteral("maestro_nombres"),
+        QStringLiteral("maestro_apellidos"),
+        QStringLiteral("maestro_materno"),
+        QStringLiteral("maestro_telefono"),
+        QStringLiteral("maestro_genero"),
+        QStringLiteral("maestro_fecha_nacimiento"),
+        QStringLiteral("app_sync_logs"),
+        QStringLiteral("auth_profile_check"),
+        QStringLiteral("rasgos_evaluacion_g1"),
+        QStringLiteral("rasgos_evaluacion_"),
+        QStringLiteral("trimester_2_g1"),
+        QStringLiteral("alumnos.unreadable.1757000000"),
+    };
+    const QStringList kept = {
+        QStringLiteral("maestro_estado_republica"), QStringLiteral("settings_auto_sync_enabled"),
+        QStringLiteral("selected_theme_id"),        QStringLiteral("videoteca_cache"),
+        QStringLiteral("alumnos_archivo"),          QStringLiteral("mis_rasgos_evaluacion_g1"),
+    };
+    WriteBatch batch;
+    for (const QString& key : removed + kept)
+        batch.setString(key, QStringLiteral("valor de ") + key);
+    store().write(batch);
+
+    P::clearAllUserData();
+
+    QStringList expected = kept;
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+    EXPECT_EQ(store().keys(), expected);
+    EXPECT_EQ(store().string(QStringLiteral("selected_theme_id")),
+              QStringLiteral("valor de selected_theme_id"));
+    EXPECT_EQ(P::getProfileCheckOutcome(), std::nullopt);
+}
+
+} // namespace
+} // namespace tavoru

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "KeyValueStore.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtMessageHandler>
+
+#include <map>
+#include <ostream>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << (bytes.size() > 200 ? bytes.left(200).toStdString() + "…" : bytes.toStdString()) << '"';
+}
+
+namespace tavoru::test {
+
+// Every key of the store with its typed value.
+inline std::map<QString, StoreValue> snapshot(const KeyValueStore& store) {
+    std::map<QString, StoreValue> values;
+    for (const QString& key : store.keys())
+        values.emplace(key, *store.value(key));
+    return values;
+}
+
+// Collects the console messages (qDebug, qInfo, qWarning…) written while it lives.
+class ConsoleCapture {
+public:
+    ConsoleCapture()
+        : m_previous(qInstallMessageHandler(&ConsoleCapture::handle)) {
+        active() = this;
+    }
+    ~ConsoleCapture() {
+        qInstallMessageHandler(m_previous);
+        active() = nullptr;
+    }
+    const QStringList& messages() const { return m_messages; }
+    bool contains(const QString& fragment) const {
+        for (const QString& message : m_messages) {
+            if (message.contains(fragment))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static ConsoleCapture*& active() {
+        static ConsoleCapture* instance = nullptr;
+        return instance;
+    }
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (active())
+            active()->m_messages.append(message);
+    }
+
+    QtMessageHandler m_previous;
+    QStringList m_messages;
+};
+
+} // namespace tavoru::test
