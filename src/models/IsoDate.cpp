@@ -16,7 +16,34 @@ const QRegularExpression& isoPattern() {
 
 } // namespace
 
+namespace {
+
+// YYYY-MM-DD, the form of nearly every stored date, read without the general pattern.
+std::optional<QDate> plainDate(QStringView text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    int fields[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int f = 0; f < 3; ++f) {
+        for (int i = 0; i < lengths[f]; ++i) {
+            const char16_t c = text[starts[f] + i].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            fields[f] = fields[f] * 10 + (c - u'0');
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace
+
 std::optional<QDateTime> parseIsoDateTime(QStringView text) {
+    if (const auto date = plainDate(text))
+        return QDateTime(*date, QTime(0, 0));
     const auto match = isoPattern().match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
@@ -51,6 +78,8 @@ std::optional<QDateTime> parseIsoDateTime(QStringView text) {
 }
 
 std::optional<QDate> parseIsoDate(QStringView text) {
+    if (const auto date = plainDate(text))
+        return date;
     const auto value = parseIsoDateTime(text);
     if (!value)
         return std::nullopt;
@@ -64,6 +93,22 @@ QString formatIsoDateTime(const QDateTime& value) {
     return value.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
-QString formatIsoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString formatIsoDate(const QDate& date) {
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return date.toString(Qt::ISODate);
+    // Formatted by hand: this runs for every mark of a document on each save.
+    char16_t text[10];
+    const int fields[3] = {date.year(), date.month(), date.day()};
+    int pos = 0;
+    for (int f = 0; f < 3; ++f) {
+        const int digits = f == 0 ? 4 : 2;
+        for (int i = digits - 1, value = fields[f]; i >= 0; --i, value /= 10)
+            text[pos + i] = char16_t(u'0' + value % 10);
+        pos += digits;
+        if (f < 2)
+            text[pos++] = u'-';
+    }
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
 
 } // namespace tavoru

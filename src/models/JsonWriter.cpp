@@ -92,8 +92,27 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 }
 
 JsonWriter& JsonWriter::value(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return value(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    // Identifiers, dates and most names are plain ASCII: copy them without a UTF-8 conversion.
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    bool plain = true;
+    for (qsizetype i = 0; i < size && plain; ++i) {
+        const char16_t c = chars[i].unicode();
+        plain = c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\';
+    }
+    if (!plain) {
+        const QByteArray utf8 = text.toUtf8();
+        return value(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    }
+    separate();
+    const qsizetype start = m_out.size();
+    m_out.resize(start + size + 2);
+    char* out = m_out.data() + start;
+    *out++ = '"';
+    for (qsizetype i = 0; i < size; ++i)
+        *out++ = char(chars[i].unicode());
+    *out = '"';
+    return *this;
 }
 
 JsonWriter& JsonWriter::value(std::string_view utf8) {

@@ -30,7 +30,9 @@ void EvidenciaProvider::updateEvidencia(const Evidencia& evidencia) {
 
 void EvidenciaProvider::deleteEvidencia(const Evidencia& evidencia) {
     m_repository->deleteEvidencia(evidencia);
-    m_evidencias.removeIf([&](const Evidencia& e) { return e.id() == evidencia.id(); });
+    // A copy: `evidencia` may be one of the held entries, which the removal moves.
+    const QString id = evidencia.id();
+    m_evidencias.removeIf([&](const Evidencia& e) { return e.id() == id; });
     notify();
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+namespace tavoru::bench {
+
+// Fills the process-wide store with the records of a teacher with a large load: 8 groups of 45
+// students, three school years of daily attendance (≈200 000 marks), 4 traits per formative field,
+// 6 evidences per trait and trimester (≈2 900) and a grade per student and evidence (≈130 000).
+struct BigTeacher {
+    QStringList grupoIds;
+    QStringList alumnoIds;   // of the first group
+    QStringList evidenciaIds; // of the first group, trimester 1
+    int year = 0;             // a month with marks: year/month
+    int month = 0;
+
+    static BigTeacher generate();
+};
+
+} // namespace tavoru::bench
