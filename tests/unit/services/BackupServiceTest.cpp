@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -16,10 +18,7 @@
 namespace tavoru {
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::readFile;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

@@ -8,15 +8,14 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace tavoru {
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::readFile;
 
 void writeFile(const QString& path, const QDateTime& modified) {
     QFile file(path);
