@@ -55,7 +55,7 @@ void CalendarioProvider::loadCalendarioByEstado(const QString& estado, QDate tod
 
 void CalendarioProvider::saveCalendarioEscuela(const QString& centroTrabajoId, const CalendarioEscolar& calendario,
                                                const QDateTime& now) {
-    const bool keepsId = !calendario.id().isEmpty();
+    const bool keepsId = !calendario.id().isEmpty() && calendario.centroTrabajoId().has_value();
     const CalendarioEscolar escuela(keepsId ? calendario.id() : newUuid(), centroTrabajoId, calendario.estadoMexico(),
                                     calendario.cicloNombre(), calendario.t1Inicio(), calendario.t1Fin(),
                                     calendario.t2Inicio(), calendario.t2Fin(), calendario.t3Inicio(),

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "KeyValueStore.h"
+#include "RecordProvider.h"
+#include "TempStore.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failure messages for the Qt values the tests compare.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << bytes.toStdString();
+}
+inline void PrintTo(const QDate& date, std::ostream* os) {
+    *os << date.toString(Qt::ISODate).toStdString();
+}
+inline void PrintTo(const QDateTime& value, std::ostream* os) {
+    *os << value.toString(Qt::ISODateWithMs).toStdString();
+}
+
+namespace tavoru::test {
+
+inline void storeText(const QString& key, const QByteArray& json) {
+    KeyValueStore::instance().setText(key, json);
+}
+
+inline QByteArray storedText(const QString& key) {
+    return KeyValueStore::instance().text(key).value_or(QByteArray());
+}
+
+inline bool isUuid(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    return form.match(text).hasMatch();
+}
+
+// The busy flag as seen by an observer at each notification of a holder.
+class BusyLog {
+public:
+    explicit BusyLog(RecordProvider& provider) {
+        QObject::connect(&provider, &RecordProvider::changed, &provider,
+                         [this, &provider] { m_seen.append(provider.isLoading()); });
+    }
+    const QList<bool>& seen() const { return m_seen; }
+
+private:
+    QList<bool> m_seen;
+};
+
+// The ids of a list of records, in order.
+template <typename List> QStringList idsOf(const List& records) {
+    QStringList ids;
+    for (const auto& record : records)
+        ids.append(record.id());
+    return ids;
+}
+
+} // namespace tavoru::test
