@@ -105,7 +105,14 @@ std::optional<QDateTime> JsonObject::optionalDateTime(std::string_view key) cons
     return value;
 }
 
-QDate JsonObject::requiredDate(std::string_view key) const { return requiredDateTime(key).date(); }
+QDate JsonObject::requiredDate(std::string_view key) const {
+    // Straight to the day: building a local date-time would consult the time-zone database for
+    // every mark of the attendance document.
+    const auto date = parseIsoDate(requiredString(key));
+    if (!date)
+        fail(key, "no es una fecha ISO-8601");
+    return *date;
+}
 
 void JsonObject::forEachObject(std::string_view key, const std::function<void(const JsonObject&)>& each) const {
     const auto value = valueOf(key);
