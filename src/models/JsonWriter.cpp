@@ -85,32 +85,32 @@ JsonWriter& JsonWriter::endArray() {
 
 JsonWriter& JsonWriter::key(std::string_view name) {
     separate();
-    appendJsonString(m_out, name);
-    m_out.append(':');
+    // Keys are the program's own plain ASCII names: no escaping needed.
+    m_out.append('"').append(name.data(), qsizetype(name.size())).append("\":", 2);
     m_afterKey = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::value(const QString& text) {
-    // Identifiers, dates and most names are plain ASCII: copy them without a UTF-8 conversion.
+    separate();
+    // Identifiers, dates and most names are plain ASCII: copy them without a UTF-8 conversion,
+    // falling back to the general path at the first character that is not.
     const QChar* chars = text.constData();
     const qsizetype size = text.size();
-    bool plain = true;
-    for (qsizetype i = 0; i < size && plain; ++i) {
-        const char16_t c = chars[i].unicode();
-        plain = c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\';
-    }
-    if (!plain) {
-        const QByteArray utf8 = text.toUtf8();
-        return value(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-    }
-    separate();
     const qsizetype start = m_out.size();
     m_out.resize(start + size + 2);
     char* out = m_out.data() + start;
     *out++ = '"';
-    for (qsizetype i = 0; i < size; ++i)
-        *out++ = char(chars[i].unicode());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c < 0x20 || c >= 0x80 || c == u'"' || c == u'\\') {
+            m_out.resize(start);
+            const QByteArray utf8 = text.toUtf8();
+            appendJsonString(m_out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+            return *this;
+        }
+        *out++ = char(c);
+    }
     *out = '"';
     return *this;
 }

@@ -22,6 +22,7 @@ public:
     JsonWriter& endObject();
     JsonWriter& beginArray();
     JsonWriter& endArray();
+    // `name` is written as it is: keys are plain ASCII names without quotes or backslashes.
     JsonWriter& key(std::string_view name);
 
     JsonWriter& value(const QString& text);

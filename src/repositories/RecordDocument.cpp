@@ -6,6 +6,11 @@
 
 namespace tavoru::detail {
 
+QByteArray& serializationBuffer() {
+    static QByteArray buffer;
+    return buffer;
+}
+
 QString describeUnreadable(const QString& key, const QString& reason) {
     return QStringLiteral("El documento \"%1\" no se puede leer: %2").arg(key, reason);
 }

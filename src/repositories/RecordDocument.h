@@ -25,6 +25,9 @@ namespace detail {
 // Sets the unusable text of `key` aside under a side key within `batch` and reports it.
 void setAsideUnreadable(WriteBatch& batch, const QString& key, const QByteArray& text, const QString& reason);
 QString describeUnreadable(const QString& key, const QString& reason);
+// A buffer kept between saves: writing a large document into fresh memory each time costs more in
+// page faults than the writing itself.
+QByteArray& serializationBuffer();
 } // namespace detail
 
 // The stored JSON array document of one kind of record (the key-value store holds one per kind).
@@ -79,7 +82,8 @@ public:
     // Writes `records` as the whole document. If `before` found the stored text unusable, that text
     // is first set aside (in the same transaction), so no write ever loses it.
     void save(const QList<T>& records, const Snapshot& before) const {
-        QByteArray text;
+        QByteArray& text = detail::serializationBuffer();
+        text.resize(0);
         text.reserve(before.textSize + 1024);
         JsonWriter writer(text);
         writer.beginArray();

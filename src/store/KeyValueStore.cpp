@@ -59,8 +59,14 @@ KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs) : m_fil
     }
     try {
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
+        // Documents are large single values: big pages make their overflow chains short. Takes
+        // effect only when the file is created.
+        exec("PRAGMA page_size=65536");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
+        // Room for a whole large document: the pages of one write are kept for the next instead of
+        // being allocated (and faulted in) again each time.
+        exec("PRAGMA cache_size=-65536");
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
         m_select = prepare("SELECT type, value FROM kv WHERE key = ?1");
         m_upsert = prepare("INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
