@@ -11,6 +11,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-roboto fonts-noto-color-emoji xvfb xauth imagemagick x11-utils
   poppler-utils python3-openpyxl python3-docx
+  postgresql-15
 )
 
 missing=()
@@ -19,6 +20,9 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+# Node.js and npm (for the client conformance test) usually come with the machine; Debian's
+# packages only when they are absent.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()

@@ -21,10 +21,10 @@ Alumno::Alumno(QString id, QString grupoId, std::optional<QString> matricula, QS
     , m_isDeleted(isDeleted) {}
 
 Alumno Alumno::fromJson(const JsonObject& object) {
-    return Alumno(object.requiredString("id"), object.requiredString("grupoId"),
+    return Alumno(object.requiredString("id"), object.requiredSharedString("grupoId"),
                   object.optionalString("matricula"), object.requiredString("apellidoPaterno"),
                   object.optionalString("apellidoMaterno"), object.requiredString("nombres"),
-                  object.requiredString("genero"), optionalInt(object, "edad"),
+                  object.requiredSharedString("genero"), optionalInt(object, "edad"),
                   object.optionalString("observaciones"), object.optionalString("curp"),
                   object.booleanOr("isDeleted", false));
 }

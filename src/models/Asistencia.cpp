@@ -15,8 +15,8 @@ Asistencia::Asistencia(QString id, QString grupoId, QString alumnoId, QDate fech
 Asistencia Asistencia::fromJson(const JsonObject& object) {
     const auto estadoText = textIfAny(object, "estado");
     const auto estado = estadoText ? estadoAsistenciaFromName(*estadoText) : std::nullopt;
-    return Asistencia(object.requiredString("id"), object.requiredString("grupoId"),
-                      object.requiredString("alumnoId"), object.requiredDate("fecha"),
+    return Asistencia(object.requiredString("id"), object.requiredSharedString("grupoId"),
+                      object.requiredSharedString("alumnoId"), object.requiredDate("fecha"),
                       estado.value_or(EstadoAsistencia::presente));
 }
 

@@ -11,8 +11,8 @@ Calificacion::Calificacion(QString id, QString evidenciaId, QString alumnoId, do
     , m_observacion(std::move(observacion)) {}
 
 Calificacion Calificacion::fromJson(const JsonObject& object) {
-    return Calificacion(object.requiredString("id"), object.requiredString("evidenciaId"),
-                        object.requiredString("alumnoId"), object.requiredNumber("valor"),
+    return Calificacion(object.requiredString("id"), object.requiredSharedString("evidenciaId"),
+                        object.requiredSharedString("alumnoId"), object.requiredNumber("valor"),
                         object.optionalString("observacion"));
 }
 

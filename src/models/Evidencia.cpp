@@ -17,8 +17,8 @@ Evidencia::Evidencia(QString id, QString rasgoId, QString grupoId, int trimestre
     , m_isDeleted(isDeleted) {}
 
 Evidencia Evidencia::fromJson(const JsonObject& object) {
-    return Evidencia(object.requiredString("id"), object.requiredString("rasgoId"),
-                     object.requiredString("grupoId"), requiredInt(object, "trimestre"),
+    return Evidencia(object.requiredString("id"), object.requiredSharedString("rasgoId"),
+                     object.requiredSharedString("grupoId"), requiredInt(object, "trimestre"),
                      object.requiredString("nombre"), object.optionalString("descripcion"),
                      object.requiredDateTime("fechaCreacion"), object.booleanOr("isDeleted", false));
 }

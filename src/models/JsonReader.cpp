@@ -41,6 +41,21 @@ QString JsonObject::requiredString(std::string_view key) const {
     return toQString(text);
 }
 
+QString JsonObject::requiredSharedString(std::string_view key) const {
+    if (!m_interner)
+        return requiredString(key);
+    const auto value = valueOf(key);
+    if (!value)
+        fail(key, "falta");
+    std::string_view text;
+    if (value->get_string().get(text) != simdjson::SUCCESS)
+        fail(key, "no es texto");
+    auto it = m_interner->find(text);
+    if (it == m_interner->end())
+        it = m_interner->emplace(text, toQString(text)).first;
+    return it->second;
+}
+
 std::optional<QString> JsonObject::optionalString(std::string_view key) const {
     const auto value = valueOf(key);
     if (!value || value->is_null())
@@ -125,7 +140,7 @@ void JsonObject::forEachObject(std::string_view key, const std::function<void(co
         simdjson::dom::object object;
         if (element.get_object().get(object) != simdjson::SUCCESS)
             fail(key, "un elemento no es un objeto");
-        each(JsonObject(object));
+        each(JsonObject(object, m_interner));
     }
 }
 
@@ -134,7 +149,25 @@ QByteArray JsonObject::toJson() const {
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-JsonDocument::JsonDocument() : m_parser(std::make_unique<simdjson::dom::parser>()) {}
+void JsonObject::forEachField(
+    const std::function<void(std::string_view key, const QByteArray& valueJson)>& each) const {
+    for (const auto field : m_object) {
+        const std::string text = simdjson::minify(field.value);
+        each(field.key, QByteArray(text.data(), qsizetype(text.size())));
+    }
+}
+
+std::optional<QByteArray> JsonObject::rawValue(std::string_view key) const {
+    const auto value = valueOf(key);
+    if (!value)
+        return std::nullopt;
+    const std::string text = simdjson::minify(*value);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+JsonDocument::JsonDocument()
+    : m_parser(std::make_unique<simdjson::dom::parser>())
+    , m_interner(std::make_unique<StringInterner>()) {}
 JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 JsonDocument::~JsonDocument() = default;
@@ -154,7 +187,7 @@ JsonObject JsonDocument::object() const {
     simdjson::dom::object object;
     if (m_root.get_object().get(object) != simdjson::SUCCESS)
         throw RecordFormatError("el documento no es un objeto JSON");
-    return JsonObject(object);
+    return JsonObject(object, m_interner.get());
 }
 
 void JsonDocument::forEachObject(const std::function<void(const JsonObject&)>& each) const {
@@ -165,7 +198,7 @@ void JsonDocument::forEachObject(const std::function<void(const JsonObject&)>& e
         simdjson::dom::object object;
         if (element.get_object().get(object) != simdjson::SUCCESS)
             throw RecordFormatError("un elemento de la lista no es un objeto");
-        each(JsonObject(object));
+        each(JsonObject(object, m_interner.get()));
     }
 }
 

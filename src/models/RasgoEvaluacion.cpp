@@ -15,8 +15,8 @@ RasgoEvaluacion::RasgoEvaluacion(QString id, QString grupoId, QString campoForma
     , m_deletedAt(std::move(deletedAt)) {}
 
 RasgoEvaluacion RasgoEvaluacion::fromJson(const JsonObject& object) {
-    return RasgoEvaluacion(object.requiredString("id"), object.requiredString("grupoId"),
-                           object.requiredString("campoFormativo"), object.requiredString("nombre"),
+    return RasgoEvaluacion(object.requiredString("id"), object.requiredSharedString("grupoId"),
+                           object.requiredSharedString("campoFormativo"), object.requiredString("nombre"),
                            requiredInt(object, "porcentaje"), object.optionalDateTime("deletedAt"));
 }
 

@@ -1,0 +1,213 @@
+#include "SyncRows.h"
+
+#include "IsoDate.h"
+#include "JsonReader.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+
+namespace tavoru::syncrows {
+
+namespace {
+
+using Field = std::pair<QByteArray, QByteArray>; // key, value as JSON text
+
+constexpr std::array<std::pair<const char*, const char*>, 13> kLocalToColumn = {{
+    {"isDeleted", "is_deleted"},
+    {"centroTrabajoId", "centro_trabajo_id"},
+    {"grupoId", "grupo_id"},
+    {"alumnoId", "alumno_id"},
+    {"evidenciaId", "evidencia_id"},
+    {"rasgoId", "rasgo_id"},
+    {"campoFormativo", "campo_formativo"},
+    {"apellidoPaterno", "apellido_paterno"},
+    {"apellidoMaterno", "apellido_materno"},
+    {"grupoLetra", "grupo_letra"},
+    {"cicloEscolar", "ciclo_escolar"},
+    {"fechaCreacion", "fecha_creacion"},
+    {"deletedAt", "deleted_at"},
+}};
+
+QList<Field> fieldsOf(const JsonObject& object) {
+    QList<Field> fields;
+    object.forEachField([&](std::string_view key, const QByteArray& value) {
+        fields.append({QByteArray(key.data(), qsizetype(key.size())), value});
+    });
+    return fields;
+}
+
+qsizetype indexOf(const QList<Field>& fields, const QByteArray& key) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).first == key)
+            return i;
+    }
+    return -1;
+}
+
+void set(QList<Field>& fields, const QByteArray& key, const QByteArray& value) {
+    const qsizetype at = indexOf(fields, key);
+    if (at >= 0)
+        fields[at].second = value;
+    else
+        fields.append({key, value});
+}
+
+// Moves the value of each present source key to its target key.
+void rename(QList<Field>& fields, bool toColumns) {
+    for (const auto& [local, column] : kLocalToColumn) {
+        const QByteArray from(toColumns ? local : column);
+        const QByteArray to(toColumns ? column : local);
+        const qsizetype at = indexOf(fields, from);
+        if (at < 0)
+            continue;
+        const QByteArray value = fields.takeAt(at).second;
+        set(fields, to, value);
+    }
+}
+
+QByteArray objectOf(const QList<Field>& fields) {
+    QByteArray out("{");
+    for (const Field& field : fields) {
+        if (out.size() > 1)
+            out.append(',');
+        out.append('"').append(field.first).append("\":").append(field.second);
+    }
+    return out.append('}');
+}
+
+// A JSON string value with at least one character; null, other types and "" are not.
+bool isNonEmptyText(const std::optional<QByteArray>& json) { return json && json->size() > 2 && json->startsWith('"'); }
+
+QString textOf(const QByteArray& jsonString) {
+    const JsonDocument document = JsonDocument::parse("{\"v\":" + jsonString + "}");
+    return document.object().requiredString("v");
+}
+
+} // namespace
+
+UploadRows toBackendRows(const QByteArray& localText, const QString& userId, bool schoolCalendarsOnly,
+                         const std::function<QDateTime()>& nowUtc) {
+    const JsonDocument document = JsonDocument::parse(localText);
+    UploadRows result;
+    QList<QByteArray> rows;
+    const QByteArray userJson = "\"" + userId.toUtf8() + "\"";
+    document.forEachObject([&](const JsonObject& object) {
+        QList<Field> fields = fieldsOf(object);
+        set(fields, "user_id", userJson);
+        set(fields, "updated_at", "\"" + formatIsoDateTime(nowUtc().toUTC()).toUtf8() + "\"");
+        rename(fields, true);
+        const qsizetype idAt = indexOf(fields, "id");
+        const std::optional<QByteArray> id = idAt >= 0 ? std::optional(fields.at(idAt).second) : std::nullopt;
+        if (schoolCalendarsOnly) {
+            const qsizetype schoolAt = indexOf(fields, "centro_trabajo_id");
+            if (!isNonEmptyText(id) || schoolAt < 0 || !isNonEmptyText(fields.at(schoolAt).second))
+                return;
+        }
+        if (id && id->startsWith('"'))
+            result.ids.append(textOf(*id));
+        rows.append(objectOf(fields));
+    });
+    result.count = rows.size();
+    result.json = arrayOf(rows);
+    return result;
+}
+
+QList<QByteArray> toLocalRows(const QByteArray& backendRows) {
+    const JsonDocument document = JsonDocument::parse(backendRows);
+    QList<QByteArray> rows;
+    document.forEachObject([&](const JsonObject& object) {
+        QList<Field> fields = fieldsOf(object);
+        fields.removeIf([](const Field& f) { return f.first == "user_id" || f.first == "updated_at"; });
+        rename(fields, false);
+        rows.append(objectOf(fields));
+    });
+    return rows;
+}
+
+QByteArray arrayOf(const QList<QByteArray>& objects) {
+    QByteArray out("[");
+    for (const QByteArray& object : objects) {
+        if (out.size() > 1)
+            out.append(',');
+        out.append(object);
+    }
+    return out.append(']');
+}
+
+namespace {
+
+struct CalendarRow {
+    QByteArray json;
+    QString id;
+    bool isSchool = false;
+};
+
+CalendarRow calendarRow(const QByteArray& json) {
+    const JsonDocument document = JsonDocument::parse(json);
+    const JsonObject object = document.object();
+    CalendarRow row{json, {}, false};
+    const auto id = object.rawValue("id");
+    if (id && id->startsWith('"'))
+        row.id = textOf(*id);
+    for (std::string_view key : {"centro_trabajo_id", "centroTrabajoId"}) {
+        const auto school = object.rawValue(key);
+        if (school && *school != "null")
+            row.isSchool = true;
+    }
+    return row;
+}
+
+} // namespace
+
+QByteArray mergeCalendarios(const QList<QByteArray>& downloaded, const std::optional<QByteArray>& localText) {
+    QList<CalendarRow> local;
+    if (localText && !localText->isEmpty()) {
+        try {
+            const JsonDocument document = JsonDocument::parse(*localText);
+            document.forEachObject([&](const JsonObject& object) { local.append(calendarRow(object.toJson())); });
+        } catch (const RecordFormatError&) {
+            local.clear();
+        }
+    }
+    QSet<QString> localSchoolIds;
+    for (const CalendarRow& row : local) {
+        if (row.isSchool)
+            localSchoolIds.insert(row.id);
+    }
+    QList<QByteArray> merged;
+    for (const QByteArray& json : downloaded) {
+        const CalendarRow row = calendarRow(json);
+        if (!row.isSchool || !localSchoolIds.contains(row.id))
+            merged.append(row.json);
+    }
+    for (const CalendarRow& row : local) {
+        if (row.isSchool)
+            merged.append(row.json);
+    }
+    return arrayOf(merged);
+}
+
+QList<std::pair<QString, QByteArray>> groupRasgos(const QList<QByteArray>& rows) {
+    QList<std::pair<QString, QList<QByteArray>>> groups;
+    for (const QByteArray& json : rows) {
+        const JsonDocument document = JsonDocument::parse(json);
+        const auto grupo = document.object().rawValue("grupoId");
+        if (!isNonEmptyText(grupo))
+            continue;
+        const QString grupoId = textOf(*grupo);
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == grupoId; });
+        if (it == groups.end()) {
+            groups.append({grupoId, {}});
+            it = groups.end() - 1;
+        }
+        it->second.append(json);
+    }
+    QList<std::pair<QString, QByteArray>> result;
+    for (const auto& [grupoId, groupRows] : groups)
+        result.append({grupoId, arrayOf(groupRows)});
+    return result;
+}
+
+} // namespace tavoru::syncrows

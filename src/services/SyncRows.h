@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace tavoru::syncrows {
+
+// Conversions between the stored record documents (local key names) and the backend's rows
+// (column names). They work on the JSON text, keeping every key and value as they are apart from
+// the renamed keys, so nothing a newer or older version stored is lost on the way.
+
+// A stored array document as backend rows: each row gets `user_id` and `updated_at` (UTC, per row)
+// and column names. With `schoolCalendarsOnly`, only rows with a non-empty id and school reference
+// are kept (state calendars are never uploaded). Throws RecordFormatError unless `localText` is an
+// array of objects.
+struct UploadRows {
+    QByteArray json; // a JSON array
+    QStringList ids; // of the rows kept
+    qsizetype count = 0;
+};
+UploadRows toBackendRows(const QByteArray& localText, const QString& userId, bool schoolCalendarsOnly,
+                         const std::function<QDateTime()>& nowUtc = [] { return QDateTime::currentDateTimeUtc(); });
+
+// Backend rows (a JSON array text) as stored records: without user_id and updated_at, with local
+// key names. Throws RecordFormatError.
+QList<QByteArray> toLocalRows(const QByteArray& backendRows);
+
+// Joins JSON object texts into one array text.
+QByteArray arrayOf(const QList<QByteArray>& objects);
+
+// The calendars after a download: every downloaded state calendar, every downloaded school
+// calendar, and every local school calendar that did not come down. A school calendar on both
+// sides is kept once, as the local copy: it may hold the teacher's newest, not yet uploaded change.
+// An unreadable local document contributes nothing. Throws RecordFormatError for bad downloaded rows.
+QByteArray mergeCalendarios(const QList<QByteArray>& downloaded, const std::optional<QByteArray>& localText);
+
+// Trait rows (already in local form) grouped by group id, in order of first appearance; rows
+// without a group id are left out.
+QList<std::pair<QString, QByteArray>> groupRasgos(const QList<QByteArray>& rows);
+
+} // namespace tavoru::syncrows

@@ -1,0 +1,299 @@
+-- Access checks run against the migrated database. Each block acts as a signed-in user (or anon)
+-- the way PostgREST does, inside a transaction that is rolled back. A failed check prints a
+-- WARNING starting with "FAIL:" and the run goes on, so one run lists every broken rule.
+
+create schema tst;
+grant usage on schema tst to public;
+
+create function tst.fail(what text) returns void language plpgsql as $$
+begin
+  raise warning 'FAIL: %', what;
+end
+$$;
+
+-- Act as a user for the rest of the transaction, like PostgREST's pre-request settings;
+-- a null uid acts as anon (a request with the publishable key and no session).
+create function tst.act_as(uid uuid) returns void language plpgsql as $$
+begin
+  perform set_config('role', 'none', true);
+  if uid is null then
+    perform set_config('request.jwt.claims', '{"role":"anon"}', true);
+    perform set_config('role', 'anon', true);
+  else
+    perform set_config('request.jwt.claims',
+                       json_build_object('sub', uid, 'role', 'authenticated')::text, true);
+    perform set_config('role', 'authenticated', true);
+  end if;
+end
+$$;
+
+-- Runs a statement and compares the rows it returns (select) or touches (insert/update).
+create function tst.expect(sql text, want bigint, what text) returns void language plpgsql as $$
+declare
+  n bigint;
+begin
+  if sql ~* '^\s*select' then
+    execute format('select count(*) from (%s) s', sql) into n;
+  else
+    execute sql;
+    get diagnostics n = row_count;
+  end if;
+  if n <> want then
+    perform tst.fail(format('%s: %s rows, expected %s', what, n, want));
+  end if;
+exception when others then
+  perform tst.fail(format('%s: error %s (%s)', what, sqlstate, sqlerrm));
+end
+$$;
+
+-- The statement must be refused with 42501, the code PostgREST turns into 401/403.
+create function tst.expect_denied(sql text, what text) returns void language plpgsql as $$
+begin
+  execute sql;
+  perform tst.fail(what || ': allowed, expected 42501');
+exception
+  when insufficient_privilege then null;
+  when others then
+    perform tst.fail(format('%s: error %s (%s), expected 42501', what, sqlstate, sqlerrm));
+end
+$$;
+
+-- A complete row of table t as the app uploads it (snake_case columns, without owner or stamp).
+create function tst.sample(t text, id text) returns jsonb language sql immutable as $$
+  select case t
+    when 'centros_trabajo' then '{"nombre":"Esc. Telesecundaria 12","clave":"23DTV0012X","sector":null,
+        "zona":"05","comunidad":"Tulum","is_deleted":false}'
+    when 'grupos' then '{"centro_trabajo_id":"c-1","grado":"Primer grado","grupo_letra":"A",
+        "ciclo_escolar":"2025-2026","is_deleted":false}'
+    when 'alumnos' then '{"grupo_id":"g-1","matricula":null,"apellido_paterno":"Pérez",
+        "apellido_materno":null,"nombres":"Ana","genero":"Femenino","edad":12,"observaciones":null,
+        "curp":null,"is_deleted":false}'
+    when 'asistencias' then '{"grupo_id":"g-1","alumno_id":"a-1","fecha":"2025-03-05",
+        "estado":"presente"}'
+    when 'evidencias' then '{"rasgo_id":"r-1","grupo_id":"g-1","trimestre":1,"nombre":"Maqueta",
+        "descripcion":null,"fecha_creacion":"2025-09-01T08:30:00.000","is_deleted":false}'
+    when 'calificaciones' then '{"evidencia_id":"e-1","alumno_id":"a-1","valor":9.5,
+        "observacion":null}'
+    when 'rasgos_evaluacion' then '{"grupo_id":"g-1","campo_formativo":"Lenguajes",
+        "nombre":"Tareas","porcentaje":25,"deleted_at":null}'
+    when 'calendarios_escolares' then '{"centro_trabajo_id":"c-1","estado_republica":"Quintana Roo",
+        "ciclo_nombre":"2025-2026","t1_inicio":"2025-09-01","t1_fin":"2025-11-28",
+        "t2_inicio":"2025-12-01","t2_fin":"2026-03-13","t3_inicio":"2026-03-16",
+        "t3_fin":"2026-07-15","eventos_especiales":[{"tipo":"festivo","fecha":"2025-09-16"}],
+        "is_active":true,"created_at":"2025-08-20T10:00:00.000"}'
+    when 'perfiles_maestros' then '{"nombres":"Laura","apellido_paterno":"Chan",
+        "apellido_materno":"May","telefono":"9831234567","genero":"femenino",
+        "fecha_nacimiento":"1988-03-05","created_at":"2025-08-20T10:00:00.000",
+        "updated_at":"2025-08-20T10:00:00.000"}'
+  end::jsonb
+  -- the profile is keyed by user_id and has no id column
+  || case when t = 'perfiles_maestros' then '{}'::jsonb else jsonb_build_object('id', id) end
+$$;
+
+-- The insert PostgREST builds from a JSON body: only the body's keys are written, the others take
+-- their defaults; with upsert, a row whose id exists is overwritten (merge-duplicates).
+create function tst.insert_sql(t text, body jsonb, upsert boolean default false) returns text
+language sql stable as $$
+  select format('insert into public.%I (%s) select %2$s from jsonb_populate_record(null::public.%1$I, %3$L)',
+                t, string_agg(quote_ident(k), ', '), body::text)
+      || case when upsert then ' on conflict (id) do update set '
+                || string_agg(format('%I = excluded.%1$I', k), ', ') else '' end
+  from jsonb_object_keys(body) k
+$$;
+
+-- Accounts: A and B each own one row per table; C owns nothing yet.
+insert into auth.users (id, email) values
+  ('aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa', 'a@example.com'),
+  ('bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb', 'b@example.com'),
+  ('cccccccc-cccc-4ccc-8ccc-cccccccccccc', 'c@example.com');
+
+create table tst.tables (t text primary key);
+insert into tst.tables values ('centros_trabajo'), ('grupos'), ('alumnos'), ('asistencias'),
+  ('evidencias'), ('calificaciones'), ('rasgos_evaluacion'), ('calendarios_escolares'),
+  ('perfiles_maestros');
+grant select on tst.tables to public;
+
+do $$
+declare
+  t text;
+  owner text;
+begin
+  for t in select tables.t from tst.tables loop
+    foreach owner in array array['aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa', 'bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb'] loop
+      execute tst.insert_sql(t, tst.sample(t, left(owner, 1) || '-row')
+                                 || jsonb_build_object('user_id', owner));
+    end loop;
+  end loop;
+end
+$$;
+
+-- Calendars without owner, inserted by an administrator: a state calendar and a school calendar.
+insert into public.calendarios_escolares (id, centro_trabajo_id, estado_republica, ciclo_nombre,
+    t1_inicio, t1_fin, t2_inicio, t2_fin, t3_inicio, t3_fin, user_id)
+values ('cal-estado', null, 'Quintana Roo', '2025-2026', '2025-09-01', '2025-11-28', '2025-12-01',
+        '2026-03-13', '2026-03-16', '2026-07-15', null),
+       ('cal-admin', 'c-1', 'Quintana Roo', '2025-2026', '2025-09-01', '2025-11-28', '2025-12-01',
+        '2026-03-13', '2026-03-16', '2026-07-15', null);
+
+insert into storage.objects (bucket_id, name) values
+  ('app_data', 'error_reports/aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa/old.log'),
+  ('videoteca', 'videoteca_completa.json');
+
+-- Signed-in user A on every table: own rows only, for reading, writing and upserting.
+begin;
+do $$
+declare
+  a constant text := 'aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa';
+  b constant text := 'bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb';
+  t text;
+begin
+  perform tst.act_as(a::uuid);
+  for t in select tables.t from tst.tables loop
+    perform tst.expect(format('select 1 from public.%I where user_id = %L', t, a), 1,
+                       t || ': A reads its own row');
+    perform tst.expect(format('select 1 from public.%I where user_id = %L', t, b), 0,
+                       t || ': A reads B''s row');
+    perform tst.expect(format('update public.%I set user_id = user_id', t), 1,
+                       t || ': an unfiltered update by A touches only its own row');
+    perform tst.expect_denied(format('update public.%I set user_id = %L where user_id = %L', t, b, a),
+                              t || ': A hands its row to B');
+    perform tst.expect_denied(tst.insert_sql(t, tst.sample(t, 'a-new') || jsonb_build_object('user_id', b)),
+                              t || ': A inserts a row owned by B');
+    continue when t = 'perfiles_maestros';  -- the profile is never upserted
+    perform tst.expect(tst.insert_sql(t, tst.sample(t, 'a-row')
+                                         || jsonb_build_object('user_id', a, 'updated_at', now()), true),
+                       1, t || ': A upserts over its own row');
+    perform tst.expect_denied(tst.insert_sql(t, tst.sample(t, 'b-row') || jsonb_build_object('user_id', a), true),
+                              t || ': A upserts over B''s row');
+  end loop;
+end
+$$;
+rollback;
+
+-- A new account inserts rows without user_id: the owner defaults to the signed-in user.
+begin;
+do $$
+declare
+  t text;
+begin
+  perform tst.act_as('cccccccc-cccc-4ccc-8ccc-cccccccccccc');
+  for t in select tables.t from tst.tables loop
+    perform tst.expect(tst.insert_sql(t, tst.sample(t, 'c-row')), 1, t || ': C inserts without user_id');
+    perform tst.expect(format('select 1 from public.%I where user_id = %L', t,
+                              'cccccccc-cccc-4ccc-8ccc-cccccccccccc'), 1, t || ': C reads its new row');
+  end loop;
+end
+$$;
+rollback;
+
+-- Without a session (anon key only) every table is closed: no grant at all.
+begin;
+do $$
+declare
+  t text;
+begin
+  perform tst.act_as(null);
+  for t in select tables.t from tst.tables loop
+    perform tst.expect_denied(format('select 1 from public.%I', t), t || ': anon reads');
+    perform tst.expect_denied(tst.insert_sql(t, tst.sample(t, 'anon-row')), t || ': anon inserts');
+    perform tst.expect_denied(format('update public.%I set user_id = user_id', t), t || ': anon updates');
+  end loop;
+end
+$$;
+rollback;
+
+-- Calendars: state calendars are shared, calendars without owner can never be overwritten.
+begin;
+do $$
+declare
+  a constant text := 'aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa';
+  cal text;
+begin
+  perform tst.act_as(a::uuid);
+  perform tst.expect($q$select 1 from public.calendarios_escolares where id = 'cal-estado'$q$, 1,
+                     'A reads the state calendar');
+  perform tst.expect($q$select 1 from public.calendarios_escolares where id = 'cal-admin'$q$, 0,
+                     'A reads a school calendar without owner');
+  perform tst.expect('select 1 from public.calendarios_escolares', 2,
+                     'A reads exactly its own and the state calendar');
+  foreach cal in array array['cal-admin', 'cal-estado'] loop
+    perform tst.expect_denied(tst.insert_sql('calendarios_escolares',
+                                             tst.sample('calendarios_escolares', cal)
+                                             || jsonb_build_object('user_id', a), true),
+                              'A upserts over the ownerless calendar ' || cal);
+  end loop;
+  perform tst.expect_denied(tst.insert_sql('calendarios_escolares',
+                                           tst.sample('calendarios_escolares', 'a-estado')
+                                           || '{"centro_trabajo_id":null,"user_id":null}'),
+                            'A publishes a calendar without owner');
+end
+$$;
+rollback;
+
+-- Column types keep what the app writes, and give back the forms it reads.
+begin;
+do $$
+declare
+  r record;
+begin
+  perform tst.act_as('aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa');
+  perform tst.expect(tst.insert_sql('evidencias', tst.sample('evidencias', 'a-utc')
+                                    || '{"fecha_creacion":"2025-09-01T08:30:00.000Z"}'), 1,
+                     'A stores an evidence stamped in UTC');
+  select to_jsonb(e) as j into r from public.evidencias e where id = 'a-utc';
+  if r.j ->> 'fecha_creacion' <> '2025-09-01T08:30:00.000Z' then
+    perform tst.fail('fecha_creacion not kept as written: ' || (r.j ->> 'fecha_creacion'));
+  end if;
+  select to_jsonb(c) as j into r from public.calendarios_escolares c where id = 'a-row';
+  if r.j ->> 't1_inicio' <> '2025-09-01' or r.j ->> 'created_at' <> '2025-08-20T10:00:00.000'
+     or jsonb_typeof(r.j -> 'eventos_especiales') <> 'array' or r.j -> 'is_active' <> 'true' then
+    perform tst.fail('calendar row read back differently: ' || r.j::text);
+  end if;
+  select to_jsonb(p) as j into r from public.perfiles_maestros p;
+  if r.j ->> 'fecha_nacimiento' <> '1988-03-05' or r.j ->> 'updated_at' <> '2025-08-20T10:00:00.000' then
+    perform tst.fail('profile read back differently: ' || r.j::text);
+  end if;
+end
+$$;
+rollback;
+
+-- Storage: error reports only into the user's own folder of app_data, the catalogue readable.
+do $$
+begin
+  perform tst.expect($q$select 1 from storage.buckets where id in ('app_data', 'videoteca') and not public$q$,
+                     2, 'both buckets exist and are private');
+end
+$$;
+begin;
+do $$
+declare
+  a constant text := 'aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa';
+  b constant text := 'bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb';
+begin
+  perform tst.act_as(a::uuid);
+  perform tst.expect(format($q$insert into storage.objects (bucket_id, name, owner)
+                               values ('app_data', 'error_reports/%s/x.log', %L)$q$, a, a),
+                     1, 'A uploads an error report into its folder');
+  perform tst.expect_denied(format($q$insert into storage.objects (bucket_id, name, owner)
+                                      values ('app_data', 'error_reports/%s/x.log', %L)$q$, b, a),
+                            'A uploads an error report into B''s folder');
+  perform tst.expect_denied(format($q$insert into storage.objects (bucket_id, name, owner)
+                                      values ('app_data', '%s/x.log', %L)$q$, a, a),
+                            'A uploads into app_data outside error_reports');
+  perform tst.expect_denied(format($q$insert into storage.objects (bucket_id, name, owner)
+                                      values ('videoteca', 'error_reports/%s/x.log', %L)$q$, a, a),
+                            'A uploads into videoteca');
+  perform tst.expect($q$select 1 from storage.objects where bucket_id = 'app_data'$q$, 0,
+                     'A lists app_data');
+  perform tst.expect($q$update storage.objects set name = name where bucket_id = 'app_data'$q$, 0,
+                     'A overwrites a report in app_data');
+  perform tst.expect($q$select 1 from storage.objects where name = 'videoteca_completa.json'$q$, 1,
+                     'A reads the video catalogue');
+  perform tst.act_as(null);
+  perform tst.expect($q$select 1 from storage.objects$q$, 0, 'anon lists stored objects');
+  perform tst.expect_denied($q$insert into storage.objects (bucket_id, name)
+                               values ('app_data', 'error_reports/x/x.log')$q$,
+                            'anon uploads an error report');
+end
+$$;
+rollback;

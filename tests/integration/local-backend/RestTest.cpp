@@ -1,0 +1,181 @@
+#include "BackendApi.h"
+
+#include <gtest/gtest.h>
+
+namespace tavoru::test {
+namespace {
+
+const httplib::Headers kUpsert{{"Prefer", "resolution=merge-duplicates,return=minimal"}};
+
+class RestTest : public ::testing::Test {
+protected:
+    LocalBackendProcess server;
+    BackendApi api{server};
+
+    struct Account {
+        std::string id;
+        std::string token;
+    };
+    Account account(const std::string& email) {
+        const Json session = api.signUp(email);
+        return {session["user"]["id"], session["access_token"]};
+    }
+    static Json grupo(const std::string& id, const std::string& owner, const std::string& letra = "A") {
+        return Json{{"id", id},          {"centro_trabajo_id", "c1"}, {"grado", "Primer grado"},
+                    {"grupo_letra", letra}, {"ciclo_escolar", "2025-2026"}, {"user_id", owner}};
+    }
+    static Json calendario(const std::string& id, const Json& centro, const Json& owner) {
+        Json row{{"id", id}, {"centro_trabajo_id", centro}, {"ciclo_nombre", "2025-2026"}};
+        for (const char* column : {"t1_inicio", "t1_fin", "t2_inicio", "t2_fin", "t3_inicio", "t3_fin"})
+            row[column] = "2025-09-01";
+        row["user_id"] = owner;
+        return row;
+    }
+};
+
+TEST_F(RestTest, RowLevelSecurityKeepsEachTeachersRows) {
+    const Account ana = account("ana@example.com");
+    const Account bea = account("bea@example.com");
+    ASSERT_EQ(api.post("/rest/v1/grupos?on_conflict=id", Json::array({grupo("g1", ana.id)}), ana.token, kUpsert).status, 201);
+
+    EXPECT_EQ(api.get("/rest/v1/grupos?select=id", ana.token).json(), Json::parse(R"([{"id":"g1"}])"));
+    EXPECT_EQ(api.get("/rest/v1/grupos?select=id", bea.token).json(), Json::array());
+    EXPECT_EQ(api.get("/rest/v1/grupos?select=id").json(), Json::array());  // anon
+
+    // Published without owner: a state calendar (shared with every teacher) and a school calendar (not shared).
+    server.putRow(QStringLiteral("calendarios_escolares"), QByteArray::fromStdString(calendario("estado", nullptr, nullptr).dump()));
+    server.putRow(QStringLiteral("calendarios_escolares"), QByteArray::fromStdString(calendario("escuela", "c9", nullptr).dump()));
+    struct Case {
+        const char* name;
+        std::string table;
+        Json row;
+        std::string token;
+        int status;
+    };
+    const Case refused[] = {
+        {"overwrite another teacher's row", "grupos", grupo("g1", bea.id, "B"), bea.token, 403},
+        {"insert a row for another teacher", "grupos", grupo("g2", ana.id), bea.token, 403},
+        {"overwrite a row owned by nobody", "calendarios_escolares", calendario("escuela", "c9", ana.id), ana.token, 403},
+        {"write without a user", "grupos", grupo("g3", ana.id), "", 401},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = api.post("/rest/v1/" + c.table + "?on_conflict=id", Json::array({c.row}), c.token, kUpsert);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.json()["code"], "42501");
+    }
+    EXPECT_EQ(api.get("/rest/v1/grupos?select=grupo_letra", ana.token).json(), Json::parse(R"([{"grupo_letra":"A"}])"));
+    // Published rows without owner are readable, not writable.
+    EXPECT_EQ(api.get("/rest/v1/calendarios_escolares?select=id", bea.token).json(), Json::parse(R"([{"id":"estado"}])"));
+    EXPECT_EQ(api.get("/rest/v1/calendarios_escolares?select=id").json(), Json::array());
+}
+
+TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
+    const Account ana = account("ana@example.com");
+    const Json profile{{"user_id", ana.id}, {"nombres", "Ana"}, {"apellido_paterno", "Ruiz"}, {"genero", "femenino"}};
+    ASSERT_EQ(api.post("/rest/v1/perfiles_maestros", profile, ana.token).status, 201);
+    const Reply duplicate = api.post("/rest/v1/perfiles_maestros", profile, ana.token);
+    EXPECT_EQ(duplicate.status, 409);
+    EXPECT_EQ(duplicate.json()["code"], "23505");
+
+    const Reply patched = api.send("PATCH", "/rest/v1/perfiles_maestros?user_id=eq." + ana.id,
+                                   R"({"nombres":"Ana María","telefono":"5512345678"})", ana.token);
+    EXPECT_EQ(patched.status, 204);
+    const Reply one = api.get("/rest/v1/perfiles_maestros?select=nombres,telefono,genero&user_id=eq." + ana.id, ana.token,
+                              {{"Accept", "application/vnd.pgrst.object+json"}});
+    EXPECT_EQ(one.status, 200);
+    EXPECT_EQ(one.json(), Json::parse(R"({"nombres":"Ana María","telefono":"5512345678","genero":"femenino"})"));
+    const Reply none = api.get("/rest/v1/perfiles_maestros?select=nombres&user_id=eq.nobody", ana.token,
+                               {{"Accept", "application/vnd.pgrst.object+json"}});
+    EXPECT_EQ(none.status, 406);
+    EXPECT_EQ(none.json()["code"], "PGRST116");
+
+    // Upsert merges the named columns into the stored row; select=* answers every column in table order,
+    // with the column defaults filled in.
+    const Json rows = Json::parse(R"([{"id":"c1","nombre":"Escuela","is_deleted":true},{"id":"c2","nombre":"Otra","is_deleted":false}])");
+    ASSERT_EQ(api.post("/rest/v1/centros_trabajo?on_conflict=id", rows, ana.token, kUpsert).status, 201);
+    const Reply merged = api.post("/rest/v1/centros_trabajo?on_conflict=id", Json::parse(R"([{"id":"c1","nombre":"Escuela","zona":"7"}])"),
+                                  ana.token, {{"Prefer", "resolution=merge-duplicates,return=representation"}});
+    EXPECT_EQ(merged.status, 200);
+    Json row = merged.json()[0];
+    EXPECT_FALSE(row["updated_at"].get<std::string>().empty());
+    row.erase("updated_at");
+    EXPECT_EQ(row.dump(), R"({"id":"c1","nombre":"Escuela","clave":null,"sector":null,"zona":"7","comunidad":null,)"
+                          R"("is_deleted":true,"user_id":")" + ana.id + R"("})");
+
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string body;
+        int status;
+        const char* code;
+    };
+    const Case refused[] = {
+        {"objects with different keys", "/rest/v1/grupos", R"([{"id":"a","grado":"1"},{"id":"b"}])", 400, "PGRST102"},
+        {"unknown column", "/rest/v1/grupos", R"({"id":"a","color":"rojo"})", 400, "PGRST204"},
+        {"unknown table", "/rest/v1/escuelas", R"({"id":"a"})", 404, "PGRST205"},
+        {"missing required column", "/rest/v1/grupos", R"({"id":"a","grado":"1"})", 400, "23502"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = api.send("POST", c.path, c.body, ana.token);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.json()["code"], c.code);
+    }
+    // With ?columns= the key sets may differ; missing keys become null.
+    ASSERT_EQ(api.send("POST", "/rest/v1/centros_trabajo?columns=%22id%22,%22nombre%22,%22clave%22",
+                       R"([{"id":"a","nombre":"A","clave":"1"},{"id":"b","nombre":"B"}])", ana.token)
+                  .status,
+              201);
+    EXPECT_EQ(api.get("/rest/v1/centros_trabajo?select=id,clave&id=in.(a,b)&order=id.desc", ana.token).json(),
+              Json::parse(R"([{"id":"b","clave":null},{"id":"a","clave":"1"}])"));
+}
+
+TEST_F(RestTest, FiltersOrderingAndPaging) {
+    const Account ana = account("ana@example.com");
+    Json rows = Json::array();
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back(Json{{"id", "e" + std::to_string(i)}, {"rasgo_id", "r"}, {"grupo_id", "g"}, {"trimestre", i % 3},
+                            {"nombre", "E"}, {"fecha_creacion", "2025-09-01T08:00:00.000"}});
+    ASSERT_EQ(api.post("/rest/v1/evidencias", rows, ana.token).status, 201);
+
+    struct Case {
+        std::string query;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"trimestre=eq.1", R"(["e1","e4"])"},
+        {"trimestre=gte.1&order=trimestre.desc,id.asc", R"(["e2","e5","e1","e4"])"},
+        {"order=id.desc&limit=2&offset=1", R"(["e4","e3"])"},
+        {"id=in.(e1,e5)", R"(["e1","e5"])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        Json ids = Json::array();
+        for (const Json& row : api.get("/rest/v1/evidencias?select=id&" + c.query, ana.token).json())
+            ids.push_back(row["id"]);
+        EXPECT_EQ(ids, Json::parse(c.ids));
+    }
+    const Reply counted = api.get("/rest/v1/evidencias?select=id&limit=2", ana.token, {{"Prefer", "count=exact"}});
+    EXPECT_EQ(counted.status, 206);
+    EXPECT_EQ(counted.header("Content-Range"), "0-1/5");
+}
+
+TEST(RestMaxRowsTest, SelectIsCutSilentlyAtMaxRows) {
+    LocalBackendProcess server({QStringLiteral("--max-rows"), QStringLiteral("3")});
+    BackendApi api(server);
+    const Json session = api.signUp("ana@example.com");
+    Json rows = Json::array();
+    for (int i = 0; i < 5; ++i)
+        rows.push_back(Json{{"id", "a" + std::to_string(i)}, {"grupo_id", "g"}, {"alumno_id", "x"}, {"fecha", "2025-09-01"},
+                            {"estado", "presente"}});
+    ASSERT_EQ(api.post("/rest/v1/asistencias", rows, session["access_token"]).status, 201);
+
+    const Reply all = api.get("/rest/v1/asistencias?select=*", session["access_token"]);
+    EXPECT_EQ(all.status, 200);
+    EXPECT_EQ(all.json().size(), 3u);
+    EXPECT_EQ(api.get("/rest/v1/asistencias?select=id&offset=3", session["access_token"]).json().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tavoru::test

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "AuthService.h"
+#include "AuthStore.h"
+#include "RestService.h"
+#include "StorageService.h"
+
+#include <httplib.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+class Database;
+class ServerKeys;
+
+// The HTTP front: the gateway's apikey check, routing, and one request at a time against the data file.
+class BackendServer {
+public:
+    BackendServer(Database& db, const ServerKeys& keys, long long maxRows, long long jwtExpiry);
+
+    // Binds 127.0.0.1:<port> (0 picks a free port); returns the bound port, or -1.
+    int bind(int port);
+    // Serves until the process ends; baseUrl is the address clients reach it at (for issued links).
+    void run(const std::string& baseUrl);
+
+private:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    Handler serialised(Handler handler);
+    void addRoutes();
+
+    Database& _db;
+    const ServerKeys& _keys;
+    long long _jwtExpiry;
+    std::optional<AuthStore> _authStore;
+    std::optional<AuthService> _auth;
+    RestService _rest;
+    StorageService _storage;
+    httplib::Server _server;
+    std::mutex _mutex;
+};

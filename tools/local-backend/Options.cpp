@@ -1,0 +1,100 @@
+#include "Options.h"
+
+#include <QDir>
+#include <QString>
+
+#include <cstdlib>
+
+namespace {
+
+std::string defaultDataFile() {
+    const QByteArray dir = qgetenv("TAVORU_DATA_DIR");
+    const QString base = dir.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/tavoru") : QString::fromLocal8Bit(dir);
+    return (base + QStringLiteral("/local-backend.sqlite")).toStdString();
+}
+
+bool toNumber(const std::string& text, long long min, long long max, long long& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stoll(text, &used);
+        return used == text.size() && out >= min && out <= max;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    options.dataFile = defaultDataFile();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto values = [&](std::size_t count) -> std::optional<std::vector<std::string>> {
+            if (i + count >= args.size()) {
+                error = arg + " needs " + std::to_string(count) + " value(s)";
+                return std::nullopt;
+            }
+            std::vector<std::string> out(args.begin() + static_cast<long>(i) + 1,
+                                         args.begin() + static_cast<long>(i + count) + 1);
+            i += count;
+            return out;
+        };
+        long long number = 0;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--print-env") {
+            options.printEnv = true;
+        } else if (arg == "--port" || arg == "--max-rows" || arg == "--data" || arg == "--jwt-expiry") {
+            const auto value = values(1);
+            if (!value)
+                return std::nullopt;
+            if (arg == "--data") {
+                options.dataFile = value->front();
+            } else if (arg == "--port") {
+                if (!toNumber(value->front(), 0, 65535, number)) {
+                    error = "--port needs a number from 0 to 65535";
+                    return std::nullopt;
+                }
+                options.port = static_cast<int>(number);
+            } else {
+                if (!toNumber(value->front(), 1, 1000000000, number)) {
+                    error = arg + " needs a positive number";
+                    return std::nullopt;
+                }
+                (arg == "--max-rows" ? options.maxRows : options.jwtExpiry) = number;
+            }
+        } else if (arg == "--put-object") {
+            const auto value = values(3);
+            if (!value)
+                return std::nullopt;
+            options.putObject = *value;
+        } else if (arg == "--put-row") {
+            const auto value = values(2);
+            if (!value)
+                return std::nullopt;
+            options.putRow = *value;
+        } else {
+            error = "unknown argument " + arg;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string Options::usage() {
+    return "Usage: tavoru-local-backend [--port N] [--data FILE] [--max-rows N] [--jwt-expiry N]\n"
+           "       tavoru-local-backend [--port N] [--data FILE] --print-env\n"
+           "       tavoru-local-backend [--data FILE] --put-object BUCKET PATH FILE\n"
+           "       tavoru-local-backend [--data FILE] --put-row TABLE JSON\n"
+           "\n"
+           "A Supabase-compatible server on 127.0.0.1 for development and tests.\n"
+           "  --port N          port to listen on (default 54321; 0 picks a free one)\n"
+           "  --data FILE       SQLite data file (default $TAVORU_DATA_DIR or ~/.local/share/tavoru,\n"
+           "                    then /local-backend.sqlite)\n"
+           "  --max-rows N      rows a select returns at most, like a hosted project (default 1000)\n"
+           "  --jwt-expiry N    lifetime of access tokens in seconds (default 3600)\n"
+           "  --print-env       print SUPABASE_URL and SUPABASE_ANON_KEY for this port and data file, then exit\n"
+           "  --put-object      store a file in a bucket (app_data, videoteca) as the operator, then exit\n"
+           "  --put-row         store a row as the operator, outside row-level security, then exit\n";
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Command line of tavoru-local-backend.
+struct Options {
+    int port = 54321;
+    std::string dataFile;
+    long long maxRows = 1000;
+    long long jwtExpiry = 3600;  // lifetime of access tokens, seconds
+    bool printEnv = false;
+    bool help = false;
+    std::vector<std::string> putObject;  // bucket, path, file
+    std::vector<std::string> putRow;     // table, JSON object
+
+    // Nothing and an error message when the arguments are wrong.
+    static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
+    static std::string usage();
+};

@@ -1,0 +1,395 @@
+#include "RestService.h"
+
+#include "Caller.h"
+#include "Database.h"
+#include "HttpErrors.h"
+#include "RowQuery.h"
+#include "TableSchema.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <sstream>
+
+namespace {
+
+const char* const kObjectMediaType = "application/vnd.pgrst.object+json";
+
+struct Prefer {
+    std::string returning = "minimal";
+    std::string resolution;  // merge-duplicates, ignore-duplicates
+    bool missingDefault = false;
+    bool countExact = false;
+};
+
+Prefer parsePrefer(const httplib::Request& request) {
+    Prefer prefer;
+    for (std::size_t i = 0; i < request.get_header_value_count("Prefer"); ++i) {
+        std::string all = request.get_header_value("Prefer", i);
+        std::stringstream stream(all);
+        std::string item;
+        while (std::getline(stream, item, ',')) {
+            item.erase(0, item.find_first_not_of(' '));
+            item.erase(item.find_last_not_of(' ') + 1);
+            if (item.rfind("return=", 0) == 0) prefer.returning = item.substr(7);
+            else if (item.rfind("resolution=", 0) == 0) prefer.resolution = item.substr(11);
+            else if (item == "missing=default") prefer.missingDefault = true;
+            else if (item == "count=exact") prefer.countExact = true;
+        }
+    }
+    return prefer;
+}
+
+std::string rowOwner(const Json& row) {
+    const auto it = row.find("user_id");
+    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string keyText(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+bool visibleTo(const Caller& caller, const TableSchema& table, const Json& row) {
+    if (!caller.isUser())
+        return false;
+    const std::string owner = rowOwner(row);
+    if (owner == caller.userId)
+        return true;
+    return owner.empty() && !table.sharedWhenNull.empty() &&
+           (!row.contains(table.sharedWhenNull) || row[table.sharedWhenNull].is_null());
+}
+
+// The first NOT NULL column the row leaves empty, if any.
+std::optional<std::string> nullViolation(const TableSchema& table, const Json& row) {
+    if (!row.contains(table.key) || row[table.key].is_null())
+        return table.key;
+    for (const std::string& column : table.notNull)
+        if (!row.contains(column) || row[column].is_null())
+            return column;
+    return std::nullopt;
+}
+
+void notNullError(httplib::Response& response, const TableSchema& table, const std::string& column) {
+    http::restError(response, 400, "23502",
+                    "null value in column \"" + column + "\" of relation \"" + table.name + "\" violates not-null constraint");
+}
+
+void rlsViolation(httplib::Response& response, const TableSchema& table) {
+    http::restError(response, 403, "42501", "new row violates row-level security policy for table \"" + table.name + "\"");
+}
+
+void anonWrite(httplib::Response& response, const TableSchema& table) {
+    http::restError(response, 401, "42501", "permission denied for table " + table.name);
+}
+
+// The columns an insert names: ?columns= (supabase-js sends the union of the keys), else the keys of the
+// objects, which must then all have the same keys.
+std::optional<RowQuery::Error> payloadColumns(const std::multimap<std::string, std::string>& params, const Json& body,
+                                              const TableSchema& table, std::vector<std::string>& columns) {
+    const auto listed = params.find("columns");
+    if (listed != params.end()) {
+        std::stringstream stream(listed->second);
+        std::string column;
+        while (std::getline(stream, column, ',')) {
+            std::erase(column, '"');
+            std::erase(column, ' ');
+            columns.push_back(column);
+        }
+    } else if (!body.empty()) {
+        for (const auto& [key, value] : body.front().items())
+            columns.push_back(key);
+        const std::set<std::string> firstKeys(columns.begin(), columns.end());
+        for (const Json& row : body) {
+            std::set<std::string> keys;
+            for (const auto& [key, value] : row.items())
+                keys.insert(key);
+            if (keys != firstKeys)
+                return RowQuery::Error{400, "PGRST102", "All object keys must match"};
+        }
+    }
+    for (const std::string& column : columns)
+        if (!table.hasColumn(column))
+            return RowQuery::Error{400, "PGRST204",
+                                   "Could not find the '" + column + "' column of '" + table.name + "' in the schema cache"};
+    return std::nullopt;
+}
+
+}  // namespace
+
+RestService::RestService(Database& db, const ServerKeys& keys, long long maxRows)
+    : _db(db), _keys(keys), _maxRows(maxRows) {}
+
+const TableSchema* RestService::resolve(const httplib::Request& request, httplib::Response& response,
+                                        const std::string& tableName, std::optional<Caller>& caller) {
+    caller = Caller::identify(request, _keys);
+    if (caller->token == Caller::Token::Expired) {
+        response.set_header("WWW-Authenticate", R"(Bearer error="invalid_token", error_description="JWT expired")");
+        http::restError(response, 401, "PGRST303", "JWT expired");
+        return nullptr;
+    }
+    if (caller->token == Caller::Token::Invalid) {
+        http::restError(response, 401, "PGRST301", "No suitable key or wrong key type");
+        return nullptr;
+    }
+    const TableSchema* table = findTable(tableName);
+    if (!table)
+        http::restError(response, 404, "PGRST205",
+                        "Could not find the table 'public." + tableName + "' in the schema cache");
+    return table;
+}
+
+std::vector<RestService::Stored> RestService::load(const TableSchema& table) {
+    std::vector<Stored> rows;
+    for (const SqlRow& row : _db.query("SELECT key, doc FROM rows WHERE tbl = ? ORDER BY seq", {table.name}))
+        rows.push_back({*row[0], Json::parse(*row[1])});
+    return rows;
+}
+
+void RestService::respondRows(const httplib::Request& request, httplib::Response& response, int status,
+                              const std::vector<Json>& rows) {
+    if (request.get_header_value("Accept").find(kObjectMediaType) != std::string::npos) {
+        if (rows.size() != 1) {
+            http::restError(response, 406, "PGRST116", "Cannot coerce the result to a single JSON object",
+                            "The result contains " + std::to_string(rows.size()) + " rows");
+            return;
+        }
+        response.status = status;
+        response.set_content(rows.front().dump(), std::string(kObjectMediaType) + "; charset=utf-8");
+        return;
+    }
+    http::sendJson(response, status, Json(rows));
+}
+
+void RestService::select(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
+    std::optional<Caller> caller;
+    const TableSchema* table = resolve(request, response, tableName, caller);
+    if (!table)
+        return;
+    RowQuery query;
+    if (const auto error = RowQuery::parse(RowQuery::urlParams(request.target), *table, query)) {
+        http::restError(response, error->status, error->code, error->message);
+        return;
+    }
+    std::vector<Json> rows;
+    for (Stored& stored : load(*table))
+        if (visibleTo(*caller, *table, stored.doc) && query.matches(stored.doc))
+            rows.push_back(std::move(stored.doc));
+    query.sort(rows);
+
+    // limit/offset give the window and the server cap applies last, silently. (A PostgREST-style "Range: 0-9"
+    // header never gets here: cpp-httplib answers 416 to ranges without the "bytes=" unit.)
+    const long long first = query.offset;
+    long long last = query.limit ? first + *query.limit - 1 : std::numeric_limits<long long>::max();
+    last = std::min(last, first + _maxRows - 1);
+    const long long total = static_cast<long long>(rows.size());
+    std::vector<Json> page;
+    for (long long i = first; i <= last && i < total; ++i)
+        page.push_back(query.project(rows[static_cast<std::size_t>(i)], *table));
+
+    const Prefer prefer = parsePrefer(request);
+    const std::string totalText = prefer.countExact ? std::to_string(total) : "*";
+    response.set_header("Content-Range", page.empty() ? "*/" + totalText
+                                                      : std::to_string(first) + "-" +
+                                                            std::to_string(first + static_cast<long long>(page.size()) - 1) +
+                                                            "/" + totalText);
+    const bool partial = prefer.countExact && static_cast<long long>(page.size()) < total;
+    respondRows(request, response, partial ? 206 : 200, page);
+}
+
+void RestService::insert(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
+    std::optional<Caller> caller;
+    const TableSchema* table = resolve(request, response, tableName, caller);
+    if (!table)
+        return;
+    if (!caller->isUser()) {
+        anonWrite(response, *table);
+        return;
+    }
+    RowQuery query;
+    if (const auto error = RowQuery::parse(RowQuery::urlParams(request.target), *table, query)) {
+        http::restError(response, error->status, error->code, error->message);
+        return;
+    }
+    Json body = Json::parse(request.body, nullptr, false);
+    if (body.is_object())
+        body = Json::array({body});
+    if (!body.is_array() || !std::all_of(body.begin(), body.end(), [](const Json& r) { return r.is_object(); })) {
+        http::restError(response, 400, "PGRST102", "Empty or invalid json");
+        return;
+    }
+    const Prefer prefer = parsePrefer(request);
+    const auto params = RowQuery::urlParams(request.target);
+    const auto onConflict = params.find("on_conflict");
+    if (onConflict != params.end() && onConflict->second != table->key) {
+        http::restError(response, 400, "42P10",
+                        "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+        return;
+    }
+    std::vector<std::string> columns;
+    if (const auto error = payloadColumns(params, body, *table, columns)) {
+        http::restError(response, error->status, error->code, error->message);
+        return;
+    }
+
+    Database::Transaction transaction(_db);
+    std::vector<Json> written;
+    bool allUpdated = true;
+    for (const Json& input : body) {
+        Json row = Json::object();
+        for (const std::string& column : columns)
+            row[column] = input.contains(column) ? input[column] : Json(nullptr);
+        // Column defaults apply to columns the request does not name (listed but absent keys stay null,
+        // unless Prefer: missing=default).
+        for (const auto& [column, kind] : table->defaults) {
+            const bool named = std::find(columns.begin(), columns.end(), column) != columns.end();
+            if (!named || (prefer.missingDefault && !input.contains(column)))
+                row[column] = TableSchema::defaultValue(kind, caller->userId);
+        }
+        // PostgreSQL checks the insert policy first, then NOT NULL, then conflicts.
+        if (rowOwner(row) != caller->userId) {
+            rlsViolation(response, *table);
+            return;
+        }
+        if (const auto column = nullViolation(*table, row)) {
+            notNullError(response, *table, *column);
+            return;
+        }
+        const std::string key = keyText(row[table->key]);
+        const auto existing = _db.query("SELECT doc FROM rows WHERE tbl = ? AND key = ?", {table->name, key});
+        if (existing.empty()) {
+            allUpdated = false;
+            _db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?)", {table->name, key, row.dump()});
+            written.push_back(row);
+            continue;
+        }
+        if (prefer.resolution == "ignore-duplicates")
+            continue;
+        if (prefer.resolution != "merge-duplicates") {
+            http::restError(response, 409, "23505",
+                            "duplicate key value violates unique constraint \"" + table->name + "_pkey\"",
+                            "Key (" + table->key + ")=(" + key + ") already exists.");
+            return;
+        }
+        // ON CONFLICT DO UPDATE: the existing row must pass the update policy too.
+        Json merged = Json::parse(*existing.front()[0]);
+        if (rowOwner(merged) != caller->userId) {
+            rlsViolation(response, *table);
+            return;
+        }
+        // merge-duplicates sets only the columns the request names, not their defaults.
+        for (const std::string& column : columns)
+            merged[column] = row[column];
+        _db.exec("UPDATE rows SET doc = ? WHERE tbl = ? AND key = ?", {merged.dump(), table->name, key});
+        written.push_back(merged);
+    }
+    transaction.commit();
+
+    if (prefer.returning != "representation") {
+        response.status = 201;
+        return;
+    }
+    std::vector<Json> rows;
+    for (const Json& row : written)
+        rows.push_back(query.project(row, *table));
+    respondRows(request, response, !written.empty() && allUpdated ? 200 : 201, rows);
+}
+
+void RestService::update(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
+    std::optional<Caller> caller;
+    const TableSchema* table = resolve(request, response, tableName, caller);
+    if (!table)
+        return;
+    if (!caller->isUser()) {
+        anonWrite(response, *table);
+        return;
+    }
+    RowQuery query;
+    if (const auto error = RowQuery::parse(RowQuery::urlParams(request.target), *table, query)) {
+        http::restError(response, error->status, error->code, error->message);
+        return;
+    }
+    const Json changes = Json::parse(request.body, nullptr, false);
+    if (!changes.is_object()) {
+        http::restError(response, 400, "PGRST102", "Empty or invalid json");
+        return;
+    }
+    for (const auto& [column, value] : changes.items()) {
+        if (!table->hasColumn(column)) {
+            http::restError(response, 400, "PGRST204",
+                            "Could not find the '" + column + "' column of '" + table->name + "' in the schema cache");
+            return;
+        }
+    }
+    Database::Transaction transaction(_db);
+    std::vector<Json> written;
+    for (Stored& stored : load(*table)) {
+        // Rows hidden by the update policy are simply not matched.
+        if (rowOwner(stored.doc) != caller->userId || !query.matches(stored.doc))
+            continue;
+        if (changes.contains(table->key) && changes[table->key] != stored.doc[table->key]) {
+            http::restError(response, 400, "PGRST100", "changing the primary key is not supported by this server");
+            return;
+        }
+        for (const auto& [column, value] : changes.items())
+            stored.doc[column] = value;
+        if (rowOwner(stored.doc) != caller->userId) {
+            rlsViolation(response, *table);
+            return;
+        }
+        if (const auto column = nullViolation(*table, stored.doc)) {
+            notNullError(response, *table, *column);
+            return;
+        }
+        _db.exec("UPDATE rows SET doc = ? WHERE tbl = ? AND key = ?", {stored.doc.dump(), table->name, stored.key});
+        written.push_back(query.project(stored.doc, *table));
+    }
+    transaction.commit();
+    if (parsePrefer(request).returning != "representation") {
+        response.status = 204;
+        return;
+    }
+    respondRows(request, response, 200, written);
+}
+
+void RestService::remove(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
+    std::optional<Caller> caller;
+    const TableSchema* table = resolve(request, response, tableName, caller);
+    if (!table)
+        return;
+    if (!caller->isUser()) {
+        anonWrite(response, *table);
+        return;
+    }
+    RowQuery query;
+    if (const auto error = RowQuery::parse(RowQuery::urlParams(request.target), *table, query)) {
+        http::restError(response, error->status, error->code, error->message);
+        return;
+    }
+    Database::Transaction transaction(_db);
+    std::vector<Json> removed;
+    for (const Stored& stored : load(*table)) {
+        if (rowOwner(stored.doc) != caller->userId || !query.matches(stored.doc))
+            continue;
+        _db.exec("DELETE FROM rows WHERE tbl = ? AND key = ?", {table->name, stored.key});
+        removed.push_back(query.project(stored.doc, *table));
+    }
+    transaction.commit();
+    if (parsePrefer(request).returning != "representation") {
+        response.status = 204;
+        return;
+    }
+    respondRows(request, response, 200, removed);
+}
+
+void RestService::putRow(Database& db, const std::string& tableName, const Json& row) {
+    const TableSchema* table = findTable(tableName);
+    if (!table)
+        throw std::runtime_error("unknown table " + tableName);
+    if (!row.is_object() || !row.contains(table->key))
+        throw std::runtime_error("the row must be a JSON object with \"" + table->key + "\"");
+    for (const auto& [column, value] : row.items())
+        if (!table->hasColumn(column))
+            throw std::runtime_error("unknown column " + column);
+    db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?) ON CONFLICT (tbl, key) DO UPDATE SET doc = excluded.doc",
+            {table->name, keyText(row[table->key]), row.dump()});
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Json.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+class Database;
+class ServerKeys;
+struct Caller;
+struct TableSchema;
+
+// PostgREST under /rest/v1/<table>: rows kept as JSON documents, row-level security emulated per user.
+class RestService {
+public:
+    RestService(Database& db, const ServerKeys& keys, long long maxRows);
+
+    void select(const httplib::Request& request, httplib::Response& response, const std::string& table);
+    void insert(const httplib::Request& request, httplib::Response& response, const std::string& table);
+    void update(const httplib::Request& request, httplib::Response& response, const std::string& table);
+    void remove(const httplib::Request& request, httplib::Response& response, const std::string& table);
+
+    // Operator access: stores a row as given, outside row-level security (for rows "inserted by an admin").
+    static void putRow(Database& db, const std::string& table, const Json& row);
+
+private:
+    struct Stored {
+        std::string key;
+        Json doc;
+    };
+    const TableSchema* resolve(const httplib::Request& request, httplib::Response& response, const std::string& table,
+                               std::optional<Caller>& caller);
+    std::vector<Stored> load(const TableSchema& table);
+    void respondRows(const httplib::Request& request, httplib::Response& response, int status,
+                     const std::vector<Json>& rows);
+
+    Database& _db;
+    const ServerKeys& _keys;
+    long long _maxRows;
+};

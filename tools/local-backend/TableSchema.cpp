@@ -1,0 +1,77 @@
+#include "TableSchema.h"
+
+#include "Crypto.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using D = TableSchema::Default;
+
+// Every register table: soft-delete flag, owner and upload time default like the migrations say.
+const std::map<std::string, D> kSynced{{"is_deleted", D::False}, {"user_id", D::CurrentUser}, {"updated_at", D::Now}};
+
+const std::array<TableSchema, 9> kTables{{
+    {"centros_trabajo", "id",
+     {"id", "nombre", "clave", "sector", "zona", "comunidad", "is_deleted", "user_id", "updated_at"},
+     {"nombre", "is_deleted", "user_id", "updated_at"}, kSynced, ""},
+    {"grupos", "id",
+     {"id", "centro_trabajo_id", "grado", "grupo_letra", "ciclo_escolar", "is_deleted", "user_id", "updated_at"},
+     {"centro_trabajo_id", "grado", "grupo_letra", "ciclo_escolar", "is_deleted", "user_id", "updated_at"}, kSynced, ""},
+    {"alumnos", "id",
+     {"id", "grupo_id", "matricula", "apellido_paterno", "apellido_materno", "nombres", "genero", "edad",
+      "observaciones", "curp", "is_deleted", "user_id", "updated_at"},
+     {"grupo_id", "apellido_paterno", "nombres", "genero", "is_deleted", "user_id", "updated_at"}, kSynced, ""},
+    {"asistencias", "id", {"id", "grupo_id", "alumno_id", "fecha", "estado", "user_id", "updated_at"},
+     {"grupo_id", "alumno_id", "fecha", "estado", "user_id", "updated_at"}, kSynced, ""},
+    {"evidencias", "id",
+     {"id", "rasgo_id", "grupo_id", "trimestre", "nombre", "descripcion", "fecha_creacion", "is_deleted", "user_id",
+      "updated_at"},
+     {"rasgo_id", "grupo_id", "trimestre", "nombre", "fecha_creacion", "is_deleted", "user_id", "updated_at"}, kSynced,
+     ""},
+    {"calificaciones", "id", {"id", "evidencia_id", "alumno_id", "valor", "observacion", "user_id", "updated_at"},
+     {"evidencia_id", "alumno_id", "valor", "user_id", "updated_at"}, kSynced, ""},
+    {"rasgos_evaluacion", "id",
+     {"id", "grupo_id", "campo_formativo", "nombre", "porcentaje", "deleted_at", "user_id", "updated_at"},
+     {"grupo_id", "campo_formativo", "nombre", "porcentaje", "user_id", "updated_at"}, kSynced, ""},
+    // Administrators publish calendars without an owner, so user_id may be null here.
+    {"calendarios_escolares", "id",
+     {"id", "centro_trabajo_id", "estado_republica", "ciclo_nombre", "t1_inicio", "t1_fin", "t2_inicio", "t2_fin",
+      "t3_inicio", "t3_fin", "eventos_especiales", "is_active", "created_at", "user_id", "updated_at"},
+     {"ciclo_nombre", "t1_inicio", "t1_fin", "t2_inicio", "t2_fin", "t3_inicio", "t3_fin", "eventos_especiales",
+      "is_active", "updated_at"},
+     {{"ciclo_nombre", D::EmptyText},
+      {"eventos_especiales", D::EmptyArray},
+      {"is_active", D::True},
+      {"user_id", D::CurrentUser},
+      {"updated_at", D::Now}},
+     "centro_trabajo_id"},
+    {"perfiles_maestros", "user_id",
+     {"user_id", "nombres", "apellido_paterno", "apellido_materno", "telefono", "genero", "fecha_nacimiento",
+      "created_at", "updated_at"},
+     {"nombres", "apellido_paterno"}, {{"user_id", D::CurrentUser}}, ""},
+}};
+
+}  // namespace
+
+bool TableSchema::hasColumn(const std::string& column) const {
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+Json TableSchema::defaultValue(Default kind, const std::string& userId) {
+    switch (kind) {
+    case Default::False: return false;
+    case Default::True: return true;
+    case Default::Now: return clock_now::iso();
+    case Default::CurrentUser: return userId.empty() ? Json(nullptr) : Json(userId);
+    case Default::EmptyText: return "";
+    case Default::EmptyArray: return Json::array();
+    }
+    return nullptr;
+}
+
+const TableSchema* findTable(const std::string& name) {
+    const auto it = std::find_if(kTables.begin(), kTables.end(), [&](const TableSchema& t) { return t.name == name; });
+    return it == kTables.end() ? nullptr : &*it;
+}

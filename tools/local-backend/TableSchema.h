@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Json.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// The fixed allow-list of tables and columns the REST emulation knows, with the constraints of the migrations.
+struct TableSchema {
+    enum class Default { False, True, Now, CurrentUser, EmptyText, EmptyArray };
+
+    std::string name;
+    std::string key;                   // primary key column
+    std::vector<std::string> columns;  // in table order, as PostgreSQL returns them for select=*
+    std::set<std::string> notNull;     // besides the key
+    std::map<std::string, Default> defaults;
+    // Rows with no owner and no value in this column are readable by every user (published state calendars).
+    std::string sharedWhenNull;
+
+    bool hasColumn(const std::string& column) const;
+    static Json defaultValue(Default kind, const std::string& userId);
+};
+
+const TableSchema* findTable(const std::string& name);
