@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Diagnostics.h"
+#include "SupabaseClient.h"
 #include "Version.h"
 
 #include <QDir>
@@ -154,6 +155,31 @@ void LoggingService::log(const QString& message, LogLevel level, std::optional<Q
     } catch (const std::exception& failure) {
         // Nothing a caller could do about a lost log line.
         qCWarning(lcLogging).noquote() << QStringLiteral("Fallo al escribir en log: ") + what(failure);
+    }
+}
+
+QCoro::Task<bool> LoggingService::uploadLogsToSupabase() {
+    const QString file = state().file;
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        co_return false;
+    if (!SupabaseClient::hasInstance() || !SupabaseClient::instance().currentUser())
+        co_return false;
+    const QString path = QStringLiteral("error_reports/%1/%2")
+                             .arg(SupabaseClient::instance().currentUser()->id, QFileInfo(file).fileName());
+    try {
+        QFile log(file);
+        if (!log.open(QIODevice::ReadOnly))
+            throw std::runtime_error(log.errorString().toStdString());
+        const QByteArray content = log.readAll();
+        co_await SupabaseClient::instance().upload(QStringLiteral("app_data"), path, content,
+                                                   QStringLiteral("text/plain"));
+        log.close();
+        LoggingService::log(QStringLiteral("Log subido exitosamente a la nube: ") + path);
+        co_return true;
+    } catch (const std::exception& error) {
+        LoggingService::log(QStringLiteral("Error al subir log a Supabase"), LogLevel::error,
+                            QString::fromUtf8(error.what()));
+        co_return false;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTime>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 namespace tavoru {
@@ -27,6 +29,11 @@ public:
     // Appends one entry, initialising first when needed.
     static void log(const QString& message, LogLevel level = LogLevel::info,
                     std::optional<QString> error = {}, std::optional<QString> stackTrace = {});
+
+    // Uploads this run's log to the backend bucket "app_data" under error_reports/<user id>/<file
+    // name>, never overwriting an object already there. False when nobody is signed in, there is no
+    // log file, or the upload fails (then logged).
+    static QCoro::Task<bool> uploadLogsToSupabase();
 
     static bool isInitialized();
     // The file of this run; empty until initialisation succeeds.

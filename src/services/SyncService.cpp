@@ -1,0 +1,270 @@
+#include "SyncService.h"
+
+#include "KeyValueStore.h"
+#include "LocalRasgoEvaluacionRepository.h"
+#include "LoggingService.h"
+#include "PreferencesService.h"
+#include "SupabaseClient.h"
+#include "SyncRows.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+
+namespace tavoru {
+
+namespace {
+
+const QString kRasgosPrefix = QStringLiteral("rasgos_evaluacion_");
+const QString kCalendarios = QStringLiteral("calendarios_escolares");
+
+// Local key → backend table, in download order.
+const QList<std::pair<QString, QString>>& syncTableMap() {
+    static const QList<std::pair<QString, QString>> map = {
+        {QStringLiteral("centros_trabajo"), QStringLiteral("centros_trabajo")},
+        {QStringLiteral("grupos"), QStringLiteral("grupos")},
+        {QStringLiteral("alumnos"), QStringLiteral("alumnos")},
+        {QStringLiteral("asistencias"), QStringLiteral("asistencias")},
+        {QStringLiteral("evidencias_data"), QStringLiteral("evidencias")},
+        {QStringLiteral("calificaciones_data"), QStringLiteral("calificaciones")},
+        {kCalendarios, kCalendarios},
+    };
+    return map;
+}
+
+QString tableFor(const QString& key) {
+    if (key.startsWith(kRasgosPrefix))
+        return QStringLiteral("rasgos_evaluacion");
+    for (const auto& [local, table] : syncTableMap()) {
+        if (local == key)
+            return table;
+    }
+    return {};
+}
+
+QByteArray hashOf(const QByteArray& text) { return QCryptographicHash::hash(text, QCryptographicHash::Sha256); }
+
+QByteArray storedText(const QString& key) { return KeyValueStore::instance().text(key).value_or(QByteArray()); }
+
+bool signedIn() { return SupabaseClient::hasInstance() && SupabaseClient::instance().currentSession().has_value(); }
+
+QString currentUserId() { return SupabaseClient::instance().currentUser()->id; }
+
+QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+// Clears the busy flag however the operation ends.
+struct BusyGuard {
+    ~BusyGuard() { SyncService::setIsSyncing(false); }
+};
+
+} // namespace
+
+void SyncNotifier::setValue(bool value) {
+    m_value = value;
+    Q_EMIT changed(value);
+}
+
+SyncNotifier& SyncService::syncingNotifier() {
+    static SyncNotifier notifier;
+    return notifier;
+}
+
+QHash<QString, QByteArray>& SyncService::lastPushedJsonHashes() {
+    static QHash<QString, QByteArray> hashes;
+    return hashes;
+}
+
+bool SyncService::isSyncedKey(const QString& key) { return key.startsWith(kRasgosPrefix) || !tableFor(key).isEmpty(); }
+
+void SyncService::resetForTesting() { lastPushedJsonHashes().clear(); }
+
+// The coroutines below only test, wait and branch: everything else happens in plain functions.
+// GCC 12 miscompiles some temporaries (initializer lists, QStringLiteral) inside coroutine bodies.
+
+QStringList SyncService::uploadKeys() {
+    QStringList keys = {QStringLiteral("centros_trabajo"), kCalendarios, QStringLiteral("grupos"),
+                        QStringLiteral("alumnos"), QStringLiteral("asistencias")};
+    for (const QString& key : KeyValueStore::instance().keys()) {
+        if (key.startsWith(kRasgosPrefix))
+            keys.append(key);
+    }
+    keys.append(QStringLiteral("evidencias_data"));
+    keys.append(QStringLiteral("calificaciones_data"));
+    return keys;
+}
+
+SyncService::PreparedUpload SyncService::prepareUpload(const QString& key, const QString& userId) {
+    PreparedUpload prepared;
+    prepared.table = tableFor(key);
+    const QByteArray text = storedText(key);
+    // The hash of the text as read and sent: an edit made while a request waits counts as a change.
+    prepared.hash = hashOf(text);
+    if (text.isEmpty())
+        return prepared;
+    try {
+        const bool calendars = key == kCalendarios;
+        const syncrows::UploadRows rows = syncrows::toBackendRows(text, userId, calendars);
+        if (calendars && rows.count > 0) {
+            qInfo().noquote() << QStringLiteral("📤 Subiendo %1 calendario(s) de escuela: %2")
+                                     .arg(rows.count)
+                                     .arg(rows.ids.join(QStringLiteral(", ")));
+        }
+        if (rows.count > 0)
+            prepared.rows = rows.json;
+    } catch (const std::exception& error) {
+        prepared.error = errorText(error);
+    }
+    return prepared;
+}
+
+bool SyncService::noteUploadFailure(const QString& key, const QString& error, const QString& userId) {
+    LoggingService::log(QStringLiteral("Error sincronizando tabla ") + key, LogLevel::error, error);
+    if (error.contains(QStringLiteral("42501")) && key == kCalendarios) {
+        qWarning().noquote() << QStringLiteral(
+            "⚠️  Sync: RLS en calendarios_escolares — un calendario de escuela ya existe en Supabase con "
+            "user_id=null (insertado por admin). Esto es inofensivo.");
+        qWarning().noquote() << QStringLiteral(
+                                    "   Si quieres resolverlo: en Supabase SQL Editor ejecuta: UPDATE "
+                                    "calendarios_escolares SET user_id = '%1' WHERE centro_trabajo_id IS NOT NULL "
+                                    "AND user_id IS NULL;")
+                                    .arg(userId);
+        return true;
+    }
+    qWarning().noquote() << QStringLiteral("Error sincronizando tabla %1: %2").arg(key, error);
+    return false;
+}
+
+void SyncService::recordHashes(const QHash<QString, QByteArray>& sent) {
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+        lastPushedJsonHashes().insert(it.key(), it.value());
+}
+
+QCoro::Task<bool> SyncService::uploadLocalData() {
+    if (isSyncing() || !signedIn())
+        co_return false;
+    setIsSyncing(true); // before the first wait: tested and set in one step
+    BusyGuard guard;
+    const QString userId = currentUserId();
+    const QStringList keys = uploadKeys();
+    bool result = true;
+    QHash<QString, QByteArray> sentHashes;
+    for (const QString& key : keys) {
+        const PreparedUpload prepared = prepareUpload(key, userId);
+        sentHashes.insert(key, prepared.hash);
+        if (prepared.error) {
+            result = noteUploadFailure(key, *prepared.error, userId) && result;
+            continue;
+        }
+        if (prepared.rows.isEmpty())
+            continue;
+        std::optional<QString> failure;
+        try {
+            co_await SupabaseClient::instance().upsert(prepared.table, prepared.rows);
+        } catch (const std::exception& error) {
+            failure = errorText(error);
+        }
+        if (failure)
+            result = noteUploadFailure(key, *failure, userId) && result;
+    }
+    if (result)
+        recordHashes(sentHashes);
+    co_return result;
+}
+
+QStringList SyncService::downloadTables() {
+    QStringList tables;
+    for (const auto& [key, table] : syncTableMap())
+        tables.append(table);
+    tables.append(QStringLiteral("rasgos_evaluacion"));
+    return tables;
+}
+
+void SyncService::writeDownload(const QList<QByteArray>& answers) {
+    // Everything was fetched first and is written in one transaction: a failure on any table leaves
+    // every local document as it was, never a mix of old and new records.
+    WriteBatch batch;
+    const auto& map = syncTableMap();
+    for (qsizetype i = 0; i < map.size(); ++i) {
+        const QString& key = map.at(i).first;
+        const QList<QByteArray> rows = syncrows::toLocalRows(answers.at(i));
+        if (key == kCalendarios)
+            batch.setText(key, syncrows::mergeCalendarios(rows, KeyValueStore::instance().text(key)));
+        else
+            batch.setText(key, syncrows::arrayOf(rows));
+    }
+    const auto rasgos = syncrows::groupRasgos(syncrows::toLocalRows(answers.at(map.size())));
+    for (const QString& key : KeyValueStore::instance().keys()) {
+        if (key.startsWith(kRasgosPrefix))
+            batch.remove(key);
+    }
+    for (const auto& [grupoId, array] : rasgos)
+        batch.setText(LocalRasgoEvaluacionRepository::keyFor(grupoId), array);
+    KeyValueStore::instance().write(batch);
+}
+
+void SyncService::noteDownloadFailure(const QString& error) {
+    qWarning().noquote() << QStringLiteral("Error descargando árbol de la nube: ") + error;
+    LoggingService::log(QStringLiteral("Error descargando árbol de la nube"), LogLevel::error, error);
+}
+
+QCoro::Task<bool> SyncService::downloadCloudData() {
+    if (isSyncing() || !signedIn())
+        co_return false;
+    setIsSyncing(true);
+    BusyGuard guard;
+    const QStringList tables = downloadTables();
+    QList<QByteArray> answers;
+    std::optional<QString> failure;
+    try {
+        for (const QString& table : tables)
+            answers.append(co_await SupabaseClient::instance().selectAll(table));
+        writeDownload(answers);
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (failure) {
+        noteDownloadFailure(*failure);
+        co_return false;
+    }
+    co_return true;
+}
+
+bool SyncService::hasLocalChanges() {
+    for (const QString& key : KeyValueStore::instance().keys()) {
+        if (!isSyncedKey(key))
+            continue;
+        const auto recorded = lastPushedJsonHashes().constFind(key);
+        if (recorded == lastPushedJsonHashes().cend() || *recorded != hashOf(storedText(key)))
+            return true;
+    }
+    return false;
+}
+
+void SyncService::noteAutoUpload(std::optional<bool> uploaded) {
+    if (!uploaded) {
+        PreferencesService::addSyncLog(QStringLiteral("AutoSync Omitido: No hay cambios locales."));
+    } else if (*uploaded) {
+        PreferencesService::addSyncLog(QStringLiteral("AutoSync Exitosa ✅"));
+        LoggingService::log(QStringLiteral("AutoSync completada con éxito."));
+    } else {
+        PreferencesService::addSyncLog(QStringLiteral("AutoSync Fallida ❌ (Sin internet o error BD)"));
+        LoggingService::log(QStringLiteral("AutoSync falló. Revisar conexión o permisos RLS."), LogLevel::warning);
+    }
+}
+
+void SyncService::noteAutoUploadStart() {
+    LoggingService::log(QStringLiteral("Iniciando Auto-Upload detectado por cambios en hashes."));
+}
+
+QCoro::Task<void> SyncService::autoUploadIfNeeded() {
+    if (isSyncing())
+        co_return;
+    if (!hasLocalChanges()) {
+        noteAutoUpload(std::nullopt);
+        co_return;
+    }
+    noteAutoUploadStart();
+    const bool uploaded = co_await uploadLocalData();
+    noteAutoUpload(uploaded);
+}
+
+} // namespace tavoru

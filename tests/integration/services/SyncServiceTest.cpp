@@ -1,0 +1,242 @@
+// Cloud copy against a real local backend over loopback HTTP.
+#include "Alumno.h"
+#include "Asistencia.h"
+#include "AwaitTask.h"
+#include "JsonWriter.h"
+#include "KeyValueStore.h"
+#include "LocalBackendProcess.h"
+#include "LocalRasgoEvaluacionRepository.h"
+#include "LoggingService.h"
+#include "PreferencesService.h"
+#include "RasgoEvaluacion.h"
+#include "SessionStore.h"
+#include "SupabaseClient.h"
+#include "SyncService.h"
+#include "TempStore.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tavoru;
+using test::await;
+
+namespace {
+
+const QByteArray kCentros =
+    R"([{"id":"c1","nombre":"Telesecundaria 12","clave":null,"sector":null,"zona":null,"comunidad":null,"isDeleted":false}])";
+const QByteArray kGrupos =
+    R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A","cicloEscolar":"2025-2026","isDeleted":false}])";
+const QByteArray kAlumnos =
+    R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz","apellidoMaterno":null,"nombres":"Ana",)"
+    R"("genero":"Femenino","edad":12,"observaciones":null,"curp":null,"isDeleted":false}])";
+const QByteArray kCalendarios =
+    R"([{"id":"estado-1","estado_republica":"Quintana Roo","ciclo_nombre":"2025-2026","t1_inicio":"2025-08-28",)"
+    R"("t1_fin":"2025-11-30","t2_inicio":"2025-12-01","t2_fin":"2026-03-31","t3_inicio":"2026-04-01","t3_fin":"2026-07-15",)"
+    R"("eventos_especiales":[],"is_active":true,"created_at":"2025-08-01T00:00:00.000"},)"
+    R"({"id":"escuela-1","centro_trabajo_id":"c1","estado_republica":"Quintana Roo","ciclo_nombre":"2025-2026",)"
+    R"("t1_inicio":"2025-08-28","t1_fin":"2025-11-30","t2_inicio":"2025-12-01","t2_fin":"2026-03-31","t3_inicio":"2026-04-01",)"
+    R"("t3_fin":"2026-07-15","eventos_especiales":[{"fecha":"2025-10-20","tipo":"excepcion","motivo":"Simulacro"}],)"
+    R"("is_active":true,"created_at":"2025-09-02T10:00:00.000"}])";
+
+QByteArray rasgos(const QString& grupoId, int count) {
+    QByteArray text("[");
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral(R"(%1{"id":"r-%2-%3","grupoId":"%2","campoFormativo":"Lenguajes","nombre":"Rasgo","porcentaje":50,"deletedAt":null})")
+                    .arg(i ? QStringLiteral(",") : QString(), grupoId)
+                    .arg(i)
+                    .toUtf8();
+    }
+    return text + "]";
+}
+
+QByteArray asistencias(int count) {
+    QByteArray text("[");
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral(R"(%1{"id":"m%2","grupoId":"g1","alumnoId":"a1","fecha":"%3","estado":"falta"})")
+                    .arg(i ? QStringLiteral(",") : QString())
+                    .arg(i, 3, 10, QLatin1Char('0'))
+                    .arg(QDate(2025, 9, 1).addDays(i).toString(Qt::ISODate))
+                    .toUtf8();
+    }
+    return text + "]";
+}
+
+// The records of a document in their own key order: the backend answers with its column order.
+template <typename T>
+QByteArray canonical(const QByteArray& text) {
+    QByteArray out;
+    JsonWriter writer(out);
+    writer.beginArray();
+    for (const T& record : parseRecordArray<T, QList<T>>(text))
+        record.writeJson(writer);
+    writer.endArray();
+    return out;
+}
+
+std::unique_ptr<SupabaseClient> clientFor(const QString& url, const QString& key, const QString& dir, int timeoutMs = 10000) {
+    SupabaseClient::Options options;
+    options.url = QUrl(url);
+    options.anonKey = key;
+    options.sessionStore = std::make_shared<FileSessionStore>(dir + QStringLiteral("/session.json"));
+    options.timeoutMs = timeoutMs;
+    return std::make_unique<SupabaseClient>(std::move(options));
+}
+
+class SyncServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SyncService::resetForTesting();
+        LoggingService::resetForTesting();
+        server = std::make_unique<test::LocalBackendProcess>(QStringList{QStringLiteral("--max-rows"), QStringLiteral("5")});
+        SupabaseClient::setInstance(clientFor(server->url(), server->anonKey(), temp.dir()));
+        await(SupabaseClient::instance().signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
+        ASSERT_TRUE(SupabaseClient::instance().currentSession().has_value());
+    }
+    void TearDown() override {
+        SupabaseClient::setInstance(nullptr);
+        LoggingService::resetForTesting();
+    }
+
+    KeyValueStore& store() { return temp.store(); }
+    void storeTeacher() {
+        WriteBatch batch;
+        batch.setText(QStringLiteral("centros_trabajo"), kCentros);
+        batch.setText(QStringLiteral("grupos"), kGrupos);
+        batch.setText(QStringLiteral("alumnos"), kAlumnos);
+        batch.setText(QStringLiteral("asistencias"), asistencias(12));
+        batch.setText(QStringLiteral("calendarios_escolares"), kCalendarios);
+        batch.setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")), rasgos(QStringLiteral("g1"), 7));
+        batch.setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g2")), rasgos(QStringLiteral("g2"), 1));
+        store().write(batch);
+    }
+    // Everything that holds the teacher's records, key by key.
+    QMap<QString, QByteArray> syncedDocuments() {
+        QMap<QString, QByteArray> documents;
+        for (const QString& key : store().keys()) {
+            if (SyncService::isSyncedKey(key))
+                documents.insert(key, *store().text(key));
+        }
+        return documents;
+    }
+
+    test::TempStore temp;
+    std::unique_ptr<test::LocalBackendProcess> server;
+};
+
+} // namespace
+
+TEST_F(SyncServiceTest, UploadThenDownloadOnAnotherComputerRestoresEverything) {
+    storeTeacher();
+    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+    EXPECT_FALSE(SyncService::isSyncing());
+
+    // Another computer: an empty store with a school calendar of its own and a stale state calendar.
+    const QByteArray localOnly =
+        R"([{"id":"estado-viejo","centro_trabajo_id":null},{"id":"escuela-local","centro_trabajo_id":"c9"}])";
+    store().write(WriteBatch().clearAll().setText(QStringLiteral("calendarios_escolares"), localOnly)
+                      .setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g-viejo")), "[]"));
+    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+
+    // 12 marks come down although the server cuts each select at 5 rows.
+    EXPECT_EQ(canonical<Asistencia>(*store().text(QStringLiteral("asistencias"))), asistencias(12));
+    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
+    EXPECT_EQ(canonical<RasgoEvaluacion>(*store().text(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")))),
+              rasgos(QStringLiteral("g1"), 7));
+    EXPECT_TRUE(store().contains(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g2"))));
+    EXPECT_FALSE(store().contains(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g-viejo"))));
+    EXPECT_EQ(*store().text(QStringLiteral("evidencias_data")), QByteArray("[]"));
+    // State calendars are never uploaded; the local school calendar survives, the stale state one does not.
+    const QByteArray calendarios = *store().text(QStringLiteral("calendarios_escolares"));
+    EXPECT_TRUE(calendarios.contains("\"escuela-1\""));
+    EXPECT_TRUE(calendarios.contains(R"({"fecha":"2025-10-20","tipo":"excepcion","motivo":"Simulacro"})"));
+    EXPECT_TRUE(calendarios.contains("\"escuela-local\""));
+    EXPECT_FALSE(calendarios.contains("estado-"));
+}
+
+TEST_F(SyncServiceTest, AutomaticUploadOnlyWhenSomethingChanged) {
+    storeTeacher();
+    await(SyncService::autoUploadIfNeeded());
+    await(SyncService::autoUploadIfNeeded());
+    store().setText(QStringLiteral("alumnos"), "[]");
+    await(SyncService::autoUploadIfNeeded());
+    const auto logs = PreferencesService::getSyncLogs();
+    ASSERT_EQ(logs.size(), 3);
+    EXPECT_TRUE(logs.at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
+    EXPECT_TRUE(logs.at(1).endsWith(QStringLiteral("AutoSync Omitido: No hay cambios locales.")));
+    EXPECT_TRUE(logs.at(2).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
+}
+
+TEST_F(SyncServiceTest, AFailingTableStillSendsTheRestAndRecordsNoHashes) {
+    storeTeacher();
+    // A group row without its required grade: the backend refuses the whole table.
+    store().setText(QStringLiteral("grupos"), R"([{"id":"g1","centroTrabajoId":"c1","grupoLetra":"A"}])");
+    EXPECT_FALSE(await(SyncService::uploadLocalData()));
+
+    store().write(WriteBatch().clearAll());
+    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos)
+        << "tables after the failing one were sent";
+    EXPECT_EQ(*store().text(QStringLiteral("grupos")), QByteArray("[]"));
+
+    // No hash was recorded, so the next automatic check uploads again.
+    storeTeacher();
+    await(SyncService::autoUploadIfNeeded());
+    EXPECT_TRUE(PreferencesService::getSyncLogs().at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
+}
+
+TEST_F(SyncServiceTest, RefusedSchoolCalendarOfAnAdministratorCountsAsSuccess) {
+    server->putRow(QStringLiteral("calendarios_escolares"),
+                   R"({"id":"escuela-1","centro_trabajo_id":"c1","estado_republica":"Quintana Roo","ciclo_nombre":"2025-2026",)"
+                   R"("t1_inicio":"2025-08-28","t1_fin":"2025-11-30","t2_inicio":"2025-12-01","t2_fin":"2026-03-31",)"
+                   R"("t3_inicio":"2026-04-01","t3_fin":"2026-07-15","eventos_especiales":[],"is_active":true,)"
+                   R"("created_at":"2025-08-01T00:00:00.000","user_id":null})");
+    storeTeacher();
+    EXPECT_TRUE(await(SyncService::uploadLocalData()));
+}
+
+TEST_F(SyncServiceTest, BusyFlagKeepsOperationsApart) {
+    storeTeacher();
+    auto upload = SyncService::uploadLocalData();
+    EXPECT_TRUE(SyncService::isSyncing());
+    EXPECT_FALSE(await(SyncService::downloadCloudData()));
+    EXPECT_FALSE(await(SyncService::uploadLocalData()));
+    EXPECT_TRUE(await(std::move(upload)));
+    EXPECT_FALSE(SyncService::isSyncing());
+}
+
+TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
+    storeTeacher();
+    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+    const auto before = syncedDocuments();
+
+    // A server that answers every request with a malformed body, and one that never answers.
+    QTcpServer garbage;
+    ASSERT_TRUE(garbage.listen(QHostAddress::LocalHost));
+    QObject::connect(&garbage, &QTcpServer::newConnection, &garbage, [&] {
+        QTcpSocket* socket = garbage.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 9\r\n\r\n[{\"id\":1");
+            socket->disconnectFromHost();
+        });
+    });
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+
+    for (const QString& url : {QStringLiteral("http://127.0.0.1:%1").arg(garbage.serverPort()),
+                               QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()),
+                               QStringLiteral("http://127.0.0.1:1")}) {
+        SCOPED_TRACE(url.toStdString());
+        // The stored, still fresh session, with a backend that is broken.
+        SupabaseClient::setInstance(clientFor(url, server->anonKey(), temp.dir(), 1500));
+        await(SupabaseClient::instance().restoreSession());
+        ASSERT_TRUE(SupabaseClient::instance().currentSession().has_value());
+        EXPECT_FALSE(await(SyncService::downloadCloudData()));
+        EXPECT_FALSE(SyncService::isSyncing());
+        EXPECT_EQ(syncedDocuments(), before);
+    }
+}
