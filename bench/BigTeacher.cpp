@@ -23,16 +23,6 @@ constexpr int kAlumnos = 45;
 constexpr int kRasgosPorCampo = 4;
 constexpr int kEvidenciasPorRasgo = 6;
 
-template <typename Record>
-QByteArray document(const QList<Record>& records) {
-    QByteArray text;
-    JsonWriter writer(text);
-    writer.beginArray();
-    for (const Record& record : records)
-        record.writeJson(writer);
-    writer.endArray();
-    return text;
-}
 
 } // namespace
 
@@ -94,13 +84,13 @@ BigTeacher BigTeacher::generate() {
                 }
             }
         }
-        batch.setText(LocalRasgoEvaluacionRepository::keyFor(grupoId), document(rasgos));
+        batch.setText(LocalRasgoEvaluacionRepository::keyFor(grupoId), recordArrayJson(rasgos));
     }
-    batch.setText(QStringLiteral("grupos"), document(grupos));
-    batch.setText(QStringLiteral("alumnos"), document(alumnos));
-    batch.setText(QStringLiteral("asistencias"), document(asistencias));
-    batch.setText(QStringLiteral("evidencias_data"), document(evidencias));
-    batch.setText(QStringLiteral("calificaciones_data"), document(calificaciones));
+    batch.setText(QStringLiteral("grupos"), recordArrayJson(grupos));
+    batch.setText(QStringLiteral("alumnos"), recordArrayJson(alumnos));
+    batch.setText(QStringLiteral("asistencias"), recordArrayJson(asistencias));
+    batch.setText(QStringLiteral("evidencias_data"), recordArrayJson(evidencias));
+    batch.setText(QStringLiteral("calificaciones_data"), recordArrayJson(calificaciones));
     KeyValueStore::instance().write(batch);
     teacher.year = 2025;
     teacher.month = 10;

@@ -47,6 +47,23 @@ private:
     bool m_afterKey = false;
 };
 
+// Writes `records` (each with writeJson(JsonWriter&)) as one JSON array: the stored document form.
+template <typename Records>
+void writeRecordArray(JsonWriter& writer, const Records& records) {
+    writer.beginArray();
+    for (const auto& record : records)
+        record.writeJson(writer);
+    writer.endArray();
+}
+
+template <typename Records>
+QByteArray recordArrayJson(const Records& records) {
+    QByteArray text;
+    JsonWriter writer(text);
+    writeRecordArray(writer, records);
+    return text;
+}
+
 // Appends `text` as a JSON string literal (quotes and escapes).
 void appendJsonString(QByteArray& out, std::string_view utf8);
 // The shortest exact text of a finite double, always with a fraction or exponent.

@@ -86,10 +86,7 @@ public:
         text.resize(0);
         text.reserve(before.textSize + 1024);
         JsonWriter writer(text);
-        writer.beginArray();
-        for (const T& record : records)
-            record.writeJson(writer);
-        writer.endArray();
+        writeRecordArray(writer, records);
 
         WriteBatch batch;
         if (before.unreadable && !before.unreadableText.isEmpty())

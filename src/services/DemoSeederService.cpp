@@ -162,12 +162,7 @@ QByteArray appendToArray(const QByteArray& text, const QByteArray& elements) {
 
 template <typename Record>
 QByteArray serialise(const QList<Record>& records) {
-    QByteArray out;
-    JsonWriter writer(out);
-    writer.beginArray();
-    for (const Record& record : records)
-        record.writeJson(writer);
-    writer.endArray();
+    const QByteArray out = recordArrayJson(records);
     // The elements alone, without the brackets.
     return out.mid(1, out.size() - 2);
 }

@@ -68,13 +68,7 @@ QByteArray asistencias(int count) {
 // The records of a document in their own key order: the backend answers with its column order.
 template <typename T>
 QByteArray canonical(const QByteArray& text) {
-    QByteArray out;
-    JsonWriter writer(out);
-    writer.beginArray();
-    for (const T& record : parseRecordArray<T, QList<T>>(text))
-        record.writeJson(writer);
-    writer.endArray();
-    return out;
+    return recordArrayJson(parseRecordArray<T, QList<T>>(text));
 }
 
 std::unique_ptr<SupabaseClient> clientFor(const QString& url, const QString& key, const QString& dir, int timeoutMs = 10000) {
