@@ -20,11 +20,12 @@ bool openRoute(const httplib::Request& request) {
 
 }  // namespace
 
-BackendServer::BackendServer(Database& db, const ServerKeys& keys, long long maxRows, long long jwtExpiry)
+BackendServer::BackendServer(Database& db, const ServerKeys& keys, long long maxRows, long long jwtExpiry,
+                             std::set<std::string> failTables)
     : _db(db),
       _keys(keys),
       _jwtExpiry(jwtExpiry),
-      _rest(db, keys, maxRows),
+      _rest(db, keys, maxRows, std::move(failTables)),
       _storage(db, keys) {}
 
 int BackendServer::bind(int port) {

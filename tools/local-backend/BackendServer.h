@@ -2,6 +2,7 @@
 
 #include "AuthService.h"
 #include "AuthStore.h"
+#include "HttpServer.h"
 #include "RestService.h"
 #include "StorageService.h"
 
@@ -9,6 +10,7 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 class Database;
@@ -17,7 +19,8 @@ class ServerKeys;
 // The HTTP front: the gateway's apikey check, routing, and one request at a time against the data file.
 class BackendServer {
 public:
-    BackendServer(Database& db, const ServerKeys& keys, long long maxRows, long long jwtExpiry);
+    BackendServer(Database& db, const ServerKeys& keys, long long maxRows, long long jwtExpiry,
+                  std::set<std::string> failTables = {});
 
     // Binds 127.0.0.1:<port> (0 picks a free port); returns the bound port, or -1.
     int bind(int port);
@@ -36,6 +39,6 @@ private:
     std::optional<AuthService> _auth;
     RestService _rest;
     StorageService _storage;
-    httplib::Server _server;
+    HttpServer _server;
     std::mutex _mutex;
 };

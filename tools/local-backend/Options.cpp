@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "TableSchema.h"
+
 #include <QDir>
 #include <QString>
 
@@ -69,6 +71,16 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value)
                 return std::nullopt;
             options.putObject = *value;
+        } else if (arg == "--fail-table") {
+            // Left out of the usage text: it only serves tests of how clients cope with a failing table.
+            const auto value = values(1);
+            if (!value)
+                return std::nullopt;
+            if (!findTable(value->front())) {
+                error = "--fail-table: unknown table " + value->front();
+                return std::nullopt;
+            }
+            options.failTables.insert(value->front());
         } else if (arg == "--put-row") {
             const auto value = values(2);
             if (!value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct Options {
     bool help = false;
     std::vector<std::string> putObject;  // bucket, path, file
     std::vector<std::string> putRow;     // table, JSON object
+    std::set<std::string> failTables;    // tests only: REST requests on these tables answer HTTP 500
 
     // Nothing and an error message when the arguments are wrong.
     static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);

@@ -3,6 +3,7 @@
 #include "Caller.h"
 #include "Database.h"
 #include "HttpErrors.h"
+#include "HttpServer.h"
 #include "RowQuery.h"
 #include "TableSchema.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -82,6 +84,43 @@ void anonWrite(httplib::Response& response, const TableSchema& table) {
     http::restError(response, 401, "42501", "permission denied for table " + table.name);
 }
 
+// The URL's query as a RowQuery, or nothing after answering PostgREST's error for a query that does not parse.
+std::optional<RowQuery> parseQuery(const std::multimap<std::string, std::string>& params, const TableSchema& table,
+                                   httplib::Response& response) {
+    RowQuery query;
+    if (const auto error = RowQuery::parse(params, table, query)) {
+        http::restError(response, error->status, error->code, error->message);
+        return std::nullopt;
+    }
+    return query;
+}
+
+// The rows a select answers, first to last (inclusive).
+struct Window {
+    long long first = 0;
+    long long last = std::numeric_limits<long long>::max();
+};
+
+// Narrows the window to a "Range: 0-9" header (rows, as PostgREST reads it; an open end "5-" is allowed). A header
+// of another form is ignored, as PostgREST does. False, after answering 416, for a lower bound above the upper.
+bool applyRangeHeader(const httplib::Request& request, httplib::Response& response, Window& window) {
+    static const std::regex kRange(R"(^\s*([0-9]{1,18})-([0-9]{0,18})\s*$)");
+    std::smatch match;
+    const std::string value = request.get_header_value(kItemRangeHeader);
+    if (!std::regex_match(value, match, kRange))
+        return true;
+    const long long first = std::stoll(match[1]);
+    const long long last = match[2].length() ? std::stoll(match[2]) : std::numeric_limits<long long>::max();
+    if (first > last) {
+        http::restError(response, 416, "PGRST103", "Requested range not satisfiable",
+                        "The lower boundary must be lower than or equal to the upper boundary in the Range header.");
+        return false;
+    }
+    window.first = std::max(window.first, first);
+    window.last = std::min(window.last, last);
+    return true;
+}
+
 // The columns an insert names: ?columns= (supabase-js sends the union of the keys), else the keys of the
 // objects, which must then all have the same keys.
 std::optional<RowQuery::Error> payloadColumns(const std::multimap<std::string, std::string>& params, const Json& body,
@@ -116,8 +155,8 @@ std::optional<RowQuery::Error> payloadColumns(const std::multimap<std::string, s
 
 }  // namespace
 
-RestService::RestService(Database& db, const ServerKeys& keys, long long maxRows)
-    : _db(db), _keys(keys), _maxRows(maxRows) {}
+RestService::RestService(Database& db, const ServerKeys& keys, long long maxRows, std::set<std::string> failTables)
+    : _db(db), _keys(keys), _maxRows(maxRows), _failTables(std::move(failTables)) {}
 
 const TableSchema* RestService::resolve(const httplib::Request& request, httplib::Response& response,
                                         const std::string& tableName, std::optional<Caller>& caller) {
@@ -132,9 +171,15 @@ const TableSchema* RestService::resolve(const httplib::Request& request, httplib
         return nullptr;
     }
     const TableSchema* table = findTable(tableName);
-    if (!table)
+    if (!table) {
         http::restError(response, 404, "PGRST205",
                         "Could not find the table 'public." + tableName + "' in the schema cache");
+        return nullptr;
+    }
+    if (_failTables.count(table->name)) {
+        http::restError(response, 500, "XX000", "internal error on table \"" + table->name + "\" (--fail-table)");
+        return nullptr;
+    }
     return table;
 }
 
@@ -142,6 +187,16 @@ std::vector<RestService::Stored> RestService::load(const TableSchema& table) {
     std::vector<Stored> rows;
     for (const SqlRow& row : _db.query("SELECT key, doc FROM rows WHERE tbl = ? ORDER BY seq", {table.name}))
         rows.push_back({*row[0], Json::parse(*row[1])});
+    return rows;
+}
+
+std::vector<RestService::Stored> RestService::ownMatches(const TableSchema& table, const Caller& caller,
+                                                         const RowQuery& query) {
+    std::vector<Stored> rows;
+    // Rows hidden by the update and delete policies are simply not matched.
+    for (Stored& stored : load(table))
+        if (rowOwner(stored.doc) == caller.userId && query.matches(stored.doc))
+            rows.push_back(std::move(stored));
     return rows;
 }
 
@@ -165,32 +220,40 @@ void RestService::select(const httplib::Request& request, httplib::Response& res
     const TableSchema* table = resolve(request, response, tableName, caller);
     if (!table)
         return;
-    RowQuery query;
-    if (const auto error = RowQuery::parse(RowQuery::urlParams(request.target), *table, query)) {
-        http::restError(response, error->status, error->code, error->message);
+    const auto query = parseQuery(RowQuery::urlParams(request.target), *table, response);
+    if (!query)
         return;
-    }
+    // limit/offset give the window, a Range header narrows it, and the server cap applies last, silently.
+    Window window;
+    window.first = query->offset;
+    if (query->limit)
+        window.last = window.first + *query->limit - 1;
+    if (!applyRangeHeader(request, response, window))
+        return;
+    window.last = std::min(window.last, window.first + _maxRows - 1);
+
     std::vector<Json> rows;
     for (Stored& stored : load(*table))
-        if (visibleTo(*caller, *table, stored.doc) && query.matches(stored.doc))
+        if (visibleTo(*caller, *table, stored.doc) && query->matches(stored.doc))
             rows.push_back(std::move(stored.doc));
-    query.sort(rows);
-
-    // limit/offset give the window and the server cap applies last, silently. (A PostgREST-style "Range: 0-9"
-    // header never gets here: cpp-httplib answers 416 to ranges without the "bytes=" unit.)
-    const long long first = query.offset;
-    long long last = query.limit ? first + *query.limit - 1 : std::numeric_limits<long long>::max();
-    last = std::min(last, first + _maxRows - 1);
+    query->sort(rows);
     const long long total = static_cast<long long>(rows.size());
-    std::vector<Json> page;
-    for (long long i = first; i <= last && i < total; ++i)
-        page.push_back(query.project(rows[static_cast<std::size_t>(i)], *table));
-
     const Prefer prefer = parsePrefer(request);
     const std::string totalText = prefer.countExact ? std::to_string(total) : "*";
+    if (prefer.countExact && window.first > total) {
+        response.set_header("Content-Range", "*/" + totalText);
+        http::restError(response, 416, "PGRST103", "Requested range not satisfiable",
+                        "An offset of " + std::to_string(window.first) + " was requested, but there are only " +
+                            std::to_string(total) + " rows.");
+        return;
+    }
+    std::vector<Json> page;
+    for (long long i = window.first; i <= window.last && i < total; ++i)
+        page.push_back(query->project(rows[static_cast<std::size_t>(i)], *table));
+
     response.set_header("Content-Range", page.empty() ? "*/" + totalText
-                                                      : std::to_string(first) + "-" +
-                                                            std::to_string(first + static_cast<long long>(page.size()) - 1) +
+                                                      : std::to_string(window.first) + "-" +
+                                                            std::to_string(window.first + static_cast<long long>(page.size()) - 1) +
                                                             "/" + totalText);
     const bool partial = prefer.countExact && static_cast<long long>(page.size()) < total;
     respondRows(request, response, partial ? 206 : 200, page);
@@ -205,11 +268,10 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
         anonWrite(response, *table);
         return;
     }
-    RowQuery query;
-    if (const auto error = RowQuery::parse(RowQuery::urlParams(request.target), *table, query)) {
-        http::restError(response, error->status, error->code, error->message);
+    const auto params = RowQuery::urlParams(request.target);
+    const auto query = parseQuery(params, *table, response);
+    if (!query)
         return;
-    }
     Json body = Json::parse(request.body, nullptr, false);
     if (body.is_object())
         body = Json::array({body});
@@ -218,7 +280,6 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
         return;
     }
     const Prefer prefer = parsePrefer(request);
-    const auto params = RowQuery::urlParams(request.target);
     const auto onConflict = params.find("on_conflict");
     if (onConflict != params.end() && onConflict->second != table->key) {
         http::restError(response, 400, "42P10",
@@ -290,7 +351,7 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
     }
     std::vector<Json> rows;
     for (const Json& row : written)
-        rows.push_back(query.project(row, *table));
+        rows.push_back(query->project(row, *table));
     respondRows(request, response, !written.empty() && allUpdated ? 200 : 201, rows);
 }
 
@@ -303,11 +364,9 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
         anonWrite(response, *table);
         return;
     }
-    RowQuery query;
-    if (const auto error = RowQuery::parse(RowQuery::urlParams(request.target), *table, query)) {
-        http::restError(response, error->status, error->code, error->message);
+    const auto query = parseQuery(RowQuery::urlParams(request.target), *table, response);
+    if (!query)
         return;
-    }
     const Json changes = Json::parse(request.body, nullptr, false);
     if (!changes.is_object()) {
         http::restError(response, 400, "PGRST102", "Empty or invalid json");
@@ -322,10 +381,7 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
     }
     Database::Transaction transaction(_db);
     std::vector<Json> written;
-    for (Stored& stored : load(*table)) {
-        // Rows hidden by the update policy are simply not matched.
-        if (rowOwner(stored.doc) != caller->userId || !query.matches(stored.doc))
-            continue;
+    for (Stored& stored : ownMatches(*table, *caller, *query)) {
         if (changes.contains(table->key) && changes[table->key] != stored.doc[table->key]) {
             http::restError(response, 400, "PGRST100", "changing the primary key is not supported by this server");
             return;
@@ -341,7 +397,7 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
             return;
         }
         _db.exec("UPDATE rows SET doc = ? WHERE tbl = ? AND key = ?", {stored.doc.dump(), table->name, stored.key});
-        written.push_back(query.project(stored.doc, *table));
+        written.push_back(query->project(stored.doc, *table));
     }
     transaction.commit();
     if (parsePrefer(request).returning != "representation") {
@@ -360,18 +416,14 @@ void RestService::remove(const httplib::Request& request, httplib::Response& res
         anonWrite(response, *table);
         return;
     }
-    RowQuery query;
-    if (const auto error = RowQuery::parse(RowQuery::urlParams(request.target), *table, query)) {
-        http::restError(response, error->status, error->code, error->message);
+    const auto query = parseQuery(RowQuery::urlParams(request.target), *table, response);
+    if (!query)
         return;
-    }
     Database::Transaction transaction(_db);
     std::vector<Json> removed;
-    for (const Stored& stored : load(*table)) {
-        if (rowOwner(stored.doc) != caller->userId || !query.matches(stored.doc))
-            continue;
+    for (const Stored& stored : ownMatches(*table, *caller, *query)) {
         _db.exec("DELETE FROM rows WHERE tbl = ? AND key = ?", {table->name, stored.key});
-        removed.push_back(query.project(stored.doc, *table));
+        removed.push_back(query->project(stored.doc, *table));
     }
     transaction.commit();
     if (parsePrefer(request).returning != "representation") {

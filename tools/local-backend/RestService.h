@@ -3,6 +3,7 @@
 #include "Json.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,14 @@ struct Response;
 class Database;
 class ServerKeys;
 struct Caller;
+struct RowQuery;
 struct TableSchema;
 
 // PostgREST under /rest/v1/<table>: rows kept as JSON documents, row-level security emulated per user.
 class RestService {
 public:
-    RestService(Database& db, const ServerKeys& keys, long long maxRows);
+    // Requests on a table of failTables answer HTTP 500, so tests can see how clients handle a failing table.
+    RestService(Database& db, const ServerKeys& keys, long long maxRows, std::set<std::string> failTables = {});
 
     void select(const httplib::Request& request, httplib::Response& response, const std::string& table);
     void insert(const httplib::Request& request, httplib::Response& response, const std::string& table);
@@ -36,10 +39,13 @@ private:
     const TableSchema* resolve(const httplib::Request& request, httplib::Response& response, const std::string& table,
                                std::optional<Caller>& caller);
     std::vector<Stored> load(const TableSchema& table);
+    // The stored rows the caller owns that match the query's filters: what an update or delete may touch.
+    std::vector<Stored> ownMatches(const TableSchema& table, const Caller& caller, const RowQuery& query);
     void respondRows(const httplib::Request& request, httplib::Response& response, int status,
                      const std::vector<Json>& rows);
 
     Database& _db;
     const ServerKeys& _keys;
     long long _maxRows;
+    std::set<std::string> _failTables;
 };

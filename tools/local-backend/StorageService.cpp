@@ -133,7 +133,8 @@ void StorageService::download(const httplib::Request& request, httplib::Response
         noSuchKey(response);
         return;
     }
-    response.status = 200;
+    // cpp-httplib cuts the body to a "bytes=" range when it writes the answer; the status has to say so.
+    response.status = request.ranges.empty() ? 200 : 206;
     response.set_header("Cache-Control", *rows.front()[2]);
     response.set_content(rows.front()[0].value_or(""), rows.front()[1]->c_str());
 }

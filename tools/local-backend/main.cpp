@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
             printEnv(options->port);
             return 0;
         }
-        BackendServer server(db, keys, options->maxRows, options->jwtExpiry);
+        BackendServer server(db, keys, options->maxRows, options->jwtExpiry, options->failTables);
         const int port = server.bind(options->port);
         if (port <= 0) {
             std::cerr << "cannot listen on 127.0.0.1:" << options->port << std::endl;

@@ -24,6 +24,14 @@ protected:
         return Json{{"id", id},          {"centro_trabajo_id", "c1"}, {"grado", "Primer grado"},
                     {"grupo_letra", letra}, {"ciclo_escolar", "2025-2026"}, {"user_id", owner}};
     }
+    // Evidences e1…e5 (trimestre i % 3) of one teacher.
+    void storeFiveEvidencias(const std::string& token) {
+        Json rows = Json::array();
+        for (int i = 1; i <= 5; ++i)
+            rows.push_back(Json{{"id", "e" + std::to_string(i)}, {"rasgo_id", "r"}, {"grupo_id", "g"}, {"trimestre", i % 3},
+                                {"nombre", "E"}, {"fecha_creacion", "2025-09-01T08:00:00.000"}});
+        ASSERT_EQ(api.post("/rest/v1/evidencias", rows, token).status, 201);
+    }
     static Json calendario(const std::string& id, const Json& centro, const Json& owner) {
         Json row{{"id", id}, {"centro_trabajo_id", centro}, {"ciclo_nombre", "2025-2026"}};
         for (const char* column : {"t1_inicio", "t1_fin", "t2_inicio", "t2_fin", "t3_inicio", "t3_fin"})
@@ -133,11 +141,7 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
 
 TEST_F(RestTest, FiltersOrderingAndPaging) {
     const Account ana = account("ana@example.com");
-    Json rows = Json::array();
-    for (int i = 1; i <= 5; ++i)
-        rows.push_back(Json{{"id", "e" + std::to_string(i)}, {"rasgo_id", "r"}, {"grupo_id", "g"}, {"trimestre", i % 3},
-                            {"nombre", "E"}, {"fecha_creacion", "2025-09-01T08:00:00.000"}});
-    ASSERT_EQ(api.post("/rest/v1/evidencias", rows, ana.token).status, 201);
+    storeFiveEvidencias(ana.token);
 
     struct Case {
         std::string query;
@@ -159,6 +163,58 @@ TEST_F(RestTest, FiltersOrderingAndPaging) {
     const Reply counted = api.get("/rest/v1/evidencias?select=id&limit=2", ana.token, {{"Prefer", "count=exact"}});
     EXPECT_EQ(counted.status, 206);
     EXPECT_EQ(counted.header("Content-Range"), "0-1/5");
+}
+
+TEST_F(RestTest, RangeHeaderSelectsRowsLikePostgrest) {
+    const Account ana = account("ana@example.com");
+    storeFiveEvidencias(ana.token);
+    struct Case {
+        std::string range;
+        std::string query;
+        bool countExact;
+        int status;
+        const char* contentRange;
+        const char* answer;  // the ids, or the error code
+    };
+    const Case cases[] = {
+        {"0-1", "", true, 206, "0-1/5", R"(["e1","e2"])"},
+        {"3-", "", true, 206, "3-4/5", R"(["e4","e5"])"},
+        {"0-9", "", true, 200, "0-4/5", R"(["e1","e2","e3","e4","e5"])"},
+        {"1-3", "", false, 200, "1-3/*", R"(["e2","e3","e4"])"},
+        // limit/offset and the header both narrow the window.
+        {"1-3", "&limit=2", true, 206, "1-1/5", R"(["e2"])"},
+        {"0-3", "&offset=2", false, 200, "2-3/*", R"(["e3","e4"])"},
+        // Not PostgREST's form: ignored, never taken as bytes of the answer.
+        {"bytes=0-1", "", false, 200, "0-4/*", R"(["e1","e2","e3","e4","e5"])"},
+        {"items", "", false, 200, "0-4/*", R"(["e1","e2","e3","e4","e5"])"},
+        {"3-1", "", false, 416, nullptr, R"("PGRST103")"},
+        {"7-9", "", true, 416, "*/5", R"("PGRST103")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range + c.query);
+        httplib::Headers headers{{"Range", c.range}, {"Range-Unit", "items"}};
+        if (c.countExact)
+            headers.emplace("Prefer", "count=exact");
+        const Reply reply = api.get("/rest/v1/evidencias?select=id" + c.query, ana.token, headers);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.contentRange) {
+            EXPECT_EQ(reply.header("Content-Range"), c.contentRange);
+        }
+        Json answer = Json::array();
+        if (reply.status < 400) {
+            for (const Json& row : reply.json())
+                answer.push_back(row["id"]);
+        } else {
+            answer = reply.json()["code"];
+        }
+        EXPECT_EQ(answer, Json::parse(c.answer));
+    }
+    // Byte ranges of stored objects are still served by the HTTP layer.
+    server.putObject(QStringLiteral("videoteca"), QStringLiteral("videoteca_completa.json"), "[{\"grado\":1}]");
+    const Reply part = api.get("/storage/v1/object/videoteca/videoteca_completa.json", ana.token, {{"Range", "bytes=0-3"}});
+    EXPECT_EQ(part.status, 206);
+    EXPECT_EQ(part.header("Content-Range"), "bytes 0-3/13");
+    EXPECT_EQ(part.body, "[{\"g");
 }
 
 TEST(RestMaxRowsTest, SelectIsCutSilentlyAtMaxRows) {

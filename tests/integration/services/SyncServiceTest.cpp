@@ -85,7 +85,7 @@ protected:
     void SetUp() override {
         SyncService::resetForTesting();
         LoggingService::resetForTesting();
-        server = std::make_unique<test::LocalBackendProcess>(QStringList{QStringLiteral("--max-rows"), QStringLiteral("5")});
+        server = std::make_unique<test::LocalBackendProcess>(serverArguments());
         SupabaseClient::setInstance(clientFor(server->url(), server->anonKey(), temp.dir()));
         await(SupabaseClient::instance().signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
         ASSERT_TRUE(SupabaseClient::instance().currentSession().has_value());
@@ -94,6 +94,7 @@ protected:
         SupabaseClient::setInstance(nullptr);
         LoggingService::resetForTesting();
     }
+    virtual QStringList serverArguments() const { return {QStringLiteral("--max-rows"), QStringLiteral("5")}; }
 
     KeyValueStore& store() { return temp.store(); }
     void storeTeacher() {
@@ -119,6 +120,12 @@ protected:
 
     test::TempStore temp;
     std::unique_ptr<test::LocalBackendProcess> server;
+};
+
+// A backend whose alumnos table answers every request with HTTP 500.
+class SyncServiceFailingTableTest : public SyncServiceTest {
+protected:
+    QStringList serverArguments() const override { return {QStringLiteral("--fail-table"), QStringLiteral("alumnos")}; }
 };
 
 } // namespace
@@ -233,4 +240,31 @@ TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
         EXPECT_FALSE(SyncService::isSyncing());
         EXPECT_EQ(syncedDocuments(), before);
     }
+}
+
+TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndRecordsNothing) {
+    storeTeacher();
+    const auto before = syncedDocuments();
+    EXPECT_FALSE(await(SyncService::uploadLocalData()));
+    EXPECT_FALSE(SyncService::isSyncing());
+    EXPECT_EQ(syncedDocuments(), before);
+
+    // Tables before and after the failing one got their rows.
+    struct Sent {
+        const char* table;
+        const char* id;
+    };
+    for (const Sent& sent : {Sent{"centros_trabajo", "c1"}, Sent{"grupos", "g1"}, Sent{"asistencias", "m011"},
+                             Sent{"rasgos_evaluacion", "r-g2-0"}, Sent{"calendarios_escolares", "escuela-1"}}) {
+        SCOPED_TRACE(sent.table);
+        const QByteArray rows = await(SupabaseClient::instance().selectAll(QString::fromUtf8(sent.table)));
+        EXPECT_TRUE(rows.contains(QByteArray("\"") + sent.id + '"')) << rows.toStdString();
+    }
+
+    // Nothing was recorded as sent, so the next automatic check uploads again instead of skipping.
+    await(SyncService::autoUploadIfNeeded());
+    const auto logs = PreferencesService::getSyncLogs();
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs.at(0).contains(QStringLiteral("AutoSync Fallida"))) << logs.at(0).toStdString();
+    EXPECT_EQ(syncedDocuments(), before);
 }

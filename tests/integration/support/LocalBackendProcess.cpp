@@ -1,5 +1,8 @@
 #include "LocalBackendProcess.h"
 
+#include <csignal>
+#include <sys/prctl.h>
+
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -19,6 +22,8 @@ LocalBackendProcess::LocalBackendProcess(const QStringList& extraArguments) {
     if (!m_dir.isValid())
         fail(QStringLiteral("cannot create a temporary folder"));
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server dies with the test: a crashed test must not leave it holding the runner's output.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(kExecutable,
                     QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataFile()} +
                         extraArguments);

@@ -1,0 +1,127 @@
+#include "Startup.h"
+
+#include "AppPaths.h"
+#include "Async.h"
+#include "DialogService.h"
+#include "EnvFile.h"
+#include "KeyValueStore.h"
+#include "LoggingService.h"
+#include "SessionStore.h"
+#include "SingleInstance.h"
+#include "SupabaseClient.h"
+#include "TavoruApp.h"
+#include "TavoruApplication.h"
+#include "WindowSizing.h"
+
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace tavoru {
+
+namespace {
+
+void printLine(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Start-up waits for the stored sign-in to be restored before the first screen decides anything.
+void restoreSessionAndWait() {
+    QEventLoop loop;
+    bool done = false;
+    // Without a stored session the task ends at once, before the loop would start.
+    const auto finish = [&loop, &done] {
+        done = true;
+        loop.quit();
+    };
+    runTask(&loop, SupabaseClient::instance().restoreSession(), finish, [finish](const std::exception_ptr& error) {
+        printLine(QStringLiteral("No se pudo restaurar la sesión: %1").arg(errorText(error)));
+        finish();
+    });
+    if (!done)
+        loop.exec();
+}
+
+void handleLinks(const QStringList& links) {
+    for (const QString& link : links) {
+        if (!SupabaseClient::instance().handleDeepLink(QUrl(link)))
+            printLine(QStringLiteral("Enlace de retorno rechazado: %1").arg(QUrl(link).toDisplayString(QUrl::RemoveQuery)));
+    }
+}
+
+void centre(QWidget& window) {
+    if (const QScreen* screen = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+}
+
+} // namespace
+
+int startTavoru(TavoruApplication& app) {
+    const QStringList links = SingleInstance::returnLinks(app.arguments().mid(1));
+    SingleInstance instance(dataDir());
+    if (instance.forwardToRunning(links))
+        return 0;
+
+    QString problem;
+    const std::optional<BackendSettings> settings = loadBackendSettings(&problem);
+    if (!settings) {
+        printLine(problem);
+        return 1;
+    }
+
+    try {
+        KeyValueStore::setInstance(std::make_unique<KeyValueStore>(storeFilePath()));
+    } catch (const std::exception& error) {
+        const QString text = QStringLiteral("No se pudo abrir el almacén local: %1").arg(QString::fromUtf8(error.what()));
+        printLine(text);
+        QMessageBox::critical(nullptr, QStringLiteral("Tavoru"), text);
+        return 1;
+    }
+
+    try {
+        SupabaseClient::Options options;
+        options.url = settings->url;
+        options.anonKey = settings->anonKey;
+        options.sessionStore = makeDefaultSessionStore(dataDir());
+        options.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+        SupabaseClient::setInstance(std::make_unique<SupabaseClient>(std::move(options)));
+    } catch (const std::exception& error) {
+        printLine(QStringLiteral("No se pudo iniciar el cliente del backend: %1").arg(QString::fromUtf8(error.what())));
+        return 1;
+    }
+    restoreSessionAndWait();
+
+    LoggingService::init();
+
+    if (!instance.listen())
+        printLine(QStringLiteral("Aviso: otra ejecución no podrá entregar enlaces a esta ventana."));
+
+    RestartWrapper window(std::make_shared<DialogService>());
+    window.setWindowTitle(QStringLiteral("Tavoru"));
+    window.setMinimumSize(kMinimumWindowSize);
+    window.resize(initialWindowSize(primaryDisplaySize));
+    centre(window);
+    QObject::connect(&instance, &SingleInstance::activated, &window, [&window](const QStringList& received) {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+        handleLinks(received);
+    });
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QTimer::singleShot(0, &window, [links] { handleLinks(links); });
+    const int code = app.exec();
+    SupabaseClient::setInstance(nullptr);
+    return code;
+}
+
+} // namespace tavoru

@@ -1,0 +1,71 @@
+#include "AppShell.h"
+
+#include "AppScope.h"
+#include "DialogService.h"
+#include "Navigator.h"
+#include "SnackBar.h"
+#include "ThemeProvider.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace tavoru {
+
+namespace {
+constexpr int kThemeFadeMs = 200;
+}
+
+AppShell::AppShell(std::shared_ptr<DialogService> dialogs, QWidget* parent)
+    : QWidget(parent), m_navigator(new Navigator(this)), m_snackBar(nullptr), m_scope(nullptr) {
+    setObjectName(QStringLiteral("appShell"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    m_snackBar = new SnackBar(this);
+    m_scope = new AppScope(*m_navigator, *m_snackBar, std::move(dialogs), this);
+    applyTheme(false);
+    connect(&m_scope->get<ThemeProvider>(), &ThemeProvider::changed, this, [this] { applyTheme(true); });
+}
+
+AppShell::~AppShell() {
+    // Screens go before the holders they observe.
+    delete m_navigator;
+    m_navigator = nullptr;
+}
+
+void AppShell::applyApplicationFont() {
+    QFont font(QStringList{QStringLiteral("Roboto"), QStringLiteral("Noto Color Emoji")});
+    font.setPixelSize(14);
+    QApplication::setFont(font);
+}
+
+void AppShell::applyTheme(bool animated) {
+    QLabel* snapshot = nullptr;
+    if (animated && isVisible()) {
+        // The old look fades out over the new one.
+        snapshot = new QLabel(this);
+        snapshot->setPixmap(grab());
+        snapshot->setGeometry(rect());
+        snapshot->show();
+        snapshot->raise();
+    }
+    const ThemeData theme = m_scope->theme();
+    qApp->setPalette(theme.palette);
+    qApp->setStyleSheet(theme.styleSheet);
+    m_snackBar->setPrimaryColor(theme.primary);
+    if (!snapshot)
+        return;
+    auto* effect = new QGraphicsOpacityEffect(snapshot);
+    snapshot->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", snapshot);
+    fade->setDuration(kThemeFadeMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, snapshot, &QObject::deleteLater);
+    fade->start();
+}
+
+} // namespace tavoru

@@ -1,0 +1,102 @@
+#include "Widgets.h"
+
+#include "Icons.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+
+namespace tavoru {
+
+void setRole(QWidget* widget, const QString& role) {
+    widget->setProperty("role", role);
+}
+
+void repolish(QWidget* widget) {
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+QLabel* makeLabel(const QString& text, const QString& role, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    if (!role.isEmpty())
+        setRole(label, role);
+    return label;
+}
+
+QLabel* makeStyledLabel(const QString& text, int pixelSize, bool bold, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
+                             .arg(pixelSize)
+                             .arg(bold ? QStringLiteral("bold") : QStringLiteral("normal"))
+                             .arg(color.name()));
+    return label;
+}
+
+QFrame* makeDivider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    setRole(line, QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    return line;
+}
+
+QFrame* makeCard(QWidget* parent) {
+    auto* card = new QFrame(parent);
+    setRole(card, QStringLiteral("card"));
+    return card;
+}
+
+QPushButton* makeButton(const QString& text, const QString& role, const QString& iconName, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    setRole(button, role);
+    button->setCursor(Qt::PointingHandCursor);
+    if (!iconName.isEmpty()) {
+        QColor color = Qt::white;
+        if (role == QLatin1String("blueText"))
+            color = QColor(0x1976D2);
+        else if (role == QLatin1String("redText"))
+            color = QColor(0xD32F2F);
+        else if (role == QLatin1String("greyText") || role == QLatin1String("outlined"))
+            color = QColor(0x616161);
+        else if (role == QLatin1String("text"))
+            color = button->palette().color(QPalette::Highlight);
+        button->setIcon(materialIcon(iconName, color, 18));
+        button->setIconSize(QSize(18, 18));
+    }
+    return button;
+}
+
+QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const QColor& background, int diameter,
+                        int iconSize, QWidget* parent) {
+    const qreal ratio = 2.0;
+    QPixmap pixmap(QSize(diameter, diameter) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(background);
+        painter.drawEllipse(QRectF(0, 0, diameter, diameter));
+        const int offset = (diameter - iconSize) / 2;
+        painter.drawPixmap(offset, offset, materialPixmap(iconName, iconColor, iconSize));
+    }
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    label->setFixedSize(diameter, diameter);
+    label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    return label;
+}
+
+QLabel* makeIconLabel(const QString& iconName, const QColor& color, int size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(materialPixmap(iconName, color, size));
+    label->setFixedSize(size, size);
+    label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    return label;
+}
+
+} // namespace tavoru

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace tavoru {
+
+// Small builders for the recurring pieces of the screens; the look comes from the theme's style
+// sheet through the "role" property.
+void setRole(QWidget* widget, const QString& role);
+// Re-applies the style sheet after a property that selectors read has changed.
+void repolish(QWidget* widget);
+QLabel* makeLabel(const QString& text, const QString& role = {}, QWidget* parent = nullptr);
+QLabel* makeStyledLabel(const QString& text, int pixelSize, bool bold, const QColor& color, QWidget* parent = nullptr);
+QFrame* makeDivider(QWidget* parent = nullptr);
+QFrame* makeCard(QWidget* parent = nullptr);
+QPushButton* makeButton(const QString& text, const QString& role, const QString& iconName = {},
+                        QWidget* parent = nullptr);
+// A round badge of `diameter` pixels filled with `background`, holding an icon.
+QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const QColor& background, int diameter,
+                        int iconSize, QWidget* parent = nullptr);
+// An icon alone, as a label.
+QLabel* makeIconLabel(const QString& iconName, const QColor& color, int size, QWidget* parent = nullptr);
+
+} // namespace tavoru

@@ -1,0 +1,500 @@
+#include "DashboardPage.h"
+
+#include "AlumnoProvider.h"
+#include "AppScope.h"
+#include "AsistenciaProvider.h"
+#include "Async.h"
+#include "BusyIndicator.h"
+#include "CalendarioProvider.h"
+#include "CentroTrabajoProvider.h"
+#include "DemoSeederService.h"
+#include "GrupoProvider.h"
+#include "Icons.h"
+#include "Navigator.h"
+#include "PreferencesService.h"
+#include "SyncService.h"
+#include "TopBar.h"
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+namespace tavoru {
+
+namespace {
+
+constexpr int kMaxContentWidth = 1200;
+
+template <typename Record>
+bool containsRecord(const QList<Record>& list, const std::optional<Record>& record) {
+    if (!record)
+        return false;
+    for (const Record& item : list) {
+        if (item.id() == record->id())
+            return true;
+    }
+    return false;
+}
+
+QList<Grupo> gruposOf(const QList<Grupo>& grupos, const QString& centroTrabajoId) {
+    QList<Grupo> result;
+    for (const Grupo& grupo : grupos) {
+        if (grupo.centroTrabajoId() == centroTrabajoId)
+            result.append(grupo);
+    }
+    return result;
+}
+
+void logFailure(const char* what, const std::exception& error) {
+    qWarning() << what << error.what();
+}
+
+} // namespace
+
+DashboardPage::DashboardPage(AppScope& scope, QWidget* parent)
+    : Scaffold(scope, QStringLiteral("Inicio"), Leading::Drawer, parent), _autoSyncTimer(new QTimer(this)) {
+    setObjectName(QStringLiteral("dashboardPage"));
+    // The sync indicator sits at the right end of the bar, 8 px from the edge.
+    topBar()->addTrailing(makeSlot(QStringLiteral("syncIndicatorSlot")));
+    topBar()->addTrailing(makeSlot(QStringLiteral("syncIndicatorGap")));
+
+    _loadGreeting();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &DashboardPage::didChangeAppLifecycleState);
+    _setupAutoSync();
+    _selectedDate = QDateTime::currentDateTime();
+    _currentWeekBase = _selectedDate;
+
+    connect(&scope.get<GrupoProvider>(), &GrupoProvider::changed, this, &DashboardPage::_onHoldersChanged);
+    connect(&scope.get<CentroTrabajoProvider>(), &CentroTrabajoProvider::changed, this,
+            &DashboardPage::_onHoldersChanged);
+    connect(&scope.get<CalendarioProvider>(), &CalendarioProvider::changed, this, &DashboardPage::_onHoldersChanged);
+
+    _rebuildBody();
+    QTimer::singleShot(0, this, &DashboardPage::_loadInitialData);
+}
+
+DashboardPage::~DashboardPage() {
+    _autoSyncTimer->stop();
+}
+
+QWidget* DashboardPage::makeSlot(const QString& objectName) {
+    auto* slot = new QWidget(this);
+    slot->setObjectName(objectName);
+    if (objectName == QLatin1String("syncIndicatorGap"))
+        slot->setFixedWidth(8);
+    return slot;
+}
+
+// ---- data -------------------------------------------------------------------------------------
+
+QList<Grupo> DashboardPage::allGrupos() const {
+    return scope().get<GrupoProvider>().grupos();
+}
+
+QList<CentroTrabajo> DashboardPage::activeEscuelas() const {
+    QList<CentroTrabajo> result;
+    for (const CentroTrabajo& centro : scope().get<CentroTrabajoProvider>().centros()) {
+        if (!centro.isDeleted())
+            result.append(centro);
+    }
+    return result;
+}
+
+QList<Grupo> DashboardPage::schoolGrupos() const {
+    return _selectedEscuela ? gruposOf(allGrupos(), _selectedEscuela->id()) : allGrupos();
+}
+
+void DashboardPage::_reloadHolders() {
+    try {
+        scope().get<GrupoProvider>().loadAllGrupos();
+        scope().get<CentroTrabajoProvider>().loadCentros();
+    } catch (const std::exception& error) {
+        logFailure("Dashboard could not load schools and groups:", error);
+    }
+}
+
+void DashboardPage::_loadInitialData() {
+    _reloadHolders();
+    const QList<CentroTrabajo>& centros = scope().get<CentroTrabajoProvider>().centros();
+    _loadTrimesterDates(centros.isEmpty() ? std::nullopt : std::optional<QString>(centros.first().id()));
+    if (!allGrupos().isEmpty() || !centros.isEmpty()) {
+        _finishInitialLoad();
+        return;
+    }
+    // Nothing here at all: a teacher on a new computer gets the cloud copy, a new teacher the demo.
+    runTask(
+        this, SyncService::downloadCloudData(), [this](bool downloaded) { _afterDownload(downloaded); },
+        [this](const std::exception_ptr&) { _afterDownload(false); });
+}
+
+void DashboardPage::_afterDownload(bool downloaded) {
+    if (downloaded)
+        _reloadHolders();
+    if (!allGrupos().isEmpty() || !scope().get<CentroTrabajoProvider>().centros().isEmpty()) {
+        _finishInitialLoad();
+        return;
+    }
+    const auto afterSeed = [this] {
+        _reloadHolders();
+        const QList<CentroTrabajo>& centros = scope().get<CentroTrabajoProvider>().centros();
+        if (!centros.isEmpty())
+            _loadTrimesterDates(centros.first().id());
+        _finishInitialLoad();
+    };
+    runTask(
+        this, DemoSeederService::seedDemoSchool(), [afterSeed](bool) { afterSeed(); },
+        [afterSeed](const std::exception_ptr&) { afterSeed(); });
+}
+
+void DashboardPage::_finishInitialLoad() {
+    _syncSelections(allGrupos(), activeEscuelas());
+    _isLoading = false;
+    _rebuildBody();
+}
+
+void DashboardPage::_loadTrimesterDates(const std::optional<QString>& centroTrabajoId) {
+    QString estado = QString(PreferencesService::kDefaultEstado);
+    try {
+        estado = PreferencesService::getEstadoMexico();
+    } catch (const std::exception& error) {
+        logFailure("State of the republic unreadable:", error);
+    }
+    CalendarioProvider& calendario = scope().get<CalendarioProvider>();
+    calendario.loadCalendario(centroTrabajoId, estado);
+    // The holder falls back to the built-in calendar itself when it has none.
+    const CalendarioEscolar active = calendario.activeCalendario();
+    QList<std::pair<QDate, QDate>> ranges;
+    for (int trimestre = 1; trimestre <= 3; ++trimestre)
+        ranges.append(active.getTrimesterRange(trimestre));
+    _trimesterRanges = ranges;
+}
+
+void DashboardPage::_onHoldersChanged() {
+    if (_coveredSinceLastShow)
+        return;
+    if (_trimesterRanges.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            _loadTrimesterDates(_selectedEscuela ? std::optional<QString>(_selectedEscuela->id()) : std::nullopt);
+        });
+    }
+    if (_isLoading)
+        return;
+    const QList<Grupo> grupos = allGrupos();
+    const QList<CentroTrabajo> escuelas = activeEscuelas();
+    QTimer::singleShot(0, this, [this, grupos, escuelas] {
+        if (!_coveredSinceLastShow)
+            _syncSelections(grupos, escuelas);
+    });
+}
+
+void DashboardPage::_syncSelections(const QList<Grupo>& grupos, const QList<CentroTrabajo>& escuelas) {
+    std::optional<CentroTrabajo> escuela;
+    if (containsRecord(escuelas, _selectedEscuela)) {
+        // The list's copy, so an edited name shows.
+        for (const CentroTrabajo& candidate : escuelas) {
+            if (candidate.id() == _selectedEscuela->id())
+                escuela = candidate;
+        }
+    } else if (!escuelas.isEmpty()) {
+        escuela = escuelas.first();
+    }
+    const QList<Grupo> narrowed = escuela ? gruposOf(grupos, escuela->id()) : grupos;
+    std::optional<Grupo> grupo;
+    if (containsRecord(narrowed, _selectedGrupo)) {
+        for (const Grupo& candidate : narrowed) {
+            if (candidate.id() == _selectedGrupo->id())
+                grupo = candidate;
+        }
+    } else if (!narrowed.isEmpty()) {
+        grupo = narrowed.first();
+    }
+    if (grupo && !(_selectedGrupo && _selectedGrupo->id() == grupo->id()))
+        _loadGroupData(*grupo);
+    _selectedEscuela = escuela;
+    _selectedGrupo = grupo;
+    _rebuildBody();
+}
+
+void DashboardPage::_onEscuelaSelected(const std::optional<CentroTrabajo>& escuela) {
+    if (!escuela)
+        return;
+    const QList<Grupo> grupos = gruposOf(allGrupos(), escuela->id());
+    std::optional<Grupo> grupo;
+    if (!grupos.isEmpty()) {
+        grupo = grupos.first();
+        _loadGroupData(*grupo);
+    }
+    const QString id = escuela->id();
+    QTimer::singleShot(0, this, [this, id] { _loadTrimesterDates(id); });
+    _selectedEscuela = escuela;
+    _selectedGrupo = grupo;
+    _rebuildBody();
+}
+
+void DashboardPage::_onGrupoSelected(const std::optional<Grupo>& grupo) {
+    if (!grupo)
+        return;
+    _selectedGrupo = grupo;
+    _rebuildBody();
+    _loadGroupData(*grupo);
+}
+
+void DashboardPage::_loadGroupData(const Grupo& grupo) {
+    try {
+        scope().get<AlumnoProvider>().loadAlumnos(grupo.id());
+        scope().get<AsistenciaProvider>().loadAsistencias(grupo.id(), _selectedDate.date().year(),
+                                                          _selectedDate.date().month());
+    } catch (const std::exception& error) {
+        logFailure("Group data not loaded:", error);
+    }
+}
+
+void DashboardPage::_loadGreeting() {
+    try {
+        _greeting = PreferencesService::getRandomGreeting();
+    } catch (const std::exception& error) {
+        logFailure("Greeting not read:", error);
+    }
+}
+
+void DashboardPage::_setupAutoSync() {
+    _autoSyncTimer->setInterval(kAutoSyncIntervalMs);
+    connect(_autoSyncTimer, &QTimer::timeout, this, &DashboardPage::runAutoSync);
+    _autoSyncTimer->start();
+}
+
+void DashboardPage::runAutoSync() {
+    bool enabled = true;
+    try {
+        enabled = PreferencesService::isAutoSyncEnabled();
+    } catch (const std::exception& error) {
+        logFailure("Auto-sync setting unreadable:", error);
+    }
+    if (enabled)
+        runTask(this, SyncService::autoUploadIfNeeded(), [] {}, [](const std::exception_ptr&) {});
+}
+
+void DashboardPage::didChangeAppLifecycleState(Qt::ApplicationState state) {
+    if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
+        runAutoSync();
+}
+
+bool DashboardPage::eventFilter(QObject* watched, QEvent* event) {
+    // Desktop window systems report a minimised window rather than a hidden application.
+    if (watched == window() && event->type() == QEvent::WindowStateChange && window()->isMinimized())
+        didChangeAppLifecycleState(Qt::ApplicationHidden);
+    return Scaffold::eventFilter(watched, event);
+}
+
+void DashboardPage::showEvent(QShowEvent* event) {
+    Scaffold::showEvent(event);
+    window()->installEventFilter(this);
+    if (event->spontaneous() || !_coveredSinceLastShow)
+        return;
+    _coveredSinceLastShow = false;
+    if (_isLoading)
+        return;
+    _reloadHolders();
+    const QList<Grupo> grupos = allGrupos();
+    _syncSelections(grupos, activeEscuelas());
+    // The holders may hold another group's students or another month now.
+    if (_selectedGrupo)
+        _loadGroupData(*_selectedGrupo);
+    _loadTrimesterDates(_selectedEscuela ? std::optional<QString>(_selectedEscuela->id()) : std::nullopt);
+}
+
+void DashboardPage::hideEvent(QHideEvent* event) {
+    Scaffold::hideEvent(event);
+    if (!event->spontaneous())
+        _coveredSinceLastShow = true;
+}
+
+// ---- layout -----------------------------------------------------------------------------------
+
+void DashboardPage::_rebuildBody() {
+    // Deferred: a selector may be asking for the rebuild from inside its own signal.
+    if (_rebuildPending)
+        return;
+    _rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        _rebuildPending = false;
+        if (_isLoading) {
+            setBody(makeCenteredBusy());
+            return;
+        }
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("dashboardScroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* outer = new QWidget;
+        auto* outerLayout = new QHBoxLayout(outer);
+        outerLayout->setContentsMargins(32, 32, 32, 32);
+        auto* column = new QWidget(outer);
+        column->setMaximumWidth(kMaxContentWidth);
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        outerLayout->addWidget(column, 1);
+
+        auto* header = new QHBoxLayout;
+        header->setSpacing(16);
+        _greetingLabel = makeStyledLabel(_greeting, 28, true, QColor(0x333333), column);
+        _greetingLabel->setObjectName(QStringLiteral("dashboardGreeting"));
+        _greetingLabel->setWordWrap(true);
+        header->addWidget(_greetingLabel, 1);
+        if (!allGrupos().isEmpty())
+            header->addWidget(_buildDropdowns(), 0, Qt::AlignVCenter);
+        layout->addLayout(header);
+        layout->addSpacing(24);
+        layout->addWidget(makeSlot(QStringLiteral("supportBannerSlot")));
+        layout->addSpacing(24);
+        if (allGrupos().isEmpty()) {
+            layout->addWidget(_buildZeroState());
+        } else {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(32);
+            row->addWidget(makeSlot(QStringLiteral("attendanceCardSlot")), 1, Qt::AlignTop);
+            auto* side = new QWidget(column);
+            side->setFixedWidth(320);
+            auto* sideLayout = new QVBoxLayout(side);
+            sideLayout->setContentsMargins(0, 0, 0, 0);
+            sideLayout->setSpacing(24);
+            sideLayout->addWidget(makeSlot(QStringLiteral("activeTrimesterSlot")));
+            sideLayout->addWidget(makeSlot(QStringLiteral("toolsSlot")));
+            row->addWidget(side, 0, Qt::AlignTop);
+            layout->addLayout(row);
+            layout->addSpacing(32);
+            layout->addWidget(makeSlot(QStringLiteral("trimesterGridSlot")));
+        }
+        layout->addStretch();
+        scroll->setWidget(outer);
+        setBody(scroll);
+    });
+}
+
+QWidget* DashboardPage::_buildDropdowns() {
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("dashboardSelectors"));
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    const QList<CentroTrabajo> escuelas = activeEscuelas();
+    if (escuelas.size() > 1) {
+        QStringList labels;
+        int current = 0;
+        for (int i = 0; i < escuelas.size(); ++i) {
+            labels.append(escuelas.at(i).nombre());
+            if (_selectedEscuela && escuelas.at(i).id() == _selectedEscuela->id())
+                current = i;
+        }
+        layout->addWidget(_buildDropdownChip(QStringLiteral("escuelaSelector"), 280, QStringLiteral("school"), labels,
+                                             current, [this, escuelas](int index) {
+                                                 _onEscuelaSelected(escuelas.value(index));
+                                             }));
+    }
+    const QList<Grupo> grupos = schoolGrupos();
+    if (grupos.size() == 1 && _selectedGrupo) {
+        auto* chip = new QFrame;
+        chip->setObjectName(QStringLiteral("grupoFijo"));
+        setRole(chip, QStringLiteral("chip"));
+        auto* chipLayout = new QHBoxLayout(chip);
+        chipLayout->setContentsMargins(12, 8, 14, 8);
+        chipLayout->setSpacing(8);
+        chipLayout->addWidget(makeIconLabel(QStringLiteral("groups"), scope().theme().primary, 16, chip));
+        auto* label = new QLabel(_selectedGrupo->nombreGenerado(), chip);
+        label->setObjectName(QStringLiteral("grupoFijoText"));
+        chipLayout->addWidget(label);
+        layout->addWidget(chip);
+    } else if (grupos.isEmpty() && escuelas.size() > 1) {
+        auto* notice = new QFrame;
+        notice->setObjectName(QStringLiteral("sinGruposNotice"));
+        setRole(notice, QStringLiteral("notice"));
+        auto* noticeLayout = new QHBoxLayout(notice);
+        noticeLayout->setContentsMargins(12, 8, 14, 8);
+        noticeLayout->setSpacing(8);
+        noticeLayout->addWidget(makeIconLabel(QStringLiteral("info"), QColor(0xE65100), 16, notice));
+        noticeLayout->addWidget(new QLabel(QStringLiteral("Sin grupos en esta escuela"), notice));
+        layout->addWidget(notice);
+    } else if (grupos.size() >= 2) {
+        QStringList labels;
+        int current = 0;
+        for (int i = 0; i < grupos.size(); ++i) {
+            labels.append(grupos.at(i).nombreGenerado());
+            if (_selectedGrupo && grupos.at(i).id() == _selectedGrupo->id())
+                current = i;
+        }
+        layout->addWidget(_buildDropdownChip(QStringLiteral("grupoSelector"), 300, QStringLiteral("groups"), labels,
+                                             current,
+                                             [this, grupos](int index) { _onGrupoSelected(grupos.value(index)); }));
+    }
+    return holder;
+}
+
+QWidget* DashboardPage::_buildDropdownChip(const QString& objectName, int width, const QString& iconName,
+                                           const QStringList& labels, int currentIndex,
+                                           std::function<void(int)> onChosen) {
+    auto* chip = new QFrame;
+    setRole(chip, QStringLiteral("chip"));
+    chip->setFixedWidth(width);
+    auto* layout = new QHBoxLayout(chip);
+    layout->setContentsMargins(4, 2, 4, 2);
+    auto* combo = new QComboBox(chip);
+    combo->setObjectName(objectName);
+    combo->setCursor(Qt::PointingHandCursor);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(8);
+    const QIcon icon = materialIcon(iconName, scope().theme().primary, 16);
+    for (const QString& label : labels)
+        combo->addItem(icon, label);
+    combo->setCurrentIndex(currentIndex);
+    combo->setIconSize(QSize(16, 16));
+    combo->setStyleSheet(
+        QStringLiteral("QComboBox::down-arrow { image: none; width: 0; } QComboBox::drop-down { width: 24px; }"));
+    layout->addWidget(combo, 1);
+    // The arrow in the theme colour, drawn over the drop-down's own button area.
+    auto* arrow = makeIconLabel(QStringLiteral("keyboard_arrow_down"), scope().theme().primary, 20, chip);
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(arrow);
+    layout->setSpacing(0);
+    connect(combo, &QComboBox::activated, this, [onChosen = std::move(onChosen)](int index) { onChosen(index); });
+    return chip;
+}
+
+QWidget* DashboardPage::_buildZeroState() {
+    auto* card = makeCard();
+    card->setObjectName(QStringLiteral("dashboardZeroState"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(48, 48, 48, 48);
+    layout->setSpacing(12);
+    layout->addWidget(makeIconLabel(QStringLiteral("school"), QColor(0xBDBDBD), 64, card), 0, Qt::AlignCenter);
+    auto* title = makeStyledLabel(QStringLiteral("Aún no tienes grupos registrados"), 20, true, QColor(0x212121), card);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto* text = makeStyledLabel(
+        QStringLiteral("Para ver tu dashboard de asistencias y calificaciones, primero necesitas registrar tus grupos."),
+        14, false, QColor(0x757575), card);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addSpacing(12);
+    auto* button = makeButton(QStringLiteral("Administrar Escuelas y Grupos"), QStringLiteral("primary"));
+    button->setObjectName(QStringLiteral("administrarEscuelasButton"));
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (QWidget* screen = scope().makeScreen(Route::Schools))
+            scope().navigator().push(screen);
+    });
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    return card;
+}
+
+} // namespace tavoru

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "CentroTrabajo.h"
+#include "Grupo.h"
+#include "Scaffold.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+#include <utility>
+
+class QComboBox;
+class QLabel;
+class QTimer;
+class QVBoxLayout;
+
+namespace tavoru {
+
+// The main screen of a signed-in teacher: which school and group are shown, their students and
+// month of attendance in the state holders, the trimester ranges of the school's calendar, the
+// greeting, and the automatic cloud upload.
+class DashboardPage : public Scaffold {
+    Q_OBJECT
+public:
+    static constexpr int kAutoSyncIntervalMs = 600 * 1000;
+
+    explicit DashboardPage(AppScope& scope, QWidget* parent = nullptr);
+    ~DashboardPage() override;
+
+    bool isLoading() const { return _isLoading; }
+    const std::optional<CentroTrabajo>& selectedEscuela() const { return _selectedEscuela; }
+    const std::optional<Grupo>& selectedGrupo() const { return _selectedGrupo; }
+    const QList<std::pair<QDate, QDate>>& trimesterRanges() const { return _trimesterRanges; }
+    QDateTime selectedDate() const { return _selectedDate; }
+
+    // Runs the automatic upload as the timer does (when the teacher allows it).
+    void runAutoSync();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void _loadInitialData();
+    void _afterDownload(bool downloaded);
+    void _finishInitialLoad();
+    void _loadTrimesterDates(const std::optional<QString>& centroTrabajoId);
+    void _syncSelections(const QList<Grupo>& grupos, const QList<CentroTrabajo>& escuelas);
+    void _onEscuelaSelected(const std::optional<CentroTrabajo>& escuela);
+    void _onGrupoSelected(const std::optional<Grupo>& grupo);
+    void _loadGroupData(const Grupo& grupo);
+    void _loadGreeting();
+    void _setupAutoSync();
+    void didChangeAppLifecycleState(Qt::ApplicationState state);
+    void _onHoldersChanged();
+    void _reloadHolders();
+
+    QList<Grupo> allGrupos() const;
+    QList<CentroTrabajo> activeEscuelas() const;
+    QList<Grupo> schoolGrupos() const;
+
+    void _rebuildBody();
+    QWidget* _buildDropdowns();
+    QWidget* _buildDropdownChip(const QString& objectName, int width, const QString& iconName,
+                                const QStringList& labels, int currentIndex, std::function<void(int)> onChosen);
+    QWidget* _buildZeroState();
+    QWidget* makeSlot(const QString& objectName);
+
+    bool _isLoading = true;
+    std::optional<CentroTrabajo> _selectedEscuela;
+    std::optional<Grupo> _selectedGrupo;
+    QList<std::pair<QDate, QDate>> _trimesterRanges;
+    QString _greeting = QStringLiteral("¡Bienvenido(a)!");
+    QDateTime _selectedDate;
+    QDateTime _currentWeekBase;
+    QTimer* _autoSyncTimer;
+
+    // While other screens are pushed on top they load other schools, groups and students into the
+    // shared holders; the dashboard leaves them alone then and reloads its own data when shown again.
+    bool _coveredSinceLastShow = false;
+    bool _rebuildPending = false;
+    QLabel* _greetingLabel = nullptr;
+};
+
+} // namespace tavoru

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Alumno.h"
+#include "Grupo.h"
+
+#include <QFrame>
+
+#include <functional>
+#include <optional>
+
+class QTabWidget;
+class QVBoxLayout;
+
+namespace tavoru {
+
+class AppScope;
+
+// The right panel of the school administration for one group: its students and its evaluation
+// traits, with the way back to the school's groups.
+class GrupoDetallePage : public QFrame {
+    Q_OBJECT
+public:
+    GrupoDetallePage(AppScope& scope, Grupo grupo, std::function<void()> onBack, QWidget* parent = nullptr);
+
+    const Grupo& grupo() const { return m_grupo; }
+
+private:
+    void _loadAlumnos();
+    void _rebuildAlumnos();
+    QWidget* _buildAlumnoCard(const Alumno& alumno);
+    void _openAlumnoForm(const std::optional<Alumno>& alumno);
+    void _confirmDelete(const Alumno& alumno);
+
+    AppScope& m_scope;
+    Grupo m_grupo;
+    std::function<void()> m_onBack;
+    QTabWidget* m_tabs;
+    QVBoxLayout* m_alumnosLayout;
+    QWidget* m_alumnosBody = nullptr;
+    // Until this page's own load, the student holder may still hold another group's students.
+    bool m_loaded = false;
+};
+
+} // namespace tavoru

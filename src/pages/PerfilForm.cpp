@@ -1,0 +1,343 @@
+#include "PerfilForm.h"
+
+#include "BackendError.h"
+#include "Icons.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QValidator>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace tavoru {
+
+namespace {
+
+constexpr int kGeneroAnimationMs = 200;
+constexpr int kShadowOffsetY = 6;
+constexpr int kShadowBlurPasses = 3;
+constexpr int kShadowBlurRadius = 5; // per pass; three passes come close to a Gaussian
+constexpr int kShadowAlpha = 34;
+
+// Strips non-digits instead of refusing the whole edit, so a pasted "55-1234 5678" keeps its digits.
+class DigitsOnlyValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override {
+        QString digits;
+        digits.reserve(input.size());
+        int removedBeforeCursor = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                digits.append(c);
+            else if (i < pos)
+                ++removedBeforeCursor;
+        }
+        input = digits;
+        pos -= removedBeforeCursor;
+        return Acceptable;
+    }
+};
+
+// One running-sum box blur along rows (step 1) or columns (step = width) of an alpha buffer.
+void boxBlur(std::vector<int>& alpha, int width, int height, bool horizontal, int radius) {
+    const int lines = horizontal ? height : width;
+    const int length = horizontal ? width : height;
+    const int step = horizontal ? 1 : width;
+    std::vector<int> line(static_cast<size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        const int start = horizontal ? l * width : l;
+        for (int i = 0; i < length; ++i)
+            line[static_cast<size_t>(i)] = alpha[static_cast<size_t>(start + i * step)];
+        const int window = 2 * radius + 1;
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += (i >= 0 && i < length) ? line[static_cast<size_t>(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            alpha[static_cast<size_t>(start + i * step)] = sum / window;
+            const int leaving = i - radius;
+            const int entering = i + radius + 1;
+            if (leaving >= 0)
+                sum -= line[static_cast<size_t>(leaving)];
+            if (entering < length)
+                sum += line[static_cast<size_t>(entering)];
+        }
+    }
+}
+
+QPixmap softShadow(const QSize& size, const QRectF& card) {
+    const int width = size.width();
+    const int height = size.height();
+    if (width <= 0 || height <= 0)
+        return {};
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, kShadowAlpha));
+        painter.drawRoundedRect(card.translated(0, kShadowOffsetY), ElevatedCard::kRadius, ElevatedCard::kRadius);
+    }
+    std::vector<int> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            alpha[static_cast<size_t>(y * width + x)] = row[x];
+    }
+    for (int pass = 0; pass < kShadowBlurPasses; ++pass) {
+        boxBlur(alpha, width, height, true, kShadowBlurRadius);
+        boxBlur(alpha, width, height, false, kShadowBlurRadius);
+    }
+    QImage shadow(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgba(0, 0, 0, alpha[static_cast<size_t>(y * width + x)]);
+    }
+    return QPixmap::fromImage(shadow);
+}
+
+QColor mix(const QColor& from, const QColor& to, qreal t) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t);
+}
+
+} // namespace
+
+QString formatFechaNacimiento(const QDate& date) {
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+void acceptDigitsOnly(QLineEdit* edit) {
+    edit->setValidator(new DigitsOnlyValidator(edit));
+}
+
+// --- ElevatedCard ---------------------------------------------------------------------------------
+
+ElevatedCard::ElevatedCard(int padding, int maxWidth, QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this)) {
+    setMaximumWidth(maxWidth + 2 * kShadowMargin);
+    setPadding(padding);
+    m_body->setSpacing(0);
+}
+
+void ElevatedCard::setPadding(int padding) {
+    const int margin = kShadowMargin + padding;
+    m_body->setContentsMargins(margin, margin, margin, margin);
+}
+
+void ElevatedCard::resizeEvent(QResizeEvent* event) {
+    const QRectF card = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    m_shadow = softShadow(size(), card);
+    QFrame::resizeEvent(event);
+}
+
+void ElevatedCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(0, 0, m_shadow);
+    const QRectF card = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(card, kRadius, kRadius);
+}
+
+// --- GeneroButton ---------------------------------------------------------------------------------
+
+GeneroButton::GeneroButton(const QString& text, const QColor& primary, const Look& unselected, QWidget* parent)
+    : QAbstractButton(parent), m_primary(primary), m_unselected(unselected), m_animation(new QVariantAnimation(this)) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setProperty("selected", false);
+    m_animation->setDuration(kGeneroAnimationMs);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_progress = value.toReal();
+        update();
+    });
+}
+
+void GeneroButton::setSelected(bool selected) {
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    setProperty("selected", selected);
+    m_animation->stop();
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(selected ? 1.0 : 0.0);
+    if (isVisible()) {
+        m_animation->start();
+    } else {
+        m_progress = selected ? 1.0 : 0.0;
+        update();
+    }
+}
+
+QSize GeneroButton::sizeHint() const {
+    QFont bold = font();
+    bold.setPixelSize(15);
+    bold.setBold(true);
+    return QSize(QFontMetrics(bold).horizontalAdvance(text()) + 32, 52);
+}
+
+void GeneroButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor background = mix(m_unselected.background, m_primary, m_progress);
+    const QColor border = mix(m_unselected.border, m_primary, m_progress);
+    const QColor textColor = mix(m_unselected.text, Qt::white, m_progress);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(border, hasFocus() ? 2.0 : 1.0));
+    painter.setBrush(background);
+    painter.drawRoundedRect(box, 12, 12);
+    if (underMouse() && isEnabled()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 10));
+        painter.drawRoundedRect(box, 12, 12);
+    }
+    QFont label = font();
+    label.setPixelSize(15);
+    label.setBold(m_progress > 0.5);
+    painter.setFont(label);
+    painter.setPen(textColor);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+// --- GeneroSelector -------------------------------------------------------------------------------
+
+GeneroSelector::GeneroSelector(const QColor& primary, Style style, QWidget* parent) : QWidget(parent) {
+    const GeneroButton::Look look = style == Style::Setup
+                                        ? GeneroButton::Look{QColor(0xEEEEEE), QColor(0x757575), QColor(0xEEEEEE)}
+                                        : GeneroButton::Look{QColor(0xF5F5F5), QColor(0x616161), QColor(0xE0E0E0)};
+    // The teacher emoji (woman or man + zero-width joiner + school), two spaces and the word.
+    m_maestra = new GeneroButton(QStringLiteral("\U0001F469\u200D\U0001F3EB  Maestra"), primary, look, this);
+    m_maestro = new GeneroButton(QStringLiteral("\U0001F468\u200D\U0001F3EB  Maestro"), primary, look, this);
+    m_maestra->setObjectName(QStringLiteral("generoMaestra"));
+    m_maestro->setObjectName(QStringLiteral("generoMaestro"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(m_maestra, 1);
+    layout->addWidget(m_maestro, 1);
+    connect(m_maestra, &QAbstractButton::clicked, this, [this] { Q_EMIT generoClicked(genero::kFemenino); });
+    connect(m_maestro, &QAbstractButton::clicked, this, [this] { Q_EMIT generoClicked(genero::kMasculino); });
+}
+
+void GeneroSelector::showGenero(const QString& value) {
+    m_maestra->setSelected(value == genero::kFemenino);
+    m_maestro->setSelected(value == genero::kMasculino);
+}
+
+// --- FechaNacimientoField -------------------------------------------------------------------------
+
+FechaNacimientoField::FechaNacimientoField(QWidget* parent)
+    : FormField(QStringLiteral("Fecha de Nacimiento"), QStringLiteral("cake"), new QLineEdit, parent) {
+    setObjectName(QStringLiteral("fechaNacimiento"));
+    QLineEdit* edit = lineEdit();
+    edit->setObjectName(QStringLiteral("fechaNacimientoInput"));
+    edit->setReadOnly(true);
+    edit->setPlaceholderText(QStringLiteral("Seleccionar fecha"));
+    edit->setCursor(Qt::PointingHandCursor);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    QAction* open = edit->addAction(materialIcon(QStringLiteral("calendar_today"), QColor(0x757575), 18),
+                                    QLineEdit::TrailingPosition);
+    connect(open, &QAction::triggered, this, &FechaNacimientoField::activated);
+}
+
+void FechaNacimientoField::showDate(const std::optional<QDate>& date) {
+    lineEdit()->setText(date ? formatFechaNacimiento(*date) : QString());
+}
+
+bool FechaNacimientoField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == control()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && control()->rect().contains(mouse->position().toPoint())) {
+                Q_EMIT activated();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                Q_EMIT activated();
+                return true;
+            }
+        }
+    }
+    return FormField::eventFilter(watched, event);
+}
+
+// --- PerfilFields ---------------------------------------------------------------------------------
+
+namespace {
+
+FormField* makeTextField(const QString& label, const QString& icon, const QString& name, QWidget* parent) {
+    FormField* field = FormField::text(label, icon, {}, parent);
+    field->setObjectName(name + QStringLiteral("Field"));
+    field->lineEdit()->setObjectName(name + QStringLiteral("Input"));
+    QObject::connect(field->lineEdit(), &QLineEdit::textEdited, field, [field] { field->setError({}); });
+    return field;
+}
+
+} // namespace
+
+PerfilFields makePerfilFields(const QString& nombresLabel, const QString& telefonoLabel, QWidget* parent) {
+    PerfilFields fields;
+    fields.nombres = makeTextField(nombresLabel, QStringLiteral("person"), QStringLiteral("nombres"), parent);
+    fields.apellidosRow = new QWidget(parent);
+    fields.paterno = makeTextField(QStringLiteral("Ape. Paterno"), QStringLiteral("badge"),
+                                   QStringLiteral("apellidoPaterno"), fields.apellidosRow);
+    fields.materno = makeTextField(QStringLiteral("Ape. Materno"), QStringLiteral("badge"),
+                                   QStringLiteral("apellidoMaterno"), fields.apellidosRow);
+    auto* row = new QHBoxLayout(fields.apellidosRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    // Top-aligned, so a message under one surname does not push the other one down.
+    row->addWidget(fields.paterno, 1, Qt::AlignTop);
+    row->addWidget(fields.materno, 1, Qt::AlignTop);
+    fields.fecha = new FechaNacimientoField(parent);
+    fields.telefono = makeTextField(telefonoLabel, QStringLiteral("phone"), QStringLiteral("telefono"), parent);
+    fields.telefono->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    acceptDigitsOnly(fields.telefono->lineEdit());
+    return fields;
+}
+
+bool PerfilFields::validateNames() {
+    bool valid = true;
+    for (FormField* field : {nombres, paterno}) {
+        const bool empty = field->lineEdit()->text().isEmpty();
+        field->setError(empty ? QStringLiteral("Requerido") : QString());
+        valid = valid && !empty;
+    }
+    return valid;
+}
+
+std::optional<QString> backendAnswerMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const BackendError& backendError) {
+        if (backendError.httpStatus() > 0 && !backendError.message().isEmpty())
+            return backendError.message();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+} // namespace tavoru

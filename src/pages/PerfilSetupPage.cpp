@@ -1,0 +1,250 @@
+#include "PerfilSetupPage.h"
+
+#include "AppScope.h"
+#include "Async.h"
+#include "BusyIndicator.h"
+#include "DemoSeederService.h"
+#include "DialogService.h"
+#include "IsoDate.h"
+#include "Navigator.h"
+#include "PreferencesService.h"
+#include "SnackBar.h"
+#include "SupabaseClient.h"
+#include "Widgets.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tavoru {
+
+namespace {
+
+constexpr int kCardMaxWidth = 500;
+constexpr int kMinimumPhoneDigits = 10;
+
+// "Error: …" for what the backend refused, "Error inesperado: …" for everything else.
+QString saveFailureText(const std::exception_ptr& error) {
+    if (const std::optional<QString> message = backendAnswerMessage(error))
+        return QStringLiteral("Error: ") + *message;
+    return QStringLiteral("Error inesperado: ") + errorText(error);
+}
+
+} // namespace
+
+PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent) : QWidget(parent), _scope(scope) {
+    setObjectName(QStringLiteral("perfilSetupPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setRole(this, QStringLiteral("page"));
+    const ThemeData theme = _scope.theme();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* card = new ElevatedCard(40, kCardMaxWidth, content);
+    card->setObjectName(QStringLiteral("perfilSetupCard"));
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(card, 100);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    QVBoxLayout* body = card->body();
+    body->addWidget(makeIconLabel(QStringLiteral("person_pin"), theme.primary, 60, card), 0, Qt::AlignHCenter);
+    body->addSpacing(12);
+    auto* title = makeLabel(QStringLiteral("Completa tu Perfil"), QStringLiteral("title"), card);
+    title->setAlignment(Qt::AlignCenter);
+    body->addWidget(title);
+    body->addSpacing(8);
+    auto* subtitle = makeLabel(
+        QStringLiteral("Ayúdanos a conocerte mejor para darte una experiencia personalizada en la app. ✨"),
+        QStringLiteral("subtitle"), card);
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    body->addWidget(subtitle);
+    body->addSpacing(28);
+
+    auto* soy = new QLabel(QStringLiteral("Soy..."), card);
+    soy->setStyleSheet(QStringLiteral("color: #424242; font-size: 14px; font-weight: 600;"));
+    body->addWidget(soy);
+    body->addSpacing(10);
+    body->addWidget(_buildGeneroButtons(card));
+    body->addSpacing(24);
+
+    _fields = makePerfilFields(QStringLiteral("Nombres"), QStringLiteral("Número de Celular"), card);
+    body->addWidget(_fields.nombres);
+    body->addSpacing(16);
+    body->addWidget(_fields.apellidosRow);
+    body->addSpacing(16);
+    body->addWidget(_fields.fecha);
+    body->addSpacing(16);
+    body->addWidget(_fields.telefono);
+    body->addSpacing(28);
+
+    _saveButton = makeButton(QStringLiteral("Guardar Perfil"), QStringLiteral("primary"), QString(), card);
+    _saveButton->setObjectName(QStringLiteral("guardarPerfilButton"));
+    _saveButton->setProperty("big", true);
+    _saveButton->setFixedHeight(52);
+    auto* buttonLayout = new QHBoxLayout(_saveButton);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    _saveBusy = new BusyIndicator(24, Qt::white, _saveButton);
+    _saveBusy->setObjectName(QStringLiteral("guardarPerfilBusy"));
+    _saveBusy->hide();
+    buttonLayout->addWidget(_saveBusy, 0, Qt::AlignCenter);
+    body->addWidget(_saveButton);
+    body->addSpacing(12);
+
+    _cancelButton = makeButton(QStringLiteral("Cancelar y salir"), QStringLiteral("greyText"), QString(), card);
+    _cancelButton->setObjectName(QStringLiteral("cancelarSalirButton"));
+    body->addWidget(_cancelButton, 0, Qt::AlignHCenter);
+
+    connect(_fields.fecha, &FechaNacimientoField::activated, this, &PerfilSetupPage::_seleccionarFecha);
+    connect(_fields.telefono->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (!_isSaving)
+            _guardarPerfil();
+    });
+    connect(_saveButton, &QPushButton::clicked, this, &PerfilSetupPage::_guardarPerfil);
+    connect(_cancelButton, &QPushButton::clicked, this, &PerfilSetupPage::_cancelarYSalir);
+}
+
+QWidget* PerfilSetupPage::_buildGeneroButtons(QWidget* parent) {
+    _generoSelector = new GeneroSelector(_scope.theme().primary, GeneroSelector::Style::Setup, parent);
+    _generoSelector->showGenero(_genero);
+    connect(_generoSelector, &GeneroSelector::generoClicked, this, [this](const QString& value) {
+        _genero = value;
+        _generoSelector->showGenero(_genero);
+    });
+    return _generoSelector;
+}
+
+void PerfilSetupPage::_seleccionarFecha() {
+    const QDate initial = _fechaNacimiento.value_or(QDate(1990, 1, 1));
+    const std::optional<QDate> picked =
+        _scope.dialogs().pickDate(this, initial, QDate(1940, 1, 1), QDate::currentDate());
+    if (picked && picked != _fechaNacimiento) {
+        _fechaNacimiento = picked;
+        _fields.fecha->showDate(_fechaNacimiento);
+    }
+}
+
+void PerfilSetupPage::_setSaving(bool saving) {
+    _isSaving = saving;
+    _saveButton->setEnabled(!saving);
+    _saveButton->setText(saving ? QString() : QStringLiteral("Guardar Perfil"));
+    _saveBusy->setVisible(saving);
+    _cancelButton->setEnabled(!saving);
+}
+
+void PerfilSetupPage::_showError(const QString& message) {
+    _scope.snackBar().showMessage(message, SnackKind::Error);
+}
+
+void PerfilSetupPage::_guardarPerfil() {
+    if (_isSaving)
+        return;
+    const bool namesValid = _fields.validateNames();
+    const QString telefono = _fields.telefono->lineEdit()->text().trimmed();
+    const bool phoneValid = telefono.size() >= kMinimumPhoneDigits;
+    _fields.telefono->setError(phoneValid ? QString() : QStringLiteral("Ingresa un celular válido (10 dígitos)"));
+    if (!namesValid || !phoneValid)
+        return;
+    if (!_fechaNacimiento) {
+        _showError(QStringLiteral("Por favor selecciona tu fecha de nacimiento"));
+        return;
+    }
+
+    _setSaving(true);
+    const std::optional<AuthUser> user = SupabaseClient::instance().currentUser();
+    if (!user) {
+        _showError(QStringLiteral("Error inesperado: No hay sesión activa."));
+        _setSaving(false);
+        return;
+    }
+    const QString nombres = _fields.nombres->lineEdit()->text().trimmed();
+    const QString paterno = _fields.paterno->lineEdit()->text().trimmed();
+    const QString fecha = formatIsoDate(*_fechaNacimiento);
+    const QString genero = _genero;
+    const QString now = formatIsoDateTime(QDateTime::currentDateTime());
+    QJsonObject row;
+    row.insert(QStringLiteral("user_id"), user->id);
+    row.insert(QStringLiteral("nombres"), nombres);
+    row.insert(QStringLiteral("apellido_paterno"), paterno);
+    row.insert(QStringLiteral("apellido_materno"), _fields.materno->lineEdit()->text().trimmed());
+    row.insert(QStringLiteral("fecha_nacimiento"), fecha);
+    row.insert(QStringLiteral("telefono"), telefono);
+    row.insert(QStringLiteral("genero"), genero);
+    row.insert(QStringLiteral("created_at"), now);
+    row.insert(QStringLiteral("updated_at"), now);
+
+    // Once the row exists, the cache and the demo school must follow even if the screen goes
+    // away meanwhile, so the continuation hangs on the scope; only the screen's own updates
+    // check that it still exists.
+    QPointer<PerfilSetupPage> self(this);
+    AppScope* scope = &_scope;
+    const auto fail = [self](const std::exception_ptr& error) {
+        if (!self)
+            return;
+        self->_setSaving(false);
+        self->_showError(saveFailureText(error));
+    };
+    runTask(
+        scope, SupabaseClient::instance().insert(QStringLiteral("perfiles_maestros"), row),
+        [self, scope, fail, nombres, paterno, genero, fecha] {
+            try {
+                // Names, gender and birth date only; the edit screen fetches the rest from the backend.
+                PreferencesService::saveMaestroProfile(nombres, paterno, genero, QString(), QString(), fecha);
+            } catch (...) {
+                fail(std::current_exception());
+                return;
+            }
+            runTask(
+                scope, DemoSeederService::seedDemoSchool(),
+                [self, scope](bool) {
+                    if (!self)
+                        return;
+                    self->_setSaving(false);
+                    if (QWidget* gate = scope->makeScreen(Route::Gate))
+                        scope->navigator().replaceAll(gate);
+                },
+                fail);
+        },
+        fail);
+}
+
+void PerfilSetupPage::_cancelarYSalir() {
+    if (_isSaving)
+        return;
+    try {
+        PreferencesService::clearAllUserData();
+    } catch (...) {
+        // Signing out over the old teacher's records would hand them to the next account.
+        _showError(saveFailureText(std::current_exception()));
+        return;
+    }
+    _cancelButton->setEnabled(false);
+    runTask(
+        this, SupabaseClient::instance().signOut(), [] {},
+        [this](const std::exception_ptr& error) {
+            qWarning().noquote() << "Sign-out from the profile set-up failed:" << errorText(error);
+            _cancelButton->setEnabled(true);
+        });
+}
+
+} // namespace tavoru

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "PerfilForm.h"
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+
+namespace tavoru {
+
+class AppScope;
+class BusyIndicator;
+class GeneroSelector;
+
+// The profile a new account fills in once: creates the backend row, caches the profile, creates
+// the demo school and hands control back to the session gate.
+class PerfilSetupPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PerfilSetupPage(AppScope& scope, QWidget* parent = nullptr);
+
+    bool isSaving() const { return _isSaving; }
+
+private:
+    QWidget* _buildGeneroButtons(QWidget* parent);
+    void _seleccionarFecha();
+    void _guardarPerfil();
+    void _cancelarYSalir();
+    void _setSaving(bool saving);
+    void _showError(const QString& message);
+
+    AppScope& _scope;
+    bool _isSaving = false;
+    QString _genero = QString(genero::kFemenino);
+    std::optional<QDate> _fechaNacimiento;
+
+    GeneroSelector* _generoSelector = nullptr;
+    PerfilFields _fields;
+    QPushButton* _saveButton = nullptr;
+    BusyIndicator* _saveBusy = nullptr;
+    QPushButton* _cancelButton = nullptr;
+};
+
+} // namespace tavoru

@@ -1,0 +1,175 @@
+#include "UpdatePasswordPage.h"
+
+#include "AppScope.h"
+#include "Async.h"
+#include "BusyIndicator.h"
+#include "FormField.h"
+#include "Icons.h"
+#include "PerfilForm.h"
+#include "PreferencesService.h"
+#include "SnackBar.h"
+#include "SupabaseClient.h"
+#include "Widgets.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tavoru {
+
+namespace {
+constexpr int kMinimumLength = 6;
+constexpr int kCardMaxWidth = 440;
+} // namespace
+
+UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> onFinished, QWidget* parent)
+    : QWidget(parent), _scope(scope), _onFinished(std::move(onFinished)) {
+    setObjectName(QStringLiteral("updatePasswordPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setRole(this, QStringLiteral("page"));
+    const ThemeData theme = _scope.theme();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* card = new ElevatedCard(36, kCardMaxWidth, content);
+    card->setObjectName(QStringLiteral("updatePasswordCard"));
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(card, 100);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    QVBoxLayout* body = card->body();
+    body->addWidget(makeCircleBadge(QStringLiteral("lock_reset"), theme.primary, theme.primaryContainer, 80, 44, card), 0,
+                    Qt::AlignHCenter);
+    body->addSpacing(20);
+    auto* title = makeLabel(QStringLiteral("Nueva Contraseña"), QStringLiteral("title"), card);
+    title->setAlignment(Qt::AlignCenter);
+    body->addWidget(title);
+    body->addSpacing(8);
+    auto* line = makeLabel(QStringLiteral("Ingresa tu nueva contraseña para acceder a tu cuenta."), QStringLiteral("subtitle"), card);
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    body->addWidget(line);
+    body->addSpacing(28);
+
+    _passwordField = FormField::text(QStringLiteral("Nueva Contraseña"), QStringLiteral("lock"), QString(), card);
+    _passwordField->setObjectName(QStringLiteral("newPasswordField"));
+    QLineEdit* password = _passwordField->lineEdit();
+    password->setObjectName(QStringLiteral("newPasswordInput"));
+    password->setEchoMode(QLineEdit::Password);
+    _eyeAction = password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    _eyeAction->setObjectName(QStringLiteral("togglePasswordVisibility"));
+    connect(_eyeAction, &QAction::triggered, this, &UpdatePasswordPage::_togglePasswordVisibility);
+    body->addWidget(_passwordField);
+    body->addSpacing(24);
+
+    _updateButton = makeButton(QStringLiteral("Actualizar Contraseña"), QStringLiteral("primary"), QString(), card);
+    _updateButton->setObjectName(QStringLiteral("updatePasswordButton"));
+    _updateButton->setProperty("big", true);
+    _updateButton->setFixedHeight(52);
+    auto* buttonLayout = new QHBoxLayout(_updateButton);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    _updateBusy = new BusyIndicator(22, Qt::white, _updateButton);
+    _updateBusy->setObjectName(QStringLiteral("updatePasswordBusy"));
+    _updateBusy->hide();
+    buttonLayout->addWidget(_updateBusy, 0, Qt::AlignCenter);
+    body->addWidget(_updateButton);
+    body->addSpacing(12);
+
+    _cancelButton = makeButton(QStringLiteral("Cancelar y regresar al inicio"), QStringLiteral("greyText"), QString(), card);
+    _cancelButton->setObjectName(QStringLiteral("cancelRecoveryButton"));
+    body->addWidget(_cancelButton, 0, Qt::AlignHCenter);
+
+    connect(_updateButton, &QPushButton::clicked, this, &UpdatePasswordPage::_updatePassword);
+    connect(password, &QLineEdit::returnPressed, this, [this] {
+        if (!_isLoading)
+            _updatePassword();
+    });
+    connect(_cancelButton, &QPushButton::clicked, this, &UpdatePasswordPage::_cancel);
+    _obscurePassword = false;
+    _togglePasswordVisibility(); // hidden, with the matching icon
+}
+
+void UpdatePasswordPage::_togglePasswordVisibility() {
+    _obscurePassword = !_obscurePassword;
+    _passwordField->lineEdit()->setEchoMode(_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
+    _eyeAction->setIcon(materialIcon(_obscurePassword ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+                                     QColor(0x757575), 20));
+    _eyeAction->setToolTip(_obscurePassword ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
+}
+
+void UpdatePasswordPage::_setBusy(bool busy) {
+    _isLoading = busy;
+    _updateButton->setEnabled(!busy);
+    _updateButton->setText(busy ? QString() : QStringLiteral("Actualizar Contraseña"));
+    _updateBusy->setVisible(busy);
+    _cancelButton->setEnabled(!busy);
+}
+
+void UpdatePasswordPage::_updatePassword() {
+    // Sign-in trims the password it is given, so the new one is stored trimmed too.
+    const QString password = _passwordField->lineEdit()->text().trimmed();
+    if (password.size() < kMinimumLength) {
+        _scope.snackBar().showMessage(QStringLiteral("La contraseña debe tener al menos 6 caracteres"), SnackKind::Error);
+        return;
+    }
+    _setBusy(true);
+    runTask(
+        this, SupabaseClient::instance().updatePassword(password),
+        [this] {
+            _setBusy(false);
+            _scope.snackBar().showMessage(QStringLiteral("Contraseña actualizada correctamente."), SnackKind::Success);
+            if (_onFinished)
+                _onFinished();
+        },
+        [this](const std::exception_ptr& error) {
+            _setBusy(false);
+            _scope.snackBar().showMessage(
+                backendAnswerMessage(error).value_or(QStringLiteral("Ocurrió un error al actualizar la contraseña")),
+                SnackKind::Error);
+        });
+}
+
+void UpdatePasswordPage::_cancel() {
+    if (_isLoading)
+        return;
+    try {
+        PreferencesService::clearAllUserData();
+    } catch (const std::exception& error) {
+        // Signing out over the old teacher's records would hand them to the next account.
+        _scope.snackBar().showMessage(QStringLiteral("Error inesperado: ") + QString::fromUtf8(error.what()),
+                                      SnackKind::Error);
+        return;
+    }
+    _updateButton->setEnabled(false);
+    _cancelButton->setEnabled(false);
+    const auto finish = [this] {
+        if (_onFinished)
+            _onFinished();
+    };
+    runTask(this, SupabaseClient::instance().signOut(), finish, [finish](const std::exception_ptr& error) {
+        qWarning().noquote() << "Sign-out after a cancelled recovery failed:" << errorText(error);
+        finish();
+    });
+}
+
+} // namespace tavoru

@@ -1,0 +1,33 @@
+#include "ThemeProvider.h"
+
+#include "Diagnostics.h"
+#include "KeyValueStore.h"
+
+namespace tavoru {
+
+ThemeProvider::ThemeProvider(QObject* parent) : QObject(parent) {
+    try {
+        const std::optional<QByteArray> stored = KeyValueStore::instance().text(kThemeKey);
+        if (!stored)
+            return;
+        const QString id = QString::fromUtf8(*stored);
+        for (const AppThemeData& theme : AppThemeData::all()) {
+            if (theme.id() == id) {
+                m_id = id;
+                return;
+            }
+        }
+    } catch (const std::exception& error) {
+        reportWarning(QStringLiteral("No se pudo leer el tema guardado: %1").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+void ThemeProvider::setTheme(const QString& id) {
+    if (id == m_id)
+        return;
+    m_id = id;
+    Q_EMIT changed();
+    KeyValueStore::instance().setString(kThemeKey, id);
+}
+
+} // namespace tavoru

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "AppThemeData.h"
+
+#include <QLatin1String>
+#include <QObject>
+
+namespace tavoru {
+
+// The teacher's colour theme, kept under "selected_theme_id".
+class ThemeProvider : public QObject {
+    Q_OBJECT
+public:
+    static constexpr QLatin1String kThemeKey{"selected_theme_id"};
+    static constexpr QLatin1String kDefaultThemeId{"guinda_nem"};
+
+    // Reads the stored choice; an unknown or unreadable one leaves the default.
+    explicit ThemeProvider(QObject* parent = nullptr);
+
+    const QString& currentThemeId() const { return m_id; }
+    const AppThemeData& currentTheme() const { return AppThemeData::byId(m_id); }
+
+    // Makes `id` current, notifies, then stores it; nothing happens when it is current already.
+    // The identifier is not checked: an unknown one shows the first theme.
+    void setTheme(const QString& id);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_id{kDefaultThemeId};
+};
+
+} // namespace tavoru

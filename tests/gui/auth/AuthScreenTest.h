@@ -1,0 +1,95 @@
+#pragma once
+
+#include "AwaitTask.h"
+#include "GuiTestSupport.h"
+#include "LocalBackendProcess.h"
+#include "SessionStore.h"
+#include "SupabaseClient.h"
+#include "TempStore.h"
+
+#include <QLineEdit>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavoru::test {
+
+// One window, a fresh store and a fresh local backend per test; the backend client talks to it
+// and records the pages it would open in the browser instead of opening them.
+class AuthScreenTest : public ::testing::Test {
+protected:
+    static inline const QString kEmail = QStringLiteral("ana@example.com");
+    static inline const QString kPassword = QStringLiteral("secreta123");
+
+    void SetUp() override {
+        server = std::make_unique<LocalBackendProcess>();
+        SupabaseClient::Options options;
+        options.url = QUrl(server->url());
+        options.anonKey = server->anonKey();
+        options.sessionStore = std::make_shared<FileSessionStore>(temp.dir() + QStringLiteral("/session.json"));
+        options.timeoutMs = 10000;
+        options.openUrl = [this](const QUrl& url) {
+            openedUrls.append(url);
+            return true;
+        };
+        SupabaseClient::setInstance(std::make_unique<SupabaseClient>(std::move(options)));
+        harness = std::make_unique<GuiHarness>();
+        consoleLines().clear();
+        previousHandler = qInstallMessageHandler(&AuthScreenTest::recordConsole);
+    }
+
+    void TearDown() override {
+        qInstallMessageHandler(previousHandler);
+        harness.reset();
+        SupabaseClient::setInstance(nullptr);
+    }
+
+    SupabaseClient& client() { return SupabaseClient::instance(); }
+
+    // Creates the teacher's account, which leaves it signed in; returns its identifier.
+    QString signUpTeacher() {
+        await(client().signUp(kEmail, kPassword));
+        return client().currentUser()->id;
+    }
+
+    // The visible widget of that name and type in the window, or a test failure.
+    template <typename T = QWidget>
+    T* find(const QString& name) {
+        T* widget = findVisible<T>(harness->shell.get(), name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    QLineEdit* input(const QString& name) { return find<QLineEdit>(name); }
+
+    QString snack() { return harness->snack(); }
+    SnackKind snackKind() { return harness->shell->snackBar().currentKind(); }
+
+    // Whether a console diagnostic contains `text`.
+    static bool consoleHas(const QString& text) {
+        for (const QString& line : consoleLines()) {
+            if (line.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+    TempStore temp;
+    std::unique_ptr<LocalBackendProcess> server;
+    std::unique_ptr<GuiHarness> harness;
+    QList<QUrl> openedUrls;
+
+private:
+    static QStringList& consoleLines() {
+        static QStringList lines;
+        return lines;
+    }
+    static void recordConsole(QtMsgType, const QMessageLogContext&, const QString& message) {
+        consoleLines().append(message);
+    }
+
+    QtMessageHandler previousHandler = nullptr;
+};
+
+} // namespace tavoru::test

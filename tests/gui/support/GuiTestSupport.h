@@ -1,0 +1,112 @@
+#pragma once
+
+#include "AppScope.h"
+#include "AppShell.h"
+#include "DialogService.h"
+#include "Navigator.h"
+#include "SnackBar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavoru::test {
+
+// Answers the screens' questions from queues the test fills, and remembers what was asked.
+class FakeDialogs : public DialogService {
+public:
+    std::deque<bool> confirmAnswers;
+    std::deque<std::optional<QDate>> dateAnswers;
+    QStringList confirmTitles;
+    struct DateRequest {
+        QDate initial, first, last;
+    };
+    std::vector<DateRequest> dateRequests;
+
+    bool confirm(QWidget*, const QString& title, const QString&, const QString&) override {
+        confirmTitles.append(title);
+        if (confirmAnswers.empty())
+            return false;
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QDate> pickDate(QWidget*, const QDate& initial, const QDate& first, const QDate& last) override {
+        dateRequests.push_back({initial, first, last});
+        if (dateAnswers.empty())
+            return std::nullopt;
+        const std::optional<QDate> answer = dateAnswers.front();
+        dateAnswers.pop_front();
+        return answer;
+    }
+};
+
+// One application tree in a window of the given size, with fake dialogs.
+struct GuiHarness {
+    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
+    std::unique_ptr<AppShell> shell;
+
+    explicit GuiHarness(QSize size = QSize(1100, 850)) : shell(std::make_unique<AppShell>(dialogs)) {
+        shell->resize(size);
+        shell->show();
+    }
+    AppScope& scope() { return shell->scope(); }
+    Navigator& navigator() { return shell->navigator(); }
+    QString snack() { return shell->snackBar().currentText(); }
+};
+
+// Runs the event loop until `condition` holds; false after `timeoutMs`.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// The visible child of `root` with that object name and type.
+template <typename T = QWidget>
+T* findVisible(QWidget* root, const QString& objectName) {
+    for (T* widget : root->findChildren<T*>(objectName)) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// Whether a visible label under `root` shows exactly `text`.
+inline bool showsText(QWidget* root, const QString& text) {
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == text)
+            return true;
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->text() == text)
+            return true;
+    }
+    return false;
+}
+
+// The open form dialog (see DialogService::openForm), if any.
+inline QDialog* openFormDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() &&
+                                                             dialog->objectName() == QLatin1String("formDialog"))
+            return dialog;
+    }
+    return nullptr;
+}
+
+} // namespace tavoru::test
