@@ -59,12 +59,14 @@ void runTask(QObject* context, QCoro::Task<T> task, Done onDone, Fail onError) {
                    });
 }
 
-// The backend's message when the failure is a BackendError with one, else none.
+// The backend's message when the failure is an answer of the backend with one, else none. A request
+// that got no answer (no network, timeout) has only the client's own English diagnostic, which is
+// not for the teacher: screens show their fixed Spanish text then.
 inline std::optional<QString> backendMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const BackendError& backendError) {
-        if (!backendError.message().isEmpty())
+        if (backendError.httpStatus() > 0 && !backendError.message().isEmpty())
             return backendError.message();
     } catch (...) {
     }

@@ -1,13 +1,15 @@
 #include "DialogService.h"
 
+#include "Icons.h"
+
 
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tavoru {
@@ -48,22 +50,40 @@ std::optional<QDate> DialogService::pickDate(QWidget* parent, const QDate& initi
     dialog.setObjectName(QStringLiteral("datePickerDialog"));
     dialog.setWindowTitle(QStringLiteral("Seleccionar fecha"));
     auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(12);
     auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setObjectName(QStringLiteral("datePicker"));
     calendar->setLocale(QLocale(QLocale::Spanish, QLocale::Mexico));
     calendar->setFirstDayOfWeek(Qt::Sunday);
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
+    calendar->setMinimumSize(360, 300);
+    // Weekends in the same ink as the other days; the selection carries the colour.
+    QTextCharFormat weekend;
+    weekend.setForeground(QColor(0x616161));
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    if (auto* previous = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
+        previous->setIcon(materialIcon(QStringLiteral("chevron_left"), Qt::white, 24));
+    if (auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setIcon(materialIcon(QStringLiteral("chevron_right"), Qt::white, 24));
     layout->addWidget(calendar);
-    auto* box = new QDialogButtonBox(&dialog);
-    auto* cancel = box->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    auto* ok = box->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), &dialog);
     cancel->setProperty("role", QStringLiteral("greyText"));
+    auto* ok = new QPushButton(QStringLiteral("Aceptar"), &dialog);
+    ok->setObjectName(QStringLiteral("datePickerAccept"));
     ok->setProperty("role", QStringLiteral("primary"));
-    layout->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

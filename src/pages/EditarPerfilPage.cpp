@@ -93,13 +93,7 @@ QWidget* EditarPerfilPage::_buildForm() {
     body->addSpacing(24);
 
     _fields = makePerfilFields(QStringLiteral("Nombre(s)"), QStringLiteral("Teléfono"), form);
-    body->addWidget(_fields.nombres);
-    body->addSpacing(16);
-    body->addWidget(_fields.apellidosRow);
-    body->addSpacing(16);
-    body->addWidget(_fields.fecha);
-    body->addSpacing(16);
-    body->addWidget(_fields.telefono);
+    _fields.addTo(body);
     body->addSpacing(32);
 
     // Icon and text are drawn by child labels, so the busy state can put a spinning ring in the

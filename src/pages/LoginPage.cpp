@@ -2,10 +2,10 @@
 
 #include "AppScope.h"
 #include "Async.h"
+#include "ElevatedCard.h"
 #include "BusyIndicator.h"
 #include "FormField.h"
 #include "Icons.h"
-#include "PerfilForm.h"
 #include "SnackBar.h"
 #include "SupabaseClient.h"
 #include "Widgets.h"
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -35,6 +34,7 @@ namespace {
 
 constexpr int kCardMaxWidth = 420;
 constexpr int kFormPanelMinWidth = 440;
+constexpr int kCompactBelowHeight = 720;
 constexpr int kEntranceMs = 800;
 constexpr int kEntranceDistance = 40;
 constexpr int kBobHalfPeriodMs = 3000;
@@ -214,10 +214,10 @@ private:
     QColor m_primary;
 };
 
-// The multicoloured "G" of the Google button.
-QIcon googleIcon(int size) {
+// The multicoloured "G" of the Google button, with room after it so the text does not touch it.
+QIcon googleIcon(int size, int gapAfter) {
     const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
+    QPixmap pixmap(QSize(size + gapAfter, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -278,7 +278,7 @@ QWidget* LoginPage::_buildFormPanel() {
     scroll->setMinimumWidth(kFormPanelMinWidth);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 16, 12, 16);
+    column->setContentsMargins(12, 4, 12, 4);
     column->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -292,6 +292,11 @@ QWidget* LoginPage::_buildFormPanel() {
     scroll->setWidget(content);
 
     QVBoxLayout* body = _card->body();
+    // Gaps that shrink in short windows, so the whole form stays in view without scrolling.
+    const auto gap = [this, body](int normal, int compact) {
+        body->addSpacing(normal);
+        _gaps.push_back({body->itemAt(body->count() - 1)->spacerItem(), normal, compact});
+    };
     _title = makeLabel(QString(), QStringLiteral("title"), _card);
     _title->setObjectName(QStringLiteral("loginTitle"));
     _subtitle = makeLabel(QString(), QStringLiteral("subtitle"), _card);
@@ -300,7 +305,7 @@ QWidget* LoginPage::_buildFormPanel() {
     body->addWidget(_title);
     body->addSpacing(6);
     body->addWidget(_subtitle);
-    body->addSpacing(28);
+    gap(28, 18);
 
     _emailField = FormField::text(QStringLiteral("Correo Electrónico"), QStringLiteral("email"),
                                   QStringLiteral("nombre@correo.com"), _card);
@@ -309,7 +314,7 @@ QWidget* LoginPage::_buildFormPanel() {
     email->setObjectName(QStringLiteral("emailInput"));
     email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     body->addWidget(_emailField);
-    body->addSpacing(16);
+    gap(16, 10);
 
     _passwordField = FormField::text(QStringLiteral("Contraseña"), QStringLiteral("lock"), QString(), _card);
     _passwordField->setObjectName(QStringLiteral("passwordField"));
@@ -329,7 +334,7 @@ QWidget* LoginPage::_buildFormPanel() {
     forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
     forgotLayout->addWidget(forgot);
     body->addWidget(_forgotRow);
-    body->addSpacing(20);
+    gap(20, 12);
 
     _mainButton = makeButton(QString(), QStringLiteral("primary"), QString(), _card);
     _mainButton->setObjectName(QStringLiteral("mainButton"));
@@ -347,16 +352,16 @@ QWidget* LoginPage::_buildFormPanel() {
     _googleSection->setObjectName(QStringLiteral("googleSection"));
     auto* googleLayout = new QVBoxLayout(_googleSection);
     googleLayout->setContentsMargins(0, 24, 0, 0);
-    googleLayout->setSpacing(16);
+    googleLayout->setSpacing(14);
     googleLayout->addWidget(orSeparator(_googleSection));
     _googleButton = makeButton(QStringLiteral("Continuar con Google"), QStringLiteral("outlined"), QString(), _googleSection);
     _googleButton->setObjectName(QStringLiteral("googleButton"));
-    _googleButton->setIcon(googleIcon(18));
-    _googleButton->setIconSize(QSize(18, 18));
+    _googleButton->setIcon(googleIcon(18, 10));
+    _googleButton->setIconSize(QSize(28, 18));
     _googleButton->setFixedHeight(48);
     googleLayout->addWidget(_googleButton);
     body->addWidget(_googleSection);
-    body->addSpacing(24);
+    gap(24, 14);
 
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(0);
@@ -405,8 +410,15 @@ void LoginPage::showEvent(QShowEvent* event) {
 }
 
 void LoginPage::resizeEvent(QResizeEvent* event) {
-    // Short windows get a tighter card, so the whole form stays in view without scrolling.
-    _card->setPadding(height() < 720 ? 28 : 36);
+    const bool compact = height() < kCompactBelowHeight;
+    _card->setPadding(compact ? 24 : 36);
+    for (const Gap& gap : _gaps) {
+        const int size = compact ? gap.compact : gap.normal;
+        gap.spacer->changeSize(0, size, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
+    // The gap above the Google part belongs to it, so it goes away with it in recovery mode.
+    _googleSection->layout()->setContentsMargins(0, compact ? 16 : 24, 0, 0);
+    _card->body()->invalidate();
     QWidget::resizeEvent(event);
 }
 
@@ -492,7 +504,7 @@ void LoginPage::_signIn() {
         [this](const Session&) { _setBusy(false); },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _showError(backendAnswerMessage(error).value_or(QStringLiteral("Ocurrió un error inesperado al iniciar sesión")));
+            _showError(backendMessage(error).value_or(QStringLiteral("Ocurrió un error inesperado al iniciar sesión")));
         });
 }
 
@@ -513,7 +525,7 @@ void LoginPage::_signUp() {
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _showError(backendAnswerMessage(error).value_or(QStringLiteral("Ocurrió un error al intentar registrar la cuenta")));
+            _showError(backendMessage(error).value_or(QStringLiteral("Ocurrió un error al intentar registrar la cuenta")));
         });
 }
 
@@ -534,7 +546,7 @@ void LoginPage::_sendRecoveryMail() {
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _showError(backendAnswerMessage(error).value_or(QStringLiteral("Ocurrió un error al intentar enviar el correo")));
+            _showError(backendMessage(error).value_or(QStringLiteral("Ocurrió un error al intentar enviar el correo")));
         });
 }
 
@@ -545,7 +557,7 @@ void LoginPage::_signInWithGoogle() {
         [this] { _setBusy(false); },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _showError(backendAnswerMessage(error).value_or(QStringLiteral("Ocurrió un error inesperado con Google Sign-In")));
+            _showError(backendMessage(error).value_or(QStringLiteral("Ocurrió un error inesperado con Google Sign-In")));
         });
 }
 

@@ -3,9 +3,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class QLabel;
 class QAction;
 class QPushButton;
+class QSpacerItem;
 
 namespace tavoru {
 
@@ -44,11 +47,18 @@ private:
     void _showError(const QString& message);
     void _playEntrance();
 
+    struct Gap {
+        QSpacerItem* spacer;
+        int normal;
+        int compact;
+    };
+
     AppScope& _scope;
     Mode _mode = Mode::SignIn;
     bool _isLoading = false;
     bool _obscurePassword = true;
     bool _entrancePlayed = false;
+    std::vector<Gap> _gaps;
 
     QWidget* _hero = nullptr;
     QWidget* _formPanel = nullptr;

@@ -1,6 +1,5 @@
 #include "PerfilForm.h"
 
-#include "BackendError.h"
 #include "Icons.h"
 
 #include <QAction>
@@ -10,22 +9,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QValidator>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
-#include <vector>
 
 namespace tavoru {
 
 namespace {
 
 constexpr int kGeneroAnimationMs = 200;
-constexpr int kShadowOffsetY = 6;
-constexpr int kShadowBlurPasses = 3;
-constexpr int kShadowBlurRadius = 5; // per pass; three passes come close to a Gaussian
-constexpr int kShadowAlpha = 34;
 
 // Strips non-digits instead of refusing the whole edit, so a pasted "55-1234 5678" keeps its digits.
 class DigitsOnlyValidator : public QValidator {
@@ -49,65 +42,6 @@ public:
     }
 };
 
-// One running-sum box blur along rows (step 1) or columns (step = width) of an alpha buffer.
-void boxBlur(std::vector<int>& alpha, int width, int height, bool horizontal, int radius) {
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
-    const int step = horizontal ? 1 : width;
-    std::vector<int> line(static_cast<size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        const int start = horizontal ? l * width : l;
-        for (int i = 0; i < length; ++i)
-            line[static_cast<size_t>(i)] = alpha[static_cast<size_t>(start + i * step)];
-        const int window = 2 * radius + 1;
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? line[static_cast<size_t>(i)] : 0;
-        for (int i = 0; i < length; ++i) {
-            alpha[static_cast<size_t>(start + i * step)] = sum / window;
-            const int leaving = i - radius;
-            const int entering = i + radius + 1;
-            if (leaving >= 0)
-                sum -= line[static_cast<size_t>(leaving)];
-            if (entering < length)
-                sum += line[static_cast<size_t>(entering)];
-        }
-    }
-}
-
-QPixmap softShadow(const QSize& size, const QRectF& card) {
-    const int width = size.width();
-    const int height = size.height();
-    if (width <= 0 || height <= 0)
-        return {};
-    QImage mask(size, QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, kShadowAlpha));
-        painter.drawRoundedRect(card.translated(0, kShadowOffsetY), ElevatedCard::kRadius, ElevatedCard::kRadius);
-    }
-    std::vector<int> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = mask.constScanLine(y);
-        for (int x = 0; x < width; ++x)
-            alpha[static_cast<size_t>(y * width + x)] = row[x];
-    }
-    for (int pass = 0; pass < kShadowBlurPasses; ++pass) {
-        boxBlur(alpha, width, height, true, kShadowBlurRadius);
-        boxBlur(alpha, width, height, false, kShadowBlurRadius);
-    }
-    QImage shadow(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            row[x] = qRgba(0, 0, 0, alpha[static_cast<size_t>(y * width + x)]);
-    }
-    return QPixmap::fromImage(shadow);
-}
-
 QColor mix(const QColor& from, const QColor& to, qreal t) {
     return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
                             from.greenF() + (to.greenF() - from.greenF()) * t,
@@ -125,35 +59,6 @@ QString formatFechaNacimiento(const QDate& date) {
 
 void acceptDigitsOnly(QLineEdit* edit) {
     edit->setValidator(new DigitsOnlyValidator(edit));
-}
-
-// --- ElevatedCard ---------------------------------------------------------------------------------
-
-ElevatedCard::ElevatedCard(int padding, int maxWidth, QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this)) {
-    setMaximumWidth(maxWidth + 2 * kShadowMargin);
-    setPadding(padding);
-    m_body->setSpacing(0);
-}
-
-void ElevatedCard::setPadding(int padding) {
-    const int margin = kShadowMargin + padding;
-    m_body->setContentsMargins(margin, margin, margin, margin);
-}
-
-void ElevatedCard::resizeEvent(QResizeEvent* event) {
-    const QRectF card = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
-    m_shadow = softShadow(size(), card);
-    QFrame::resizeEvent(event);
-}
-
-void ElevatedCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawPixmap(0, 0, m_shadow);
-    const QRectF card = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(card, kRadius, kRadius);
 }
 
 // --- GeneroButton ---------------------------------------------------------------------------------
@@ -192,7 +97,7 @@ void GeneroButton::setSelected(bool selected) {
 
 QSize GeneroButton::sizeHint() const {
     QFont bold = font();
-    bold.setPixelSize(15);
+    bold.setPixelSize(20);
     bold.setBold(true);
     return QSize(QFontMetrics(bold).horizontalAdvance(text()) + 32, 52);
 }
@@ -212,12 +117,28 @@ void GeneroButton::paintEvent(QPaintEvent*) {
         painter.setBrush(QColor(0, 0, 0, 10));
         painter.drawRoundedRect(box, 12, 12);
     }
-    QFont label = font();
-    label.setPixelSize(15);
-    label.setBold(m_progress > 0.5);
-    painter.setFont(label);
+    // The emoji is drawn larger than the word: at the word's size colour emoji look like specks.
+    const QString label = text();
+    const qsizetype split = label.indexOf(QLatin1String("  "));
+    const QString emoji = split > 0 ? label.left(split) : QString();
+    const QString word = split > 0 ? label.mid(split + 2) : label;
+    QFont wordFont = font();
+    wordFont.setPixelSize(15);
+    wordFont.setBold(m_progress > 0.5);
+    QFont emojiFont = font();
+    emojiFont.setPixelSize(20);
+    const int emojiWidth = emoji.isEmpty() ? 0 : QFontMetrics(emojiFont).horizontalAdvance(emoji);
+    const int gap = emoji.isEmpty() ? 0 : QFontMetrics(wordFont).horizontalAdvance(QStringLiteral("  "));
+    const int wordWidth = QFontMetrics(wordFont).horizontalAdvance(word);
+    int x = (width() - emojiWidth - gap - wordWidth) / 2;
     painter.setPen(textColor);
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    if (!emoji.isEmpty()) {
+        painter.setFont(emojiFont);
+        painter.drawText(QRect(x, 0, emojiWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, emoji);
+        x += emojiWidth + gap;
+    }
+    painter.setFont(wordFont);
+    painter.drawText(QRect(x, 0, wordWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, word);
 }
 
 // --- GeneroSelector -------------------------------------------------------------------------------
@@ -319,6 +240,16 @@ PerfilFields makePerfilFields(const QString& nombresLabel, const QString& telefo
     return fields;
 }
 
+void PerfilFields::addTo(QVBoxLayout* layout) const {
+    layout->addWidget(nombres);
+    layout->addSpacing(16);
+    layout->addWidget(apellidosRow);
+    layout->addSpacing(16);
+    layout->addWidget(fecha);
+    layout->addSpacing(16);
+    layout->addWidget(telefono);
+}
+
 bool PerfilFields::validateNames() {
     bool valid = true;
     for (FormField* field : {nombres, paterno}) {
@@ -329,15 +260,5 @@ bool PerfilFields::validateNames() {
     return valid;
 }
 
-std::optional<QString> backendAnswerMessage(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const BackendError& backendError) {
-        if (backendError.httpStatus() > 0 && !backendError.message().isEmpty())
-            return backendError.message();
-    } catch (...) {
-    }
-    return std::nullopt;
-}
 
 } // namespace tavoru

@@ -17,8 +17,7 @@ class QVBoxLayout;
 
 namespace tavoru {
 
-// Pieces shared by the teacher-profile screens (set-up and edit), and the raised card that the
-// sign-in screens use too.
+// Pieces shared by the teacher-profile screens (set-up and edit).
 
 namespace genero {
 inline constexpr QLatin1String kFemenino{"femenino"};
@@ -31,28 +30,6 @@ QString formatFechaNacimiento(const QDate& date);
 // Drops every character that is not an ASCII digit as it is typed or pasted.
 void acceptDigitsOnly(QLineEdit* edit);
 
-// A white card with rounded corners and a soft shadow painted around it, so it can fade and move
-// as one picture (a graphics effect on it still carries the shadow).
-class ElevatedCard : public QFrame {
-    Q_OBJECT
-public:
-    // `maxWidth` is the width of the white card itself; the shadow lies outside it.
-    ElevatedCard(int padding, int maxWidth, QWidget* parent = nullptr);
-
-    QVBoxLayout* body() const { return m_body; }
-    void setPadding(int padding);
-
-    static constexpr int kShadowMargin = 22;
-    static constexpr int kRadius = 24;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QVBoxLayout* m_body;
-    QPixmap m_shadow;
-};
 
 // One of the two teacher buttons: filled with the primary colour while selected, otherwise in the
 // screen's neutral look; the change of look is eased over 200 ms.
@@ -130,13 +107,10 @@ struct PerfilFields {
     // Marks the required name fields that hold no character at all with "Requerido" (blanks pass:
     // they are trimmed when stored); true when none is empty.
     bool validateNames();
+    // Adds the fields one under the other, 16 px apart.
+    void addTo(QVBoxLayout* layout) const;
 };
 
 PerfilFields makePerfilFields(const QString& nombresLabel, const QString& telefonoLabel, QWidget* parent);
-
-// The backend's own text when the backend answered with one. Failures without an answer (no
-// network, time-out) and the client's own failures carry technical English, which the teacher is
-// not shown: callers use their fixed Spanish text for those.
-std::optional<QString> backendAnswerMessage(const std::exception_ptr& error);
 
 } // namespace tavoru

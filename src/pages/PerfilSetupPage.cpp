@@ -2,6 +2,7 @@
 
 #include "AppScope.h"
 #include "Async.h"
+#include "ElevatedCard.h"
 #include "BusyIndicator.h"
 #include "DemoSeederService.h"
 #include "DialogService.h"
@@ -31,7 +32,7 @@ constexpr int kMinimumPhoneDigits = 10;
 
 // "Error: …" for what the backend refused, "Error inesperado: …" for everything else.
 QString saveFailureText(const std::exception_ptr& error) {
-    if (const std::optional<QString> message = backendAnswerMessage(error))
+    if (const std::optional<QString> message = backendMessage(error))
         return QStringLiteral("Error: ") + *message;
     return QStringLiteral("Error inesperado: ") + errorText(error);
 }
@@ -44,31 +45,12 @@ PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent) : QWidget(par
     setRole(this, QStringLiteral("page"));
     const ThemeData theme = _scope.theme();
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->addStretch(1);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* card = new ElevatedCard(40, kCardMaxWidth, content);
+    auto* card = ElevatedCard::placeCentred(this, 40, kCardMaxWidth, QMargins(16, 4, 16, 4));
     card->setObjectName(QStringLiteral("perfilSetupCard"));
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(card, 100);
-    row->addStretch(1);
-    column->addLayout(row);
-    column->addStretch(1);
-    scroll->setWidget(content);
 
     QVBoxLayout* body = card->body();
     body->addWidget(makeIconLabel(QStringLiteral("person_pin"), theme.primary, 60, card), 0, Qt::AlignHCenter);
-    body->addSpacing(12);
+    body->addSpacing(8);
     auto* title = makeLabel(QStringLiteral("Completa tu Perfil"), QStringLiteral("title"), card);
     title->setAlignment(Qt::AlignCenter);
     body->addWidget(title);
@@ -79,24 +61,18 @@ PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent) : QWidget(par
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
     body->addWidget(subtitle);
-    body->addSpacing(28);
+    body->addSpacing(24);
 
     auto* soy = new QLabel(QStringLiteral("Soy..."), card);
     soy->setStyleSheet(QStringLiteral("color: #424242; font-size: 14px; font-weight: 600;"));
     body->addWidget(soy);
-    body->addSpacing(10);
+    body->addSpacing(8);
     body->addWidget(_buildGeneroButtons(card));
-    body->addSpacing(24);
+    body->addSpacing(20);
 
     _fields = makePerfilFields(QStringLiteral("Nombres"), QStringLiteral("Número de Celular"), card);
-    body->addWidget(_fields.nombres);
-    body->addSpacing(16);
-    body->addWidget(_fields.apellidosRow);
-    body->addSpacing(16);
-    body->addWidget(_fields.fecha);
-    body->addSpacing(16);
-    body->addWidget(_fields.telefono);
-    body->addSpacing(28);
+    _fields.addTo(body);
+    body->addSpacing(24);
 
     _saveButton = makeButton(QStringLiteral("Guardar Perfil"), QStringLiteral("primary"), QString(), card);
     _saveButton->setObjectName(QStringLiteral("guardarPerfilButton"));

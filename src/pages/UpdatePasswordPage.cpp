@@ -2,10 +2,10 @@
 
 #include "AppScope.h"
 #include "Async.h"
+#include "ElevatedCard.h"
 #include "BusyIndicator.h"
 #include "FormField.h"
 #include "Icons.h"
-#include "PerfilForm.h"
 #include "PreferencesService.h"
 #include "SnackBar.h"
 #include "SupabaseClient.h"
@@ -35,27 +35,8 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
     setRole(this, QStringLiteral("page"));
     const ThemeData theme = _scope.theme();
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->addStretch(1);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* card = new ElevatedCard(36, kCardMaxWidth, content);
+    auto* card = ElevatedCard::placeCentred(this, 36, kCardMaxWidth, QMargins(16, 16, 16, 16));
     card->setObjectName(QStringLiteral("updatePasswordCard"));
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(card, 100);
-    row->addStretch(1);
-    column->addLayout(row);
-    column->addStretch(1);
-    scroll->setWidget(content);
 
     QVBoxLayout* body = card->body();
     body->addWidget(makeCircleBadge(QStringLiteral("lock_reset"), theme.primary, theme.primaryContainer, 80, 44, card), 0,
@@ -144,7 +125,7 @@ void UpdatePasswordPage::_updatePassword() {
         [this](const std::exception_ptr& error) {
             _setBusy(false);
             _scope.snackBar().showMessage(
-                backendAnswerMessage(error).value_or(QStringLiteral("Ocurrió un error al actualizar la contraseña")),
+                backendMessage(error).value_or(QStringLiteral("Ocurrió un error al actualizar la contraseña")),
                 SnackKind::Error);
         });
 }

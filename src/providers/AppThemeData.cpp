@@ -102,7 +102,10 @@ QToolTip { background: #616161; color: #FFFFFF; border: none; padding: 4px 8px; 
 QDialog { background: #FFFFFF; }
 QCalendarWidget QWidget#qt_calendar_navigationbar { background: @P; }
 QCalendarWidget QToolButton { color: #FFFFFF; background: transparent; font-weight: bold; padding: 4px 8px; }
-QCalendarWidget QAbstractItemView { selection-background-color: @P; selection-color: #FFFFFF; }
+QCalendarWidget QAbstractItemView { selection-background-color: @P; selection-color: #FFFFFF; font-size: 14px; outline: none; }
+QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }
+QCalendarWidget QToolButton:hover { background: rgba(255, 255, 255, 0.16); border-radius: 6px; }
+QCalendarWidget QSpinBox { background: #FFFFFF; color: #212121; border-radius: 4px; padding: 2px 6px; }
 )");
     css.replace(QLatin1String("@P"), primary)
         .replace(QLatin1String("@H"), hover)

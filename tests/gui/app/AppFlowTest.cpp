@@ -1,4 +1,6 @@
 #include "AppDrawer.h"
+#include "AppShell.h"
+#include "SnackBar.h"
 #include "AuthGate.h"
 #include "DashboardPage.h"
 #include "DemoSeederService.h"
@@ -97,22 +99,24 @@ void click(QWidget* root, const QString& objectName) {
 TEST(AppFlow, SignUpThenProfileThenTheDashboardWithTheDemoSchool) {
     SignedInTeacher teacher(false);
     auto window = teacher.launch();
-    ASSERT_TRUE(waitUntil([&] { return gateOf(*window) && gateOf(*window)->currentView() == AuthGate::View::Login; }));
+    ASSERT_TRUE(waitUntil([&] { return test::findVisible(window.get(), QStringLiteral("switchModeButton")) != nullptr; }));
     click(window.get(), QStringLiteral("switchModeButton"));
     typeInto(window.get(), QStringLiteral("emailInput"), QStringLiteral("nueva@example.com"));
     typeInto(window.get(), QStringLiteral("passwordInput"), QStringLiteral("secreta123"));
     click(window.get(), QStringLiteral("mainButton"));
-    ASSERT_TRUE(waitUntil([&] { return gateOf(*window)->currentView() == AuthGate::View::PerfilSetup; }));
+    ASSERT_TRUE(waitUntil([&] { return test::findVisible(window.get(), QStringLiteral("nombresInput")) != nullptr; }));
 
     typeInto(window.get(), QStringLiteral("nombresInput"), QStringLiteral("Ana Maria"));
     typeInto(window.get(), QStringLiteral("apellidoPaternoInput"), QStringLiteral("Lopez"));
     typeInto(window.get(), QStringLiteral("telefonoInput"), QStringLiteral("5512345678"));
     teacher.dialogs->dateAnswers.push_back(QDate(1988, 3, 5));
-    click(window.get(), QStringLiteral("fechaNacimiento"));
+    click(window.get(), QStringLiteral("fechaNacimientoInput"));
     click(window.get(), QStringLiteral("generoMaestra"));
     click(window.get(), QStringLiteral("guardarPerfilButton"));
 
-    ASSERT_TRUE(waitUntil([&] { return dashboardReady(*window); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return dashboardReady(*window); }, 30000))
+        << window->app().shell().snackBar().currentText().toStdString() << " view "
+        << (gateOf(*window) ? int(gateOf(*window)->currentView()) : -1);
     EXPECT_EQ(dashboardOf(*window)->selectedEscuela()->clave(), QString(DemoSeederService::kClaveDemo));
     const std::optional<QJsonObject> row = await(SupabaseClient::instance().selectOne(
         QStringLiteral("perfiles_maestros"), {QStringLiteral("nombres"), QStringLiteral("fecha_nacimiento")},

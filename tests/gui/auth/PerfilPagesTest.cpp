@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace tavoru;
 using namespace tavoru::test;
 
@@ -34,10 +36,15 @@ protected:
         });
     }
 
+    // Types `text` key by key; QTest only sends ASCII keys, so accented text is inserted whole.
     void type(const QString& input, const QString& text) {
         QLineEdit* edit = this->input(input);
         edit->clear();
-        QTest::keyClicks(edit, text);
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+        if (ascii)
+            QTest::keyClicks(edit, text);
+        else
+            edit->insert(text);
     }
     // Answers the date picker with `date` and clicks the birth-date field.
     void pickDate(const QDate& date) {
