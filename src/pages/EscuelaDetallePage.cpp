@@ -122,30 +122,14 @@ void EscuelaDetallePage::_rebuildGrupos() {
         body = makeEmptyState(QStringLiteral("category"),
                               QStringLiteral("Esta escuela no tiene grupos activos."), add);
     } else {
-        body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
         QPushButton* add =
             makeButton(QStringLiteral("Nuevo Grupo"), QStringLiteral("text"), QStringLiteral("add"));
         add->setObjectName(QStringLiteral("nuevoGrupoButton"));
         connect(add, &QPushButton::clicked, this, [this] { _openGrupoForm(std::nullopt); });
-        column->addWidget(makeListHeader(
-            makeLabel(QStringLiteral("Grupos Vigentes"), QStringLiteral("sectionTitle")), add, body));
-        column->addWidget(makeDivider(body));
-        auto* scroll = new QScrollArea(body);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* cards = new QWidget(scroll);
-        auto* list = new QVBoxLayout(cards);
-        list->setContentsMargins(16, 16, 16, 16);
-        list->setSpacing(8);
+        QList<QWidget*> cards;
         for (const Grupo& grupo : std::as_const(m_shown))
-            list->addWidget(_buildGrupoCard(grupo));
-        list->addStretch(1);
-        scroll->setWidget(cards);
-        column->addWidget(scroll, 1);
+            cards.append(_buildGrupoCard(grupo));
+        body = makeCardList(makeLabel(QStringLiteral("Grupos Vigentes"), QStringLiteral("sectionTitle")), add, cards);
     }
     replaceInLayout(m_bodyLayout, m_body, body);
 }

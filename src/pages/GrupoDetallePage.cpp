@@ -125,10 +125,6 @@ void GrupoDetallePage::_rebuildAlumnos() {
         body = makeEmptyState(QStringLiteral("person_off"),
                               QStringLiteral("No hay alumnos adscritos a este grupo"), add);
     } else {
-        body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
         QLabel* count = makeLabel(QStringLiteral("Alumnos Matriculados (%1)").arg(alumnos.size()),
                                   QStringLiteral("sectionTitle"));
         count->setObjectName(QStringLiteral("alumnosCount"));
@@ -136,21 +132,10 @@ void GrupoDetallePage::_rebuildAlumnos() {
             makeButton(QStringLiteral("Inscribir Alumno"), QStringLiteral("text"), QStringLiteral("add"));
         add->setObjectName(QStringLiteral("inscribirAlumnoButton"));
         connect(add, &QPushButton::clicked, this, [this] { _openAlumnoForm(std::nullopt); });
-        column->addWidget(makeListHeader(count, add, body));
-        column->addWidget(makeDivider(body));
-        auto* scroll = new QScrollArea(body);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* cards = new QWidget(scroll);
-        auto* list = new QVBoxLayout(cards);
-        list->setContentsMargins(16, 16, 16, 16);
-        list->setSpacing(8);
+        QList<QWidget*> cards;
         for (const Alumno& alumno : alumnos)
-            list->addWidget(_buildAlumnoCard(alumno));
-        list->addStretch(1);
-        scroll->setWidget(cards);
-        column->addWidget(scroll, 1);
+            cards.append(_buildAlumnoCard(alumno));
+        body = makeCardList(count, add, cards);
     }
     replaceInLayout(m_alumnosLayout, m_alumnosBody, body);
 }

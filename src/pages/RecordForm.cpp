@@ -192,6 +192,29 @@ QFrame* makeListHeader(QLabel* title, QPushButton* action, QWidget* parent) {
     return band;
 }
 
+QWidget* makeCardList(QLabel* title, QPushButton* action, const QList<QWidget*>& cards) {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeListHeader(title, action, body));
+    column->addWidget(makeDivider(body));
+    auto* scroll = new QScrollArea(body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* holder = new QWidget(scroll);
+    auto* list = new QVBoxLayout(holder);
+    list->setContentsMargins(16, 16, 16, 16);
+    list->setSpacing(8);
+    for (QWidget* card : cards)
+        list->addWidget(card);
+    list->addStretch(1);
+    scroll->setWidget(holder);
+    column->addWidget(scroll, 1);
+    return body;
+}
+
 QToolButton* makeRowButton(const QString& iconName, const QColor& color, const QString& toolTip,
                            const QString& objectName, QWidget* parent) {
     auto* button = new QToolButton(parent);

@@ -53,6 +53,9 @@ QWidget* makeEmptyState(const QString& iconName, const QString& text, QPushButto
                         QWidget* parent = nullptr);
 // The light band above a list: a grey bold title at the left, an action at the right.
 QFrame* makeListHeader(QLabel* title, QPushButton* action, QWidget* parent = nullptr);
+// A list panel: the header band (title and action), a divider, then the cards 8 px apart in a
+// scrolling column with 16 px of margin.
+QWidget* makeCardList(QLabel* title, QPushButton* action, const QList<QWidget*>& cards);
 // A round icon-only button of a list row.
 QToolButton* makeRowButton(const QString& iconName, const QColor& color, const QString& toolTip,
                            const QString& objectName, QWidget* parent = nullptr);
