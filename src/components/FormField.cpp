@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace tavoru {
@@ -40,7 +41,10 @@ FormField* FormField::text(const QString& label, const QString& iconName, const 
 }
 
 FormField* FormField::comboBox(const QString& label, const QString& iconName, QWidget* parent) {
-    return new FormField(label, iconName, new QComboBox, parent);
+    auto* combo = new QComboBox;
+    // The style sheet's item look (height, selection tint) applies only to a styled delegate.
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
+    return new FormField(label, iconName, combo, parent);
 }
 
 FormField* FormField::multiLine(const QString& label, const QString& iconName, int lines, QWidget* parent) {

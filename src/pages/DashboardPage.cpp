@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -450,6 +451,7 @@ QWidget* DashboardPage::_buildDropdownChip(const QString& objectName, int width,
     layout->setContentsMargins(4, 2, 4, 2);
     auto* combo = new QComboBox(chip);
     combo->setObjectName(objectName);
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
     combo->setCursor(Qt::PointingHandCursor);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(8);

@@ -81,6 +81,8 @@ QLineEdit[leadingIcon="true"]:focus, QLineEdit[leadingIcon="true"][error="true"]
 QLabel[role="fieldLabel"] { color: #616161; font-size: 12px; font-weight: 500; padding-left: 4px; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox QAbstractItemView { background: #FFFFFF; border: 1px solid #E0E0E0; selection-background-color: @C; selection-color: #212121; outline: none; }
+QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 8px; color: #212121; }
+QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover { background: @C; color: #212121; }
 QFrame[role="chip"] { background: #FFFFFF; border: 1px solid #E0E0E0; border-radius: 10px; }
 QFrame[role="chip"] QComboBox { border: none; background: transparent; padding: 6px 8px; font-size: 13px; font-weight: 600; }
 QFrame[role="chip"] QLabel { border: none; background: transparent; font-size: 13px; font-weight: 600; }
