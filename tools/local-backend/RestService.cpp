@@ -355,16 +355,23 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
     respondRows(request, response, !written.empty() && allUpdated ? 200 : 201, rows);
 }
 
-void RestService::update(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
-    std::optional<Caller> caller;
-    const TableSchema* table = resolve(request, response, tableName, caller);
+std::optional<RowQuery> RestService::resolveOwnWrite(const httplib::Request& request, httplib::Response& response,
+                                                     const std::string& tableName, const TableSchema*& table,
+                                                     std::optional<Caller>& caller) {
+    table = resolve(request, response, tableName, caller);
     if (!table)
-        return;
+        return std::nullopt;
     if (!caller->isUser()) {
         anonWrite(response, *table);
-        return;
+        return std::nullopt;
     }
-    const auto query = parseQuery(RowQuery::urlParams(request.target), *table, response);
+    return parseQuery(RowQuery::urlParams(request.target), *table, response);
+}
+
+void RestService::update(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
+    std::optional<Caller> caller;
+    const TableSchema* table = nullptr;
+    const auto query = resolveOwnWrite(request, response, tableName, table, caller);
     if (!query)
         return;
     const Json changes = Json::parse(request.body, nullptr, false);
@@ -409,14 +416,8 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
 
 void RestService::remove(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
     std::optional<Caller> caller;
-    const TableSchema* table = resolve(request, response, tableName, caller);
-    if (!table)
-        return;
-    if (!caller->isUser()) {
-        anonWrite(response, *table);
-        return;
-    }
-    const auto query = parseQuery(RowQuery::urlParams(request.target), *table, response);
+    const TableSchema* table = nullptr;
+    const auto query = resolveOwnWrite(request, response, tableName, table, caller);
     if (!query)
         return;
     Database::Transaction transaction(_db);
