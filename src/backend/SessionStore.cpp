@@ -1,12 +1,12 @@
 #include "SessionStore.h"
 
 #include "Diagnostics.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
@@ -15,7 +15,6 @@ namespace tavoru {
 
 namespace {
 
-constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr int kKeychainTimeoutMs = 3000;
 const QString kKeychainService = QStringLiteral("Tavoru");
 
@@ -35,22 +34,10 @@ std::optional<QByteArray> FileSessionStore::load() {
 
 void FileSessionStore::save(const QByteArray& session) {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    // QSaveFile gives a new file the default mode but keeps the mode of an existing one, so create
-    // the file owner-only first: the tokens are never readable by others, not even for a moment.
-    if (!QFile::exists(m_path)) {
-        QFile placeholder(m_path);
-        if (!placeholder.open(QIODevice::WriteOnly, kOwnerOnly)) {
-            reportWarning(QStringLiteral("No se pudo crear el archivo de sesión %1: %2").arg(m_path, placeholder.errorString()));
-            return;
-        }
-    }
-    QFile::setPermissions(m_path, kOwnerOnly);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(session) != session.size() || !file.commit()) {
-        reportWarning(QStringLiteral("No se pudo guardar la sesión en %1: %2").arg(m_path, file.errorString()));
-        return;
-    }
-    QFile::setPermissions(m_path, kOwnerOnly);
+    // The tokens are never readable by others, not even for a moment.
+    QString error;
+    if (!writePrivateFile(m_path, session, &error))
+        reportWarning(QStringLiteral("No se pudo guardar la sesión en %1: %2").arg(m_path, error));
 }
 
 void FileSessionStore::clear() {

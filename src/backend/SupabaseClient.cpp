@@ -544,7 +544,7 @@ bool SupabaseClient::handleDeepLink(const QUrl& link) {
 CallSpec SupabaseClient::Private::pageSpec(const QString& table, qint64 offset) const {
     return {Api::Rest, "GET",
             restUrl(table, queryOf({{"select", text("*")},
-                                    {"order", text("id.asc")},
+                                    {"order", text("seq.asc,id.asc")},
                                     {"limit", QString::number(kPageSize)},
                                     {"offset", QString::number(offset)}})),
             {}, ExtraHeaders{"count=exact", {}}};

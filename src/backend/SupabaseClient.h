@@ -64,7 +64,8 @@ public:
     bool handleDeepLink(const QUrl& link);
 
     // Every row the signed-in user may read, as one JSON array text (paged through, so no row cap
-    // of the backend cuts it). Keys keep the order the backend sent.
+    // of the backend cuts it), in upload order (the table's `seq`; rows without one last, by id).
+    // Keys keep the order the backend sent.
     QCoro::Task<QByteArray> selectAll(QString table);
     // The row whose user_id equals `userId`, with the given columns, or none.
     QCoro::Task<std::optional<QJsonObject>> selectOne(QString table, QStringList columns, QString userId);

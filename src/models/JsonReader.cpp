@@ -2,6 +2,8 @@
 
 #include "IsoDate.h"
 
+#include <algorithm>
+
 namespace tavoru {
 
 namespace {
@@ -176,6 +178,8 @@ JsonDocument JsonDocument::parse(const QByteArray& text) {
     JsonDocument document;
     // Texts read from the store carry spare capacity, which saves the parser a copy.
     const bool padded = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    if (document.m_parser->allocate(std::max<std::size_t>(std::size_t(text.size()), 64), kMaxDepth) != simdjson::SUCCESS)
+        throw RecordFormatError("JSON inválido: sin memoria para leerlo");
     const auto error = document.m_parser->parse(text.constData(), std::size_t(text.size()), !padded)
                            .get(document.m_root);
     if (error != simdjson::SUCCESS)

@@ -68,7 +68,10 @@ private:
 // A parsed JSON text. Owns the parser's memory: the objects it hands out live as long as it does.
 class JsonDocument {
 public:
-    // Throws RecordFormatError when `text` is not JSON.
+    // Records nest a few levels; anything deeper is not one of ours and is refused outright.
+    static constexpr std::size_t kMaxDepth = 64;
+
+    // Throws RecordFormatError when `text` is not JSON or nests deeper than kMaxDepth.
     static JsonDocument parse(const QByteArray& text);
 
     JsonDocument(JsonDocument&&) noexcept;

@@ -7,7 +7,9 @@
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
+#include "DashboardSelection.h"
 #include "DemoSeederService.h"
+#include "FlowLayout.h"
 #include "GrupoProvider.h"
 #include "Icons.h"
 #include "Navigator.h"
@@ -35,26 +37,7 @@ namespace tavoru {
 namespace {
 
 constexpr int kMaxContentWidth = 1200;
-
-template <typename Record>
-bool containsRecord(const QList<Record>& list, const std::optional<Record>& record) {
-    if (!record)
-        return false;
-    for (const Record& item : list) {
-        if (item.id() == record->id())
-            return true;
-    }
-    return false;
-}
-
-QList<Grupo> gruposOf(const QList<Grupo>& grupos, const QString& centroTrabajoId) {
-    QList<Grupo> result;
-    for (const Grupo& grupo : grupos) {
-        if (grupo.centroTrabajoId() == centroTrabajoId)
-            result.append(grupo);
-    }
-    return result;
-}
+constexpr int kMinGreetingWidth = 280;
 
 void logFailure(const char* what, const std::exception& error) {
     qWarning() << what << error.what();
@@ -112,7 +95,7 @@ QList<CentroTrabajo> DashboardPage::activeEscuelas() const {
 }
 
 QList<Grupo> DashboardPage::schoolGrupos() const {
-    return _selectedEscuela ? gruposOf(allGrupos(), _selectedEscuela->id()) : allGrupos();
+    return _selectedEscuela ? gruposDeEscuela(allGrupos(), _selectedEscuela->id()) : allGrupos();
 }
 
 void DashboardPage::_reloadHolders() {
@@ -188,57 +171,39 @@ void DashboardPage::_onHoldersChanged() {
             _loadTrimesterDates(_selectedEscuela ? std::optional<QString>(_selectedEscuela->id()) : std::nullopt);
         });
     }
-    if (_isLoading)
+    // A holder in the middle of a load holds a list on its way out; its next notification follows.
+    if (_isLoading || _syncPending || scope().get<GrupoProvider>().isLoading() ||
+        scope().get<CentroTrabajoProvider>().isLoading())
         return;
-    const QList<Grupo> grupos = allGrupos();
-    const QList<CentroTrabajo> escuelas = activeEscuelas();
-    QTimer::singleShot(0, this, [this, grupos, escuelas] {
-        if (!_coveredSinceLastShow)
-            _syncSelections(grupos, escuelas);
+    // The lists are read when the selection is derived, not now: by then a screen being left may
+    // have loaded other lists into the shared holders, and the dashboard has reloaded its own.
+    _syncPending = true;
+    QTimer::singleShot(0, this, [this] {
+        _syncPending = false;
+        if (!_coveredSinceLastShow && !_isLoading)
+            _syncSelections(allGrupos(), activeEscuelas());
     });
 }
 
 void DashboardPage::_syncSelections(const QList<Grupo>& grupos, const QList<CentroTrabajo>& escuelas) {
-    std::optional<CentroTrabajo> escuela;
-    if (containsRecord(escuelas, _selectedEscuela)) {
-        // The list's copy, so an edited name shows.
-        for (const CentroTrabajo& candidate : escuelas) {
-            if (candidate.id() == _selectedEscuela->id())
-                escuela = candidate;
-        }
-    } else if (!escuelas.isEmpty()) {
-        escuela = escuelas.first();
-    }
-    const QList<Grupo> narrowed = escuela ? gruposOf(grupos, escuela->id()) : grupos;
-    std::optional<Grupo> grupo;
-    if (containsRecord(narrowed, _selectedGrupo)) {
-        for (const Grupo& candidate : narrowed) {
-            if (candidate.id() == _selectedGrupo->id())
-                grupo = candidate;
-        }
-    } else if (!narrowed.isEmpty()) {
-        grupo = narrowed.first();
-    }
-    if (grupo && !(_selectedGrupo && _selectedGrupo->id() == grupo->id()))
-        _loadGroupData(*grupo);
-    _selectedEscuela = escuela;
-    _selectedGrupo = grupo;
+    const DashboardSelection next = syncSelections(grupos, escuelas, {_selectedEscuela, _selectedGrupo});
+    if (next.grupo && !(_selectedGrupo && _selectedGrupo->id() == next.grupo->id()))
+        _loadGroupData(*next.grupo);
+    _selectedEscuela = next.escuela;
+    _selectedGrupo = next.grupo;
     _rebuildBody();
 }
 
 void DashboardPage::_onEscuelaSelected(const std::optional<CentroTrabajo>& escuela) {
     if (!escuela)
         return;
-    const QList<Grupo> grupos = gruposOf(allGrupos(), escuela->id());
-    std::optional<Grupo> grupo;
-    if (!grupos.isEmpty()) {
-        grupo = grupos.first();
-        _loadGroupData(*grupo);
-    }
+    const DashboardSelection next = pickEscuela(allGrupos(), *escuela);
+    if (next.grupo)
+        _loadGroupData(*next.grupo);
     const QString id = escuela->id();
     QTimer::singleShot(0, this, [this, id] { _loadTrimesterDates(id); });
-    _selectedEscuela = escuela;
-    _selectedGrupo = grupo;
+    _selectedEscuela = next.escuela;
+    _selectedGrupo = next.grupo;
     _rebuildBody();
 }
 
@@ -352,6 +317,9 @@ void DashboardPage::_rebuildBody() {
         _greetingLabel = makeStyledLabel(_greeting, 28, true, QColor(0x333333), column);
         _greetingLabel->setObjectName(QStringLiteral("dashboardGreeting"));
         _greetingLabel->setWordWrap(true);
+        // The greeting keeps a readable width; the chips wrap onto more lines instead.
+        _greetingLabel->setMinimumWidth(kMinGreetingWidth);
+        _greetingLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         header->addWidget(_greetingLabel, 1);
         if (!allGrupos().isEmpty())
             header->addWidget(_buildDropdowns(), 0, Qt::AlignVCenter);
@@ -386,11 +354,13 @@ void DashboardPage::_rebuildBody() {
 QWidget* DashboardPage::_buildDropdowns() {
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("dashboardSelectors"));
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    holder->setSizePolicy(policy);
+    auto* layout = new FlowLayout(16, 12, holder);
     const QList<CentroTrabajo> escuelas = activeEscuelas();
-    if (escuelas.size() > 1) {
+    const DashboardSelectors selectors = selectorsFor(allGrupos(), escuelas, {_selectedEscuela, _selectedGrupo});
+    if (selectors.escuelaChip) {
         QStringList labels;
         int current = 0;
         for (int i = 0; i < escuelas.size(); ++i) {
@@ -404,7 +374,8 @@ QWidget* DashboardPage::_buildDropdowns() {
                                              }));
     }
     const QList<Grupo> grupos = schoolGrupos();
-    if (grupos.size() == 1 && _selectedGrupo) {
+    switch (selectors.grupo) {
+    case GrupoSelector::FixedLabel: {
         auto* chip = new QFrame;
         chip->setObjectName(QStringLiteral("grupoFijo"));
         setRole(chip, QStringLiteral("chip"));
@@ -416,7 +387,9 @@ QWidget* DashboardPage::_buildDropdowns() {
         label->setObjectName(QStringLiteral("grupoFijoText"));
         chipLayout->addWidget(label);
         layout->addWidget(chip);
-    } else if (grupos.isEmpty() && escuelas.size() > 1) {
+        break;
+    }
+    case GrupoSelector::SinGrupos: {
         auto* notice = new QFrame;
         notice->setObjectName(QStringLiteral("sinGruposNotice"));
         setRole(notice, QStringLiteral("notice"));
@@ -426,7 +399,9 @@ QWidget* DashboardPage::_buildDropdowns() {
         noticeLayout->addWidget(makeIconLabel(QStringLiteral("info"), QColor(0xE65100), 16, notice));
         noticeLayout->addWidget(new QLabel(QStringLiteral("Sin grupos en esta escuela"), notice));
         layout->addWidget(notice);
-    } else if (grupos.size() >= 2) {
+        break;
+    }
+    case GrupoSelector::Dropdown: {
         QStringList labels;
         int current = 0;
         for (int i = 0; i < grupos.size(); ++i) {
@@ -437,6 +412,10 @@ QWidget* DashboardPage::_buildDropdowns() {
         layout->addWidget(_buildDropdownChip(QStringLiteral("grupoSelector"), 300, QStringLiteral("groups"), labels,
                                              current,
                                              [this, grupos](int index) { _onGrupoSelected(grupos.value(index)); }));
+        break;
+    }
+    case GrupoSelector::Nothing:
+        break;
     }
     return holder;
 }

@@ -82,6 +82,7 @@ private:
     // shared holders; the dashboard leaves them alone then and reloads its own data when shown again.
     bool _coveredSinceLastShow = false;
     bool _rebuildPending = false;
+    bool _syncPending = false;
     QLabel* _greetingLabel = nullptr;
 };
 

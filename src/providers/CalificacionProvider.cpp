@@ -54,9 +54,11 @@ std::optional<double> CalificacionProvider::getPromedioEvidencia(const QString& 
     const auto evidence = m_calificaciones.constFind(evidenciaId);
     if (evidence == m_calificaciones.cend() || evidence->isEmpty())
         return std::nullopt;
+    // Summed in the order the grades were first held, never in hash order: a different order can
+    // change the last bit of the mean and flip a half-way rounding from one run to the next.
     double sum = 0;
-    for (const Calificacion& calificacion : *evidence)
-        sum += calificacion.valor();
+    for (const QString& alumnoId : m_studentOrder.value(evidenciaId))
+        sum += evidence->value(alumnoId).valor();
     return sum / double(evidence->size());
 }
 

@@ -14,6 +14,10 @@ QString LocalRasgoEvaluacionRepository::keyFor(const QString& grupoId) {
     return QStringLiteral("rasgos_evaluacion_") + grupoId;
 }
 
+bool LocalRasgoEvaluacionRepository::isDocumentKey(const QString& key) {
+    return key.startsWith(keyFor(QString())) && !isSetAsideKey(key);
+}
+
 QList<RasgoEvaluacion> LocalRasgoEvaluacionRepository::getRasgos(const QString& grupoId) const {
     return documentOf(grupoId).read();
 }

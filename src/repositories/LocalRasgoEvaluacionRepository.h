@@ -10,6 +10,8 @@ namespace tavoru {
 class LocalRasgoEvaluacionRepository {
 public:
     static QString keyFor(const QString& grupoId);
+    // Whether `key` is a group's trait document (not a set-aside copy of one).
+    static bool isDocumentKey(const QString& key);
 
     // Every trait of the group, deleted ones included.
     QList<RasgoEvaluacion> getRasgos(const QString& grupoId) const;

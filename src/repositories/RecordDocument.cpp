@@ -4,7 +4,17 @@
 
 #include <QDateTime>
 
-namespace tavoru::detail {
+namespace tavoru {
+
+namespace {
+const QString kSetAsideMarker = QStringLiteral(".unreadable.");
+}
+
+bool isSetAsideKey(const QString& key) {
+    return key.contains(kSetAsideMarker);
+}
+
+namespace detail {
 
 QByteArray& serializationBuffer() {
     static QByteArray buffer;
@@ -16,7 +26,7 @@ QString describeUnreadable(const QString& key, const QString& reason) {
 }
 
 void setAsideUnreadable(WriteBatch& batch, const QString& key, const QByteArray& text, const QString& reason) {
-    const QString sideKey = key + QStringLiteral(".unreadable.") +
+    const QString sideKey = key + kSetAsideMarker +
                             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
     batch.setText(sideKey, text);
     reportWarning(describeUnreadable(key, reason) + QStringLiteral(". Se guardó una copia en \"%1\" antes de "
@@ -24,4 +34,6 @@ void setAsideUnreadable(WriteBatch& batch, const QString& key, const QByteArray&
                                                         .arg(sideKey));
 }
 
-} // namespace tavoru::detail
+} // namespace detail
+
+} // namespace tavoru

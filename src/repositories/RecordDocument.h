@@ -21,6 +21,9 @@ enum class UnreadableDocument {
     Fails,        // grades, evidences, traits: the caller sees the failure
 };
 
+// Whether `key` holds a set-aside copy of an unusable document rather than a document itself.
+bool isSetAsideKey(const QString& key);
+
 namespace detail {
 // Sets the unusable text of `key` aside under a side key within `batch` and reports it.
 void setAsideUnreadable(WriteBatch& batch, const QString& key, const QByteArray& text, const QString& reason);

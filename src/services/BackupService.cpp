@@ -1,10 +1,10 @@
 #include "BackupService.h"
 
 #include "JsonWriter.h"
+#include "PrivateFiles.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <simdjson.h>
 
@@ -216,10 +216,10 @@ BackupContents BackupService::parse(const QByteArray& text) {
 int BackupService::createBackup(const QString& filePath, const QDateTime& created) {
     int keyCount = 0;
     const QByteArray text = writeBackup(KeyValueStore::instance(), created, keyCount);
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw BackupError(
-            QStringLiteral("No se pudo escribir el respaldo en %1: %2").arg(filePath, file.errorString()));
+    // A backup holds the same minors' data as the store: readable by the user alone.
+    QString error;
+    if (!writePrivateFile(filePath, text, &error))
+        throw BackupError(QStringLiteral("No se pudo escribir el respaldo en %1: %2").arg(filePath, error));
     return keyCount;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Diagnostics.h"
+#include "PrivateFiles.h"
 #include "SupabaseClient.h"
 #include "Version.h"
 
@@ -47,7 +48,8 @@ QString what(const std::exception& error) {
 // Appends with one write and pushes the bytes to the disk, so an entry survives a crash right after it.
 void appendToFile(const QString& path, const QByteArray& entry) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Entries may name pupils: a new log is readable by the user alone.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw LogFailure(file.errorString());
     if (file.write(entry) != entry.size() || !file.flush())
         throw LogFailure(file.errorString());
@@ -124,7 +126,7 @@ void LoggingService::init(const QDateTime& now) {
         return;
     try {
         const QString directory = logDirectory();
-        if (!QDir().mkpath(directory))
+        if (!makePrivateDir(directory))
             throw LogFailure(QStringLiteral("no se pudo crear la carpeta %1").arg(directory));
         const QString file = directory + QStringLiteral("/tavoru_") +
                              now.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");

@@ -119,7 +119,8 @@ QList<QByteArray> toLocalRows(const QByteArray& backendRows) {
     QList<QByteArray> rows;
     document.forEachObject([&](const JsonObject& object) {
         QList<Field> fields = fieldsOf(object);
-        fields.removeIf([](const Field& f) { return f.first == "user_id" || f.first == "updated_at"; });
+        fields.removeIf(
+            [](const Field& f) { return f.first == "user_id" || f.first == "updated_at" || f.first == "seq"; });
         rename(fields, false);
         rows.append(objectOf(fields));
     });

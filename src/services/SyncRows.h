@@ -28,8 +28,8 @@ struct UploadRows {
 UploadRows toBackendRows(const QByteArray& localText, const QString& userId, bool schoolCalendarsOnly,
                          const std::function<QDateTime()>& nowUtc = [] { return QDateTime::currentDateTimeUtc(); });
 
-// Backend rows (a JSON array text) as stored records: without user_id and updated_at, with local
-// key names. Throws RecordFormatError.
+// Backend rows (a JSON array text) as stored records: without the backend's own columns (user_id,
+// updated_at and the upload order seq), with local key names. Throws RecordFormatError.
 QList<QByteArray> toLocalRows(const QByteArray& backendRows);
 
 // Joins JSON object texts into one array text.

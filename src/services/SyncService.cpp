@@ -4,6 +4,7 @@
 #include "LocalRasgoEvaluacionRepository.h"
 #include "LoggingService.h"
 #include "PreferencesService.h"
+#include "ReplacedDocument.h"
 #include "SupabaseClient.h"
 #include "SyncRows.h"
 
@@ -14,7 +15,6 @@ namespace tavoru {
 
 namespace {
 
-const QString kRasgosPrefix = QStringLiteral("rasgos_evaluacion_");
 const QString kCalendarios = QStringLiteral("calendarios_escolares");
 
 // Local key → backend table, in download order.
@@ -32,7 +32,7 @@ const QList<std::pair<QString, QString>>& syncTableMap() {
 }
 
 QString tableFor(const QString& key) {
-    if (key.startsWith(kRasgosPrefix))
+    if (LocalRasgoEvaluacionRepository::isDocumentKey(key))
         return QStringLiteral("rasgos_evaluacion");
     for (const auto& [local, table] : syncTableMap()) {
         if (local == key)
@@ -73,7 +73,7 @@ QHash<QString, QByteArray>& SyncService::lastPushedJsonHashes() {
     return hashes;
 }
 
-bool SyncService::isSyncedKey(const QString& key) { return key.startsWith(kRasgosPrefix) || !tableFor(key).isEmpty(); }
+bool SyncService::isSyncedKey(const QString& key) { return !tableFor(key).isEmpty(); }
 
 void SyncService::resetForTesting() { lastPushedJsonHashes().clear(); }
 
@@ -84,7 +84,7 @@ QStringList SyncService::uploadKeys() {
     QStringList keys = {QStringLiteral("centros_trabajo"), kCalendarios, QStringLiteral("grupos"),
                         QStringLiteral("alumnos"), QStringLiteral("asistencias")};
     for (const QString& key : KeyValueStore::instance().keys()) {
-        if (key.startsWith(kRasgosPrefix))
+        if (LocalRasgoEvaluacionRepository::isDocumentKey(key))
             keys.append(key);
     }
     keys.append(QStringLiteral("evidencias_data"));
@@ -181,11 +181,13 @@ QStringList SyncService::downloadTables() {
 void SyncService::writeDownload(const QList<QByteArray>& answers) {
     // Everything was fetched first and is written in one transaction: a failure on any table leaves
     // every local document as it was, never a mix of old and new records.
+    // A local document that cannot be read is set aside in the same transaction, never lost.
     WriteBatch batch;
     const auto& map = syncTableMap();
     for (qsizetype i = 0; i < map.size(); ++i) {
         const QString& key = map.at(i).first;
         const QList<QByteArray> rows = syncrows::toLocalRows(answers.at(i));
+        setAsideIfUnreadable(batch, key);
         if (key == kCalendarios)
             batch.setText(key, syncrows::mergeCalendarios(rows, KeyValueStore::instance().text(key)));
         else
@@ -193,8 +195,10 @@ void SyncService::writeDownload(const QList<QByteArray>& answers) {
     }
     const auto rasgos = syncrows::groupRasgos(syncrows::toLocalRows(answers.at(map.size())));
     for (const QString& key : KeyValueStore::instance().keys()) {
-        if (key.startsWith(kRasgosPrefix))
+        if (LocalRasgoEvaluacionRepository::isDocumentKey(key)) {
+            setAsideIfUnreadable(batch, key);
             batch.remove(key);
+        }
     }
     for (const auto& [grupoId, array] : rasgos)
         batch.setText(LocalRasgoEvaluacionRepository::keyFor(grupoId), array);

@@ -1,5 +1,7 @@
 #include "KeyValueStore.h"
 
+#include "PrivateFiles.h"
+
 #include <sqlite3.h>
 
 namespace tavoru {
@@ -50,6 +52,10 @@ KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs) : m_fil
     static quint64 lastInstanceId = 0;
     m_instanceId = ++lastInstanceId;
     const QByteArray path = filePath.toUtf8();
+    // Owner-only before SQLite opens it: SQLite gives its -wal and -shm files the database's mode.
+    QString createError;
+    if (!preparePrivateFile(filePath, &createError))
+        throw StoreError(QStringLiteral("No se pudo abrir el almacén %1: %2").arg(filePath, createError).toStdString());
     const int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));

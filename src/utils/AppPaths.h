@@ -5,7 +5,7 @@
 namespace tavoru {
 
 // The per-user data folder: $TAVORU_DATA_DIR when set, else the platform's application data location.
-// Created when missing.
+// Created when missing; it and everything in it are made readable by the user alone.
 QString dataDir();
 
 // The key-value store file inside the data folder.

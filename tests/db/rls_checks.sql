@@ -297,3 +297,34 @@ begin
 end
 $$;
 rollback;
+
+-- Upload order: rows are numbered in the order one upsert sends them, keep their number when
+-- upserted again, and a client cannot choose it.
+begin;
+do $$
+declare
+  a constant uuid := 'aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa';
+  got text;
+begin
+  perform tst.act_as(a);
+  insert into public.rasgos_evaluacion (id, grupo_id, campo_formativo, nombre, porcentaje)
+    select r.id, 'g-1', 'Lenguajes', r.id, 10
+    from jsonb_to_recordset('[{"id":"zz"},{"id":"aa"},{"id":"mm"}]') as r(id text);
+  insert into public.rasgos_evaluacion (id, grupo_id, campo_formativo, nombre, porcentaje)
+    select r.id, 'g-1', 'Lenguajes', 'otra vez', 10
+    from jsonb_to_recordset('[{"id":"bb"},{"id":"zz"}]') as r(id text)
+    on conflict (id) do update set nombre = excluded.nombre;
+  select string_agg(id, ',' order by seq) into got from public.rasgos_evaluacion
+    where id in ('zz', 'aa', 'mm', 'bb');
+  if got is distinct from 'zz,aa,mm,bb' then
+    perform tst.fail('upload order: ' || coalesce(got, '<none>') || ', expected zz,aa,mm,bb');
+  end if;
+  begin
+    insert into public.rasgos_evaluacion (id, grupo_id, campo_formativo, nombre, porcentaje, seq)
+      values ('cc', 'g-1', 'Lenguajes', 'x', 10, 1);
+    perform tst.fail('a client chose the upload order number');
+  exception when generated_always then null;
+  end;
+end
+$$;
+rollback;

@@ -146,11 +146,24 @@ std::optional<RowQuery::Error> payloadColumns(const std::multimap<std::string, s
                 return RowQuery::Error{400, "PGRST102", "All object keys must match"};
         }
     }
-    for (const std::string& column : columns)
+    for (const std::string& column : columns) {
         if (!table.hasColumn(column))
             return RowQuery::Error{400, "PGRST204",
                                    "Could not find the '" + column + "' column of '" + table.name + "' in the schema cache"};
+        if (column == table.identity)
+            return RowQuery::Error{400, "428C9", "cannot insert a non-DEFAULT value into column \"" + column + "\""};
+    }
     return std::nullopt;
+}
+
+// The next value of the table's identity column; numbers are never reused, like a PostgreSQL sequence.
+long long nextIdentity(Database& db, const TableSchema& table) {
+    const std::string key = "identity:" + table.name;
+    const auto stored = db.query("SELECT value FROM meta WHERE key = ?", {key});
+    const long long next = stored.empty() || !stored.front()[0] ? 1 : std::stoll(*stored.front()[0]) + 1;
+    db.exec("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+            {key, std::to_string(next)});
+    return next;
 }
 
 }  // namespace
@@ -319,6 +332,8 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
         const auto existing = _db.query("SELECT doc FROM rows WHERE tbl = ? AND key = ?", {table->name, key});
         if (existing.empty()) {
             allUpdated = false;
+            if (!table->identity.empty())
+                row[table->identity] = nextIdentity(_db, *table);
             _db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?)", {table->name, key, row.dump()});
             written.push_back(row);
             continue;
@@ -383,6 +398,10 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
         if (!table->hasColumn(column)) {
             http::restError(response, 400, "PGRST204",
                             "Could not find the '" + column + "' column of '" + table->name + "' in the schema cache");
+            return;
+        }
+        if (column == table->identity) {
+            http::restError(response, 400, "428C9", "column \"" + column + "\" can only be updated to DEFAULT");
             return;
         }
     }

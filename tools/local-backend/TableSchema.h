@@ -18,6 +18,9 @@ struct TableSchema {
     std::map<std::string, Default> defaults;
     // Rows with no owner and no value in this column are readable by every user (published state calendars).
     std::string sharedWhenNull;
+    // A column GENERATED ALWAYS AS IDENTITY (the upload order), or empty: numbered by the server on
+    // insert, kept on update, never written by a client.
+    std::string identity;
 
     bool hasColumn(const std::string& column) const;
     static Json defaultValue(Default kind, const std::string& userId);

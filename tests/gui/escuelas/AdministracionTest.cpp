@@ -177,14 +177,14 @@ TEST_F(AdministracionTest, CancellingAnyConfirmationLeavesTheStoreUnchanged) {
 
     ASSERT_TRUE(waitUntil([&] { return alumnoCard(alumno) != nullptr; }));
     clickNamed(alumnoCard(alumno), QStringLiteral("deleteAlumnoButton"));
-    QTest::qWait(20);
+    QCoreApplication::processEvents(); // whatever the click posted has run
     EXPECT_NE(alumnoCard(alumno), nullptr);
 
     clickNamed(page, QStringLiteral("volverButton"));
     ASSERT_TRUE(waitUntil([&] { return grupoCard(grupo) != nullptr; }));
     clickNamed(grupoCard(grupo), QStringLiteral("deleteGrupoButton"));
     clickNamed(page, QStringLiteral("darDeBajaButton"));
-    QTest::qWait(20);
+    QCoreApplication::processEvents(); // whatever the click posted has run
 
     EXPECT_EQ(dialogs().confirmTitles,
               (QStringList{QStringLiteral("Revocar Alumno"), QStringLiteral("Eliminar Grupo"),

@@ -18,6 +18,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+
+// Failed comparisons of texts print the text, not its bytes.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace tavoru::test {
 

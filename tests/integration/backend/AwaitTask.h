@@ -1,43 +1,63 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QEventLoop>
+#include <QTimer>
 
+#include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
+#include <variant>
 
 namespace tavoru::test {
 
-// Runs a task to its end and returns its result or rethrows its exception. QCoro::waitFor alone
-// never returns when the task throws (the exception is lost inside its helper coroutine).
+// Runs a task to its end within `deadline` and returns its result or rethrows its exception.
+// A task still running at the deadline fails the test with a message instead of hanging it; it is
+// left to finish on its own (its state is shared, so nothing it writes is gone). QCoro::waitFor
+// alone never returns when the task throws or never ends.
 template <typename T>
-T await(QCoro::Task<T>&& task) {
-    std::exception_ptr error;
-    if constexpr (std::is_void_v<T>) {
-        auto guarded = [](QCoro::Task<T> inner, std::exception_ptr& failure) -> QCoro::Task<void> {
-            try {
+T await(QCoro::Task<T>&& task, std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    struct State {
+        std::optional<Value> result;
+        std::exception_ptr error;
+        bool done = false;
+        QEventLoop* loop = nullptr;
+    };
+    auto state = std::make_shared<State>();
+    auto guarded = [](QCoro::Task<T> inner, std::shared_ptr<State> shared) -> QCoro::Task<void> {
+        try {
+            if constexpr (std::is_void_v<T>) {
                 co_await inner;
-            } catch (...) {
-                failure = std::current_exception();
+                shared->result.emplace();
+            } else {
+                shared->result.emplace(co_await inner);
             }
-        };
-        QCoro::waitFor(guarded(std::move(task), error));
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<T> result;
-        auto guarded = [](QCoro::Task<T> inner, std::optional<T>& out, std::exception_ptr& failure) -> QCoro::Task<void> {
-            try {
-                out.emplace(co_await inner);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        };
-        QCoro::waitFor(guarded(std::move(task), result, error));
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*result);
+        } catch (...) {
+            shared->error = std::current_exception();
+        }
+        shared->done = true;
+        if (shared->loop)
+            shared->loop->quit();
+    };
+    QCoro::Task<void> running = guarded(std::move(task), state);
+    if (!state->done) {
+        QEventLoop loop;
+        state->loop = &loop;
+        QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+        loop.exec();
+        state->loop = nullptr;
     }
+    if (!state->done)
+        throw std::runtime_error("the task did not finish within " + std::to_string(deadline.count()) + " ms");
+    if (state->error)
+        std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*state->result);
 }
 
 } // namespace tavoru::test

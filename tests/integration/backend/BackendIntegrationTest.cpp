@@ -141,7 +141,6 @@ TEST_F(BackendIntegration, TablesRoundTripPastTheRowCapInTheBackendsKeyOrder) {
                         {QStringLiteral("estado"), QStringLiteral("presente")}};
         rows.append(row);
     }
-    ids.sort();
     test::await(client->upsert(QStringLiteral("asistencias"), QJsonDocument(rows).toJson()));
     test::await(client->upsert(QStringLiteral("asistencias"), "[]"));
 
@@ -160,6 +159,8 @@ TEST_F(BackendIntegration, TablesRoundTripPastTheRowCapInTheBackendsKeyOrder) {
             EXPECT_EQ(row[QStringLiteral("estado")].toString(), QStringLiteral("falta"));
         }
     }
+    // In the order the rows were first uploaded (random ids would give any other order), also for
+    // the row uploaded again.
     EXPECT_EQ(backIds, ids);
     // The backend's column order, not the alphabetical one of a re-serialised object.
     EXPECT_TRUE(text.startsWith("[{\"id\":")) << text.left(80).toStdString();

@@ -109,7 +109,7 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
     EXPECT_FALSE(row["updated_at"].get<std::string>().empty());
     row.erase("updated_at");
     EXPECT_EQ(row.dump(), R"({"id":"c1","nombre":"Escuela","clave":null,"sector":null,"zona":"7","comunidad":null,)"
-                          R"("is_deleted":true,"user_id":")" + ana.id + R"("})");
+                          R"("is_deleted":true,"user_id":")" + ana.id + R"(","seq":1})");
 
     struct Case {
         const char* name;
@@ -123,6 +123,8 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
         {"unknown column", "/rest/v1/grupos", R"({"id":"a","color":"rojo"})", 400, "PGRST204"},
         {"unknown table", "/rest/v1/escuelas", R"({"id":"a"})", 404, "PGRST205"},
         {"missing required column", "/rest/v1/grupos", R"({"id":"a","grado":"1"})", 400, "23502"},
+        {"upload order chosen by the client", "/rest/v1/centros_trabajo", R"({"id":"z","nombre":"Z","seq":0})", 400,
+         "428C9"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
@@ -130,6 +132,7 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.json()["code"], c.code);
     }
+    EXPECT_EQ(api.send("PATCH", "/rest/v1/centros_trabajo?id=eq.c1", R"({"seq":0})", ana.token).json()["code"], "428C9");
     // With ?columns= the key sets may differ; missing keys become null.
     ASSERT_EQ(api.send("POST", "/rest/v1/centros_trabajo?columns=%22id%22,%22nombre%22,%22clave%22",
                        R"([{"id":"a","nombre":"A","clave":"1"},{"id":"b","nombre":"B"}])", ana.token)

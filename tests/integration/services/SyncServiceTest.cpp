@@ -13,6 +13,7 @@
 #include "SupabaseClient.h"
 #include "SyncService.h"
 #include "TempStore.h"
+#include "Uuid.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -156,6 +157,83 @@ TEST_F(SyncServiceTest, UploadThenDownloadOnAnotherComputerRestoresEverything) {
     EXPECT_TRUE(calendarios.contains(R"({"fecha":"2025-10-20","tipo":"excepcion","motivo":"Simulacro"})"));
     EXPECT_TRUE(calendarios.contains("\"escuela-local\""));
     EXPECT_FALSE(calendarios.contains("estado-"));
+}
+
+TEST_F(SyncServiceTest, ADownloadGivesTheListsInTheOrderTheyWereUploaded) {
+    // Random ids, more rows than the server sends in one page, and rows added after a first upload:
+    // the download must give back the uploading computer's order, not the order of the ids.
+    const auto alumnosText = [](const QStringList& ids) {
+        QStringList rows;
+        for (const QString& id : ids)
+            rows.append(QStringLiteral(R"({"id":"%1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz",)"
+                                       R"("apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":12,)"
+                                       R"("observaciones":null,"curp":null,"isDeleted":false})")
+                            .arg(id));
+        return (QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8();
+    };
+    const auto rasgosText = [](const QStringList& ids) {
+        QStringList rows;
+        for (const QString& id : ids)
+            rows.append(QStringLiteral(R"({"id":"%1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Rasgo",)"
+                                       R"("porcentaje":10,"deletedAt":null})")
+                            .arg(id));
+        return (QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8();
+    };
+    QStringList alumnos, rasgosIds;
+    for (int i = 0; i < 9; ++i) {
+        alumnos.append(newUuid());
+        rasgosIds.append(newUuid());
+    }
+    const QString rasgosKey = LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1"));
+    store().write(WriteBatch()
+                      .setText(QStringLiteral("alumnos"), alumnosText(alumnos.mid(0, 6)))
+                      .setText(rasgosKey, rasgosText(rasgosIds.mid(0, 6))));
+    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+    // Later records are added at the end; the earlier ones are sent again with them.
+    store().write(WriteBatch()
+                      .setText(QStringLiteral("alumnos"), alumnosText(alumnos))
+                      .setText(rasgosKey, rasgosText(rasgosIds)));
+    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+
+    store().write(WriteBatch().clearAll());
+    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), alumnosText(alumnos));
+    EXPECT_EQ(canonical<RasgoEvaluacion>(*store().text(rasgosKey)), rasgosText(rasgosIds));
+}
+
+TEST_F(SyncServiceTest, ADownloadSetsUnreadableLocalDocumentsAside) {
+    storeTeacher();
+    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+    // Damaged on this computer after the upload: calendars, students and one group's traits.
+    const QString rasgosKey = LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1"));
+    const QByteArray damaged = R"([{"id":"a1","nombres":"Ana", "grupoId":)";
+    const QByteArray notAnArray = R"({"calendario":"mío"})";
+    store().write(WriteBatch()
+                      .setText(QStringLiteral("calendarios_escolares"), notAnArray)
+                      .setText(QStringLiteral("alumnos"), damaged)
+                      .setText(rasgosKey, damaged));
+    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+
+    QMap<QString, QByteArray> setAside;
+    for (const QString& key : store().keys()) {
+        if (key.contains(QStringLiteral(".unreadable.")))
+            setAside.insert(key.section(QStringLiteral(".unreadable."), 0, 0), *store().text(key));
+    }
+    EXPECT_EQ(setAside.value(QStringLiteral("calendarios_escolares")), notAnArray);
+    EXPECT_EQ(setAside.value(QStringLiteral("alumnos")), damaged);
+    EXPECT_EQ(setAside.value(rasgosKey), damaged);
+    EXPECT_EQ(setAside.size(), 3) << "readable documents are not copied";
+    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
+
+    // The copies are neither uploaded as records nor removed by the next download.
+    EXPECT_TRUE(await(SyncService::uploadLocalData()));
+    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    for (auto it = setAside.cbegin(); it != setAside.cend(); ++it) {
+        bool kept = false;
+        for (const QString& key : store().keys())
+            kept = kept || (key.startsWith(it.key() + QStringLiteral(".unreadable.")) && store().text(key) == it.value());
+        EXPECT_TRUE(kept) << it.key().toStdString();
+    }
 }
 
 TEST_F(SyncServiceTest, AutomaticUploadOnlyWhenSomethingChanged) {

@@ -79,3 +79,18 @@ TEST(JsonReader, RejectsUnusableDocuments) {
     empty.forEachObject([&](const JsonObject&) { ++count; });
     EXPECT_EQ(count, 0);
 }
+
+TEST(JsonReader, RefusesNestingDeeperThanAnyRecord) {
+    const auto nested = [](int depth) {
+        return QByteArray(depth, '[') + QByteArray(depth, ']');
+    };
+    EXPECT_NO_THROW(JsonDocument::parse(nested(int(JsonDocument::kMaxDepth))));
+    for (const int depth : {int(JsonDocument::kMaxDepth) + 1, 100000})
+        EXPECT_THROW(JsonDocument::parse(nested(depth)), RecordFormatError) << depth;
+    // Deep inside a value of an otherwise ordinary record.
+    QByteArray record = "[{\"id\":\"a\",\"datos\":";
+    for (int i = 0; i < 100000; ++i)
+        record += "{\"a\":";
+    record += "1" + QByteArray(100000, '}') + "}]";
+    EXPECT_THROW(JsonDocument::parse(record), RecordFormatError);
+}

@@ -80,4 +80,33 @@ TEST(CalificacionProviderTest, SetCalificacionReusesTheHeldIdAndDropsTheNote) {
     EXPECT_EQ(spy.count(), 2);
 }
 
+TEST(CalificacionProviderTest, TheMeanIsSummedInTheOrderTheGradesWereHeld) {
+    // Floating-point addition is not associative, so a mean summed in hash order can differ in its
+    // last bit from one run to the next. Twenty evidences of forty grades: a hash order matching
+    // the held order for all of them by chance is out of the question.
+    TempStore temp;
+    QStringList records;
+    QStringList evidencias;
+    QList<double> expected;
+    for (int e = 0; e < 20; ++e) {
+        evidencias.append(QStringLiteral("e%1").arg(e));
+        double sum = 0;
+        for (int i = 0; i < 40; ++i) {
+            const double valor = ((i * 7919 + e * 31) % 100) / 10.0 + (i % 2 ? 0.03 : 0.0) + 1.0 / 3.0;
+            records.append(QStringLiteral(R"({"id":"q%1-%2","evidenciaId":"e%1","alumnoId":"a%2","valor":%3,)"
+                                          R"("observacion":null})")
+                               .arg(e)
+                               .arg(i)
+                               .arg(valor, 0, 'g', 17));
+            sum += valor;
+        }
+        expected.append(sum / 40);
+    }
+    storeText(kKey, (QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+    CalificacionProvider provider;
+    provider.loadCalificaciones(evidencias);
+    for (int e = 0; e < 20; ++e)
+        EXPECT_EQ(provider.getPromedioEvidencia(evidencias.at(e)), expected.at(e)) << e;
+}
+
 } // namespace

@@ -3,11 +3,12 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
+#include <string>
 
 #include <sqlite3.h>
 
@@ -110,33 +111,49 @@ TEST(KeyValueStore, RefusesAFileThatIsNotAStore) {
     EXPECT_THROW(KeyValueStore{path}, StoreError);
 }
 
-// Two processes rewrite large values of the same file; both are killed mid-write. Every value
-// left behind must be one complete version, and values written in one batch must agree.
+// Two processes rewrite large values of the same file and are killed while writing, at random
+// versions, several times over. Every value left behind must be one complete version, and values
+// written in one batch must agree.
 TEST(KeyValueStore, KilledWritersLeaveOnlyCompleteValues) {
     test::TempStore temp;
     KeyValueStore::setInstance(nullptr);
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> killAt(1, 6);
 
-    QProcess first, second;
-    first.start(QStringLiteral(STORE_WRITER_PATH), {temp.storePath(), QStringLiteral("uno")});
-    second.start(QStringLiteral(STORE_WRITER_PATH), {temp.storePath(), QStringLiteral("dos")});
-    ASSERT_TRUE(first.waitForStarted() && second.waitForStarted());
-    ASSERT_TRUE(first.waitForReadyRead(30000)) << first.readAllStandardError().toStdString();
-    ASSERT_TRUE(second.waitForReadyRead(30000)) << second.readAllStandardError().toStdString();
-    QThread::msleep(300);
-    ::kill(pid_t(first.processId()), SIGKILL);
-    QThread::msleep(200);
-    ::kill(pid_t(second.processId()), SIGKILL);
-    first.waitForFinished();
-    second.waitForFinished();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QProcess writers[2];
+        const QString names[2] = {QStringLiteral("uno"), QStringLiteral("dos")};
+        for (int w = 0; w < 2; ++w) {
+            writers[w].start(QStringLiteral(STORE_WRITER_PATH), {temp.storePath(), names[w]});
+            ASSERT_TRUE(writers[w].waitForStarted());
+        }
+        // Each writer is killed as soon as it announces the version it was picked to die in.
+        for (QProcess& writer : writers) {
+            const QByteArray target = QByteArray::number(killAt(random));
+            QByteArray line;
+            while (line != target) {
+                if (!writer.canReadLine()) {
+                    ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().toStdString();
+                }
+                line = writer.readLine().trimmed();
+            }
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            writer.waitForFinished();
+        }
 
-    KeyValueStore store(temp.storePath());
-    for (const QString& name : {QStringLiteral("uno"), QStringLiteral("dos")}) {
-        int versionA = 0, versionB = 0;
-        ASSERT_TRUE(isCompleteVersion(*store.text(name + QStringLiteral("_a")), &versionA)) << name.toStdString();
-        ASSERT_TRUE(isCompleteVersion(*store.text(name + QStringLiteral("_b")), &versionB)) << name.toStdString();
-        EXPECT_EQ(versionA, versionB) << "a batch was applied in part";
-        EXPECT_GE(versionA, 3);
+        KeyValueStore store(temp.storePath());
+        for (const QString& key : store.keys()) {
+            int version = 0;
+            EXPECT_TRUE(isCompleteVersion(*store.text(key), &version)) << key.toStdString();
+        }
+        for (const QString& name : names) {
+            int versionA = 0, versionB = 0;
+            if (!store.contains(name + QStringLiteral("_a")))
+                continue; // killed in its very first write
+            ASSERT_TRUE(isCompleteVersion(*store.text(name + QStringLiteral("_a")), &versionA));
+            ASSERT_TRUE(isCompleteVersion(*store.text(name + QStringLiteral("_b")), &versionB));
+            EXPECT_EQ(versionA, versionB) << "a batch was applied in part";
+        }
     }
-    int shared = 0;
-    EXPECT_TRUE(isCompleteVersion(*store.text(QStringLiteral("shared")), &shared));
 }

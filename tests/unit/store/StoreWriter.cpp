@@ -1,5 +1,6 @@
 // Rewrites large values in a loop until killed; used to prove that a killed writer never leaves
-// half a value behind. Usage: store_writer <store file> <name>
+// half a value behind. Prints each version's number as it starts writing it.
+// Usage: store_writer <store file> <name>
 #include "KeyValueStore.h"
 
 #include <cstdio>
@@ -28,10 +29,9 @@ int main(int argc, char** argv) {
         batch.setText(name + QStringLiteral("_a"), versionText(version));
         batch.setText(name + QStringLiteral("_b"), versionText(version));
         batch.setText(QStringLiteral("shared"), versionText(version));
+        // Announced just before the write, so a kill on reading it lands while the batch is written.
+        std::printf("%d\n", version);
+        std::fflush(stdout);
         store.write(batch);
-        if (version == 3) {
-            std::puts("ready");
-            std::fflush(stdout);
-        }
     }
 }

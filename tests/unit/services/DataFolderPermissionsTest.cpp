@@ -1,0 +1,72 @@
+// The data folder holds minors' personal data: nothing in it may be readable by other users.
+#include "AppPaths.h"
+#include "BackupService.h"
+#include "KeyValueStore.h"
+#include "LoggingService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tavoru {
+namespace {
+
+unsigned modeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0xFFFF;
+    return info.st_mode & 07777;
+}
+
+void touch(const QString& path, unsigned mode) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("x");
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+TEST(DataFolderPermissions, EverythingInTheDataFolderIsOwnerOnly) {
+    const mode_t previousMask = ::umask(022);
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    // What an earlier version left behind with the default modes.
+    const QString dir = root.filePath(QStringLiteral("datos"));
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/logs")));
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+    ::chmod(QFile::encodeName(dir + QStringLiteral("/logs")).constData(), 0755);
+    touch(dir + QStringLiteral("/logs/tavoru_2025-01-01.log"), 0644);
+    touch(dir + QStringLiteral("/respaldo.json"), 0644);
+    const QByteArray previousDir = qgetenv("TAVORU_DATA_DIR");
+    qputenv("TAVORU_DATA_DIR", QFile::encodeName(dir));
+
+    EXPECT_EQ(dataDir(), dir);
+    EXPECT_EQ(modeOf(dir), 0700u);
+    EXPECT_EQ(modeOf(dir + QStringLiteral("/logs")), 0700u);
+    EXPECT_EQ(modeOf(dir + QStringLiteral("/logs/tavoru_2025-01-01.log")), 0600u);
+    EXPECT_EQ(modeOf(dir + QStringLiteral("/respaldo.json")), 0600u);
+
+    // Files made from now on: the store with its journal files, today's log, a backup.
+    KeyValueStore::setInstance(std::make_unique<KeyValueStore>(storeFilePath()));
+    KeyValueStore::instance().setText(QStringLiteral("alumnos"), "[]");
+    LoggingService::resetForTesting();
+    LoggingService::init(QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
+    LoggingService::log(QStringLiteral("entrada"));
+    const QString backup = root.filePath(QStringLiteral("respaldo-nuevo.json"));
+    BackupService::createBackup(backup);
+    for (const QString& file : {storeFilePath(), storeFilePath() + QStringLiteral("-wal"),
+                                storeFilePath() + QStringLiteral("-shm"), LoggingService::currentLogFile(), backup})
+        EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
+
+    LoggingService::resetForTesting();
+    KeyValueStore::setInstance(nullptr);
+    qputenv("TAVORU_DATA_DIR", previousDir);
+    ::umask(previousMask);
+}
+
+} // namespace
+} // namespace tavoru
