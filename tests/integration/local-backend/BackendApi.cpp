@@ -41,7 +41,15 @@ Reply BackendApi::send(const std::string& method, const std::string& path, const
         return toReply(_client.Put(path, all, body, contentType));
     if (method == "PATCH")
         return toReply(_client.Patch(path, all, body, contentType));
+    if (method == "DELETE")
+        return toReply(_client.Delete(path, all, body, contentType));
     throw std::invalid_argument("unsupported method " + method);
+}
+
+void BackendApi::advanceClock(long long seconds) {
+    const Reply reply = post("/test/v1/clock", Json{{"advance_seconds", seconds}});
+    if (reply.status != 200)
+        throw std::runtime_error("cannot move the server's clock: " + reply.body);
 }
 
 Json BackendApi::signUp(const std::string& email, const std::string& password) {
