@@ -379,7 +379,7 @@ TEST(ExpiredTokenTest, EachServiceRefusesAnExpiredAccessTokenInItsOwnWay) {
     BackendApi api(server);
     const Json session = api.signUp("ana@example.com");
     EXPECT_EQ(api.get("/auth/v1/user", session["access_token"]).status, 200);
-    api.advanceClock(3601);
+    server.advanceClock(3601);
 
     struct Case {
         std::string path;

@@ -46,12 +46,6 @@ Reply BackendApi::send(const std::string& method, const std::string& path, const
     throw std::invalid_argument("unsupported method " + method);
 }
 
-void BackendApi::advanceClock(long long seconds) {
-    const Reply reply = post("/test/v1/clock", Json{{"advance_seconds", seconds}});
-    if (reply.status != 200)
-        throw std::runtime_error("cannot move the server's clock: " + reply.body);
-}
-
 Json BackendApi::signUp(const std::string& email, const std::string& password) {
     const Reply reply = post("/auth/v1/signup", Json{{"email", email}, {"password", password}});
     if (reply.status != 200)

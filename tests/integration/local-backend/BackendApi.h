@@ -36,8 +36,6 @@ public:
     // Signs up a new account and returns its session JSON.
     Json signUp(const std::string& email, const std::string& password = "secret-1");
     std::string anonKey() const { return _anonKey; }
-    // Moves the server's "now" forward; the server must run with --test-clock.
-    void advanceClock(long long seconds);
 
 private:
     httplib::Headers withAuth(httplib::Headers headers, const std::string& token) const;
