@@ -484,7 +484,8 @@ void AuthService::linkIdentity(const httplib::Request& request, httplib::Respons
 
 void AuthService::settings(const httplib::Request&, httplib::Response& response) {
     http::sendJson(response, 200,
-                   Json{{"external", Json{{"email", true}, {"google", _googleStandIn}, {"phone", false}, {"anonymous_users", false}}},
+                   Json{{"external",
+                         Json{{"email", true}, {"google", _googleStandIn}, {"phone", false}, {"anonymous_users", false}}},
                         {"disable_signup", false},
                         {"mailer_autoconfirm", true},
                         {"phone_autoconfirm", false},

@@ -1,7 +1,7 @@
 #include "BackendServer.h"
 
-#include "Database.h"
 #include "Crypto.h"
+#include "Database.h"
 #include "HttpErrors.h"
 #include "Options.h"
 #include "ServerKeys.h"
@@ -29,7 +29,7 @@ void describeTooLarge(const httplib::Request& request, httplib::Response& respon
                        Json{{"statusCode", "413"}, {"code", "EntityTooLarge"}, {"error", "Payload too large"},
                             {"message", limit}});
     else
-        http::authError(request, response, 413, "request_too_large", limit);
+        http::authError(request, response, 413, "validation_failed", limit);
 }
 
 // Routes the hosted gateway leaves open: they are opened in a browser, which sends no apikey.

@@ -61,7 +61,7 @@ TEST_F(RequestLimitsTest, OversizedBodiesAreRefusedInEachServicesShape) {
     };
     const Case cases[] = {
         {"/rest/v1/asistencias", "code", "PGRST102"},
-        {"/auth/v1/signup", "error_code", "request_too_large"},
+        {"/auth/v1/signup", "error_code", "validation_failed"},
         {"/storage/v1/object/app_data/error_reports/x/log.txt", "statusCode", "413"},
     };
     for (const Case& c : cases) {
