@@ -15,7 +15,8 @@ cmake --build build --target tavoru tavoru-cli tavoru-local-backend
 backend=build/tools/local-backend/tavoru-local-backend
 port=54321
 if [ ! -f .env ]; then
-  "$backend" --port "$port" --print-env > .env
+  # The anon key in it is what the local backend asks for on its Google stand-in page: keep it private.
+  (umask 077 && "$backend" --port "$port" --print-env > .env)
   echo "Se escribió .env para el backend local en el puerto $port."
 fi
 
@@ -26,13 +27,25 @@ case "$url" in
     port=${url##*:}
     port=${port%%/*}
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-      "$backend" --port "$port" > build/local-backend.log 2>&1 &
+      # The log holds password-recovery links: readable by this user only.
+      log=build/local-backend.log
+      rm -f "$log"
+      (umask 077 && : > "$log")
+      # --google-stand-in: "Continuar con Google" opens a local page instead of Google (development aid).
+      "$backend" --port "$port" --google-stand-in > "$log" 2>&1 &
       backend_pid=$!
-      for _ in $(seq 50); do
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+      deadline=$((SECONDS + 10))
+      until grep -q '^listening on ' "$log"; do
+        if ! kill -0 "$backend_pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+          echo "El backend local no arrancó:" >&2
+          cat "$log" >&2
+          kill "$backend_pid" 2>/dev/null || true
+          exit 1
+        fi
         sleep 0.1
       done
-      echo "Backend local en $url (registro: build/local-backend.log; los enlaces de recuperación aparecen ahí)."
+      echo "Backend local en $url (registro: $log; los enlaces de recuperación aparecen ahí)."
+      echo "La página local de Google pide la clave del proyecto: SUPABASE_ANON_KEY de .env."
     fi
     ;;
 esac

@@ -160,7 +160,10 @@ async function main() {
     const toPage = await fetch(data.url, { redirect: 'manual' });
     assert.equal(toPage.status, 302);
     const state = new URL(toPage.headers.get('location')).searchParams.get('state');
-    const back = await fetch(`${url}/auth/v1/callback?state=${state}&email=${encodeURIComponent(anaEmail)}`, { redirect: 'manual' });
+    // The page's form sends the e-mail and the project key typed into it.
+    const back = await fetch(
+      `${url}/auth/v1/callback?state=${state}&email=${encodeURIComponent(anaEmail)}&apikey=${encodeURIComponent(key)}`,
+      { redirect: 'manual' });
     const location = new URL(back.headers.get('location'));
     assert.equal(`${location.protocol}//${location.host}${location.pathname}`, 'tavoruapp://login-callback/');
     const session = await google.auth.exchangeCodeForSession(location.searchParams.get('code'));

@@ -23,7 +23,7 @@ trap cleanup EXIT INT TERM
 printf '[{"grado":"Primer grado","videos":[]}]' > "$data/catalogue.json"
 "$server" --data "$data/backend.sqlite" --put-object videoteca videoteca_completa.json "$data/catalogue.json"
 
-"$server" --port 0 --data "$data/backend.sqlite" > "$data/out" &
+"$server" --port 0 --data "$data/backend.sqlite" --google-stand-in > "$data/out" &
 pid=$!
 tries=0
 until grep -q '^listening on ' "$data/out"; do

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Applies the Supabase migrations to a throw-away PostgreSQL 15 cluster that imitates a Supabase
-# database, then checks the access rules. Usage: run_db_tests.sh <migrations folder>
+# database, then checks the access rules, and that tavoru-local-backend emulates the same tables and grants.
+# Usage: run_db_tests.sh <migrations folder> <tavoru-local-backend>
 set -euo pipefail
 
-migrations=${1:?usage: $0 <migrations folder>}
+migrations=${1:?usage: $0 <migrations folder> <tavoru-local-backend>}
+backend=${2:?usage: $0 <migrations folder> <tavoru-local-backend>}
 here=$(cd "$(dirname "$0")" && pwd)
 pgbin=${TAVORU_PG_BIN:-/usr/lib/postgresql/15/bin}
 
@@ -64,3 +66,12 @@ if grep -q 'FAIL:' <<<"$out"; then
 fi
 [[ -z $out ]] || echo "$out"
 echo "all access checks passed"
+
+schema=$("$backend" --print-schema)
+out=$(run_sql -v "server_schema=$schema" -f "$here/schema_checks.sql" 2>&1) ||
+  { echo "$out" >&2; echo "FAIL: schema comparison aborted" >&2; exit 1; }
+if grep -q 'FAIL:' <<<"$out"; then
+  grep 'FAIL:' <<<"$out" >&2
+  exit 1
+fi
+echo "the local backend emulates the migrated tables and grants"

@@ -18,13 +18,16 @@ namespace {
 
 constexpr long long kFlowSeconds = 300;           // auth codes and Google flows
 constexpr long long kRecoveryLinkSeconds = 3600;  // e-mailed links
-const char* const kSiteUrl = "http://127.0.0.1:3000";
+// Keeps a user's access token, which carries the e-mail and metadata, well inside an HTTP header.
+constexpr std::size_t kMaxEmailLength = 255;
+constexpr std::size_t kMaxMetadataBytes = 2048;
+const char* const kAppScheme = "tavoruapp";
 
 // Parses a JSON body; an empty body counts as {}. Writes the error itself and returns nothing on failure.
 std::optional<Json> parseBody(const httplib::Request& request, httplib::Response& response) {
     if (request.body.empty())
         return Json::object();
-    Json body = Json::parse(request.body, nullptr, false);
+    Json body = json::parseRequest(request.body);
     if (!body.is_object()) {
         http::authError(request, response, 400, "bad_json", "Could not parse request body as JSON");
         return std::nullopt;
@@ -54,6 +57,28 @@ bool validEmail(const std::string& email) {
         return false;
     const auto dot = email.find('.', at + 2);
     return dot != std::string::npos && dot + 1 < email.size();
+}
+
+// The validation error for an e-mail address a new account would get, or nothing.
+std::optional<std::string> emailProblem(const std::string& email) {
+    if (email.size() > kMaxEmailLength)
+        return "An email address is too long";
+    if (!validEmail(email))
+        return "Unable to validate email address: invalid format";
+    return std::nullopt;
+}
+
+bool acceptableMetadata(const httplib::Request& request, httplib::Response& response, const Json& metadata) {
+    if (!metadata.is_object()) {
+        http::authError(request, response, 400, "validation_failed", "User metadata must be a JSON object");
+        return false;
+    }
+    if (metadata.dump().size() > kMaxMetadataBytes) {
+        http::authError(request, response, 400, "validation_failed",
+                        "User metadata is too large: at most " + std::to_string(kMaxMetadataBytes) + " bytes of JSON");
+        return false;
+    }
+    return true;
 }
 
 // Password policy of a default project: 6 to 72 characters.
@@ -110,8 +135,26 @@ void redirect(httplib::Response& response, int status, const std::string& locati
 
 }  // namespace
 
-AuthService::AuthService(AuthStore& store, const ServerKeys& keys, std::string baseUrl, Print print)
-    : _store(store), _keys(keys), _baseUrl(std::move(baseUrl)), _print(std::move(print)) {}
+AuthService::AuthService(AuthStore& store, const ServerKeys& keys, std::string baseUrl, std::string siteUrl,
+                         bool googleStandIn, Print print)
+    : _store(store),
+      _keys(keys),
+      _baseUrl(std::move(baseUrl)),
+      _siteUrl(std::move(siteUrl)),
+      _googleStandIn(googleStandIn),
+      _print(std::move(print)) {}
+
+std::string AuthService::allowedRedirect(const std::string& requested) const {
+    const QUrl url(QString::fromStdString(requested), QUrl::StrictMode);
+    const QUrl site(QString::fromStdString(_siteUrl));
+    const bool intoApp = url.scheme() == QLatin1String(kAppScheme);
+    const bool toSite = url.scheme() == site.scheme() && url.host() == site.host() &&
+                        url.port(-1) == site.port(-1) && url.userInfo().isEmpty();
+    if (requested.empty() || !url.isValid() || (!intoApp && !toSite))
+        return _siteUrl;
+    // The checked form is the one sent, so a browser cannot read the text differently.
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
 
 void AuthService::signup(const httplib::Request& request, httplib::Response& response) {
     const auto body = parseBody(request, response);
@@ -123,8 +166,8 @@ void AuthService::signup(const httplib::Request& request, httplib::Response& res
         http::authError(request, response, 400, "validation_failed", "To signup, please provide your email");
         return;
     }
-    if (!validEmail(email)) {
-        http::authError(request, response, 400, "validation_failed", "Unable to validate email address: invalid format");
+    if (const auto problem = emailProblem(email)) {
+        http::authError(request, response, 400, "validation_failed", *problem);
         return;
     }
     if (password.empty()) {
@@ -133,13 +176,15 @@ void AuthService::signup(const httplib::Request& request, httplib::Response& res
     }
     if (!acceptablePassword(request, response, password))
         return;
+    const Json metadata = body->value("data", Json::object());
+    if (!acceptableMetadata(request, response, metadata))
+        return;
     if (_store.userByEmail(email)) {
         http::authError(request, response, 422, "user_already_exists", "User already registered");
         return;
     }
     // E-mail confirmation is off, as on a default local stack: the session comes at once.
-    const UserRecord user = _store.createUser(email, crypto::hashPassword(password),
-                                              body->value("data", Json::object()), "email");
+    const UserRecord user = _store.createUser(email, crypto::hashPassword(password), metadata, "email");
     http::sendJson(response, 200, _store.issueSession(user, "password"));
 }
 
@@ -241,7 +286,7 @@ void AuthService::recover(const httplib::Request& request, httplib::Response& re
     flow.codeChallengeMethod = text(*body, "code_challenge_method");
     if (!pkceParams(request, response, flow.codeChallenge, flow.codeChallengeMethod))
         return;
-    flow.redirectTo = request.has_param("redirect_to") ? request.get_param_value("redirect_to") : kSiteUrl;
+    flow.redirectTo = allowedRedirect(request.get_param_value("redirect_to"));
     // Unknown addresses get the same answer, so the endpoint does not reveal accounts.
     if (const auto user = _store.userByEmail(email)) {
         flow.userId = user->id;
@@ -255,9 +300,9 @@ void AuthService::recover(const httplib::Request& request, httplib::Response& re
 
 void AuthService::verify(const httplib::Request& request, httplib::Response& response) {
     const auto flow = _store.flowByLinkToken(request.get_param_value("token"));
-    std::string redirectTo = request.get_param_value("redirect_to");
-    if (redirectTo.empty())
-        redirectTo = flow ? flow->redirectTo : kSiteUrl;
+    const std::string redirectTo = request.has_param("redirect_to")
+                                       ? allowedRedirect(request.get_param_value("redirect_to"))
+                                       : (flow ? flow->redirectTo : _siteUrl);
     if (!flow || flow->kind != "recovery" || request.get_param_value("type") != "recovery" ||
         flow->createdAt + kRecoveryLinkSeconds < clock_now::seconds()) {
         const std::string error =
@@ -332,8 +377,15 @@ void AuthService::updateUser(const httplib::Request& request, httplib::Response&
         }
         _store.setPasswordHash(user->id, crypto::hashPassword(password));
     }
-    if (body->contains("data"))
-        _store.mergeMetadata(user->id, (*body)["data"]);
+    if (body->contains("data")) {
+        Json metadata = user->userMetadata;
+        if ((*body)["data"].is_object())
+            for (const auto& [key, value] : (*body)["data"].items())
+                metadata[key] = value;
+        if (!acceptableMetadata(request, response, metadata))
+            return;
+        _store.setMetadata(user->id, metadata);
+    }
     http::sendJson(response, 200, _store.userJson(*_store.userById(user->id)));
 }
 
@@ -359,14 +411,23 @@ void AuthService::authorize(const httplib::Request& request, httplib::Response& 
                         "Unsupported provider: Provider " + provider + " could not be found");
         return;
     }
+    if (!_googleStandIn) {
+        http::authError(request, response, 400, "validation_failed", "Unsupported provider: provider is not enabled");
+        return;
+    }
     FlowState flow;
     flow.kind = "google";
     flow.codeChallenge = request.get_param_value("code_challenge");
     flow.codeChallengeMethod = request.get_param_value("code_challenge_method");
     if (!pkceParams(request, response, flow.codeChallenge, flow.codeChallengeMethod))
         return;
-    flow.redirectTo = request.has_param("redirect_to") ? request.get_param_value("redirect_to") : kSiteUrl;
-    redirect(response, 302, _baseUrl + "/auth/v1/local-google?state=" + encode(_store.createFlow(flow, "")));
+    flow.redirectTo = allowedRedirect(request.get_param_value("redirect_to"));
+    std::string page = _baseUrl + "/auth/v1/local-google?state=" + encode(_store.createFlow(flow, ""));
+    // A link that carries the project key spares the user typing it on the page.
+    const std::string key = request.get_param_value("apikey");
+    if (_keys.isProjectKey(key))
+        page += "&apikey=" + encode(key);
+    redirect(response, 302, page);
 }
 
 void AuthService::providerPage(const httplib::Request& request, httplib::Response& response) {
@@ -377,7 +438,8 @@ void AuthService::providerPage(const httplib::Request& request, httplib::Respons
         response.set_content("Unknown or expired sign-in flow.", "text/plain; charset=utf-8");
         return;
     }
-    response.set_content(oauthStandInPage(state, ""), "text/html; charset=utf-8");
+    const std::string key = request.get_param_value("apikey");
+    response.set_content(oauthStandInPage(state, _keys.isProjectKey(key) ? key : "", ""), "text/html; charset=utf-8");
 }
 
 void AuthService::callback(const httplib::Request& request, httplib::Response& response) {
@@ -388,9 +450,16 @@ void AuthService::callback(const httplib::Request& request, httplib::Response& r
         response.set_content("Unknown or expired sign-in flow.", "text/plain; charset=utf-8");
         return;
     }
+    const std::string key = request.get_param_value("apikey");
+    if (!_keys.isProjectKey(key)) {
+        response.status = 401;
+        response.set_content(oauthStandInPage(state, "", "Enter the project key."), "text/html; charset=utf-8");
+        return;
+    }
     const std::string email = normalizeEmail(request.get_param_value("email"));
-    if (!validEmail(email)) {
-        response.set_content(oauthStandInPage(state, "Enter a valid e-mail address."), "text/html; charset=utf-8");
+    if (const auto problem = emailProblem(email)) {
+        response.status = 400;
+        response.set_content(oauthStandInPage(state, key, *problem), "text/html; charset=utf-8");
         return;
     }
     // Like Supabase, a verified Google address joins the account that already has that e-mail.
@@ -415,7 +484,8 @@ void AuthService::linkIdentity(const httplib::Request& request, httplib::Respons
 
 void AuthService::settings(const httplib::Request&, httplib::Response& response) {
     http::sendJson(response, 200,
-                   Json{{"external", Json{{"email", true}, {"google", true}, {"phone", false}, {"anonymous_users", false}}},
+                   Json{{"external",
+                         Json{{"email", true}, {"google", _googleStandIn}, {"phone", false}, {"anonymous_users", false}}},
                         {"disable_signup", false},
                         {"mailer_autoconfirm", true},
                         {"phone_autoconfirm", false},

@@ -17,7 +17,10 @@ class AuthService {
 public:
     using Print = std::function<void(const std::string& line)>;
 
-    AuthService(AuthStore& store, const ServerKeys& keys, std::string baseUrl, Print print);
+    // siteUrl: where return links may lead besides tavoruapp://. googleStandIn: whether the Google provider is
+    // enabled, played by a local page.
+    AuthService(AuthStore& store, const ServerKeys& keys, std::string baseUrl, std::string siteUrl,
+                bool googleStandIn, Print print);
 
     void signup(const httplib::Request& request, httplib::Response& response);
     void token(const httplib::Request& request, httplib::Response& response);
@@ -37,9 +40,14 @@ private:
     void refreshGrant(const httplib::Request& request, httplib::Response& response);
     void pkceGrant(const httplib::Request& request, httplib::Response& response);
     std::optional<UserRecord> requireUser(const httplib::Request& request, httplib::Response& response);
+    // requested when it leads to the site URL or into the app, else the site URL, as the allow-list of a hosted
+    // project does: links carrying codes or tokens never go to a foreign site.
+    std::string allowedRedirect(const std::string& requested) const;
 
     AuthStore& _store;
     const ServerKeys& _keys;
     std::string _baseUrl;
+    std::string _siteUrl;
+    bool _googleStandIn;
     Print _print;
 };

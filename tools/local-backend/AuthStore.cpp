@@ -93,14 +93,8 @@ void AuthStore::setPasswordHash(const std::string& userId, const std::string& ha
     _db.exec("UPDATE users SET password_hash = ?, updated_at = ? WHERE id = ?", {hash, clock_now::iso(), userId});
 }
 
-void AuthStore::mergeMetadata(const std::string& userId, const Json& data) {
-    auto user = userById(userId);
-    if (!user || !data.is_object())
-        return;
-    for (const auto& [key, value] : data.items())
-        user->userMetadata[key] = value;
-    _db.exec("UPDATE users SET user_metadata = ?, updated_at = ? WHERE id = ?",
-             {user->userMetadata.dump(), clock_now::iso(), userId});
+void AuthStore::setMetadata(const std::string& userId, const Json& metadata) {
+    _db.exec("UPDATE users SET user_metadata = ?, updated_at = ? WHERE id = ?", {metadata.dump(), clock_now::iso(), userId});
 }
 
 Json AuthStore::userJson(const UserRecord& user) {
@@ -195,6 +189,9 @@ std::optional<Json> AuthStore::refresh(const std::string& refreshToken, std::str
         return std::nullopt;
     }
     if (*rows[0][1] != "0") {
+        const std::string sessionId = *rows[0][0];
+        _db.exec("DELETE FROM refresh_tokens WHERE session_id = ?", {sessionId});
+        _db.exec("DELETE FROM sessions WHERE id = ?", {sessionId});
         errorCode = "refresh_token_already_used";
         return std::nullopt;
     }

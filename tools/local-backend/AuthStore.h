@@ -41,12 +41,13 @@ public:
                           const std::string& provider);
     void addIdentity(const UserRecord& user, const std::string& provider);
     void setPasswordHash(const std::string& userId, const std::string& hash);
-    void mergeMetadata(const std::string& userId, const Json& data);
+    void setMetadata(const std::string& userId, const Json& metadata);
     Json userJson(const UserRecord& user);
 
     // A new session with its first refresh token, as the session JSON the clients expect.
     Json issueSession(const UserRecord& user, const std::string& method, bool recovery = false);
-    // Rotates a refresh token; on failure returns nothing and sets errorCode.
+    // Rotates a refresh token; on failure returns nothing and sets errorCode. A token that was already rotated
+    // is taken as stolen: its whole session ends (no reuse interval, so a lost answer means signing in again).
     std::optional<Json> refresh(const std::string& refreshToken, std::string& errorCode);
     bool sessionExists(const std::string& sessionId);
     void signOut(const std::string& userId, const std::string& sessionId, const std::string& scope);

@@ -1,8 +1,9 @@
 #include "BackendServer.h"
 
+#include "Crypto.h"
 #include "Database.h"
 #include "HttpErrors.h"
-#include "Jwt.h"
+#include "Options.h"
 #include "ServerKeys.h"
 
 #include <iostream>
@@ -10,6 +11,26 @@
 namespace {
 
 void printLine(const std::string& line) { std::cout << line << std::endl; }
+
+// The largest request body. The biggest the app sends is one table's upsert: a year of attendance is about
+// 45 students x 200 days x ~280 bytes = 2.5 MB per group, so this leaves room for some 25 groups.
+constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// cpp-httplib refuses an oversized body with an empty 413 before any handler runs; give it the body the
+// service under that path would send.
+void describeTooLarge(const httplib::Request& request, httplib::Response& response) {
+    const std::string limit = "The request body exceeds " + std::to_string(kMaxBodyBytes) + " bytes.";
+    if (startsWith(request.path, "/rest/"))
+        http::restError(response, 413, "PGRST102", "Request body too large", limit);
+    else if (startsWith(request.path, "/storage/"))
+        http::sendJson(response, 413,
+                       Json{{"statusCode", "413"}, {"code", "EntityTooLarge"}, {"error", "Payload too large"},
+                            {"message", limit}});
+    else
+        http::authError(request, response, 413, "validation_failed", limit);
+}
 
 // Routes the hosted gateway leaves open: they are opened in a browser, which sends no apikey.
 bool openRoute(const httplib::Request& request) {
@@ -20,13 +41,8 @@ bool openRoute(const httplib::Request& request) {
 
 }  // namespace
 
-BackendServer::BackendServer(Database& db, const ServerKeys& keys, long long maxRows, long long jwtExpiry,
-                             std::set<std::string> failTables)
-    : _db(db),
-      _keys(keys),
-      _jwtExpiry(jwtExpiry),
-      _rest(db, keys, maxRows, std::move(failTables)),
-      _storage(db, keys) {}
+BackendServer::BackendServer(Database& db, const ServerKeys& keys, const Options& options)
+    : _db(db), _keys(keys), _options(options), _rest(db, keys, options.maxRows, options.failTables), _storage(db, keys) {}
 
 int BackendServer::bind(int port) {
     if (port == 0)
@@ -35,8 +51,8 @@ int BackendServer::bind(int port) {
 }
 
 void BackendServer::run(const std::string& baseUrl) {
-    _authStore.emplace(_db, _keys, baseUrl + "/auth/v1", _jwtExpiry);
-    _auth.emplace(*_authStore, _keys, baseUrl, printLine);
+    _authStore.emplace(_db, _keys, baseUrl + "/auth/v1", _options.jwtExpiry);
+    _auth.emplace(*_authStore, _keys, baseUrl, _options.siteUrl, _options.googleStandIn, printLine);
     addRoutes();
     _server.listen_after_bind();
 }
@@ -51,6 +67,14 @@ BackendServer::Handler BackendServer::serialised(Handler handler) {
 void BackendServer::addRoutes() {
     // Idle keep-alive connections hold a worker each; leave room for clients that open several.
     _server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    _server.set_payload_max_length(kMaxBodyBytes);
+    _server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
+            if (response.status != 413 || !response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            describeTooLarge(request, response);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     _server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (openRoute(request))
             return httplib::Server::HandlerResponse::Unhandled;
@@ -63,7 +87,7 @@ void BackendServer::addRoutes() {
             return httplib::Server::HandlerResponse::Handled;
         }
         // Any key signed with this data file's secret is a project key (the anon key, or a user token).
-        if (jwt::verify(key, _keys.secret(), 0).status != jwt::Status::Valid) {
+        if (!_keys.isProjectKey(key)) {
             http::sendJson(response, 401, Json{{"message", "Invalid API key"}, {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -99,8 +123,10 @@ void BackendServer::addRoutes() {
     _server.Put("/auth/v1/user", auth(&AuthService::updateUser));
     _server.Post("/auth/v1/logout", auth(&AuthService::logout));
     _server.Get("/auth/v1/authorize", auth(&AuthService::authorize));
-    _server.Get("/auth/v1/local-google", auth(&AuthService::providerPage));
-    _server.Get("/auth/v1/callback", auth(&AuthService::callback));
+    if (_options.googleStandIn) {
+        _server.Get("/auth/v1/local-google", auth(&AuthService::providerPage));
+        _server.Get("/auth/v1/callback", auth(&AuthService::callback));
+    }
     _server.Get("/auth/v1/settings", auth(&AuthService::settings));
     _server.Get("/auth/v1/user/identities/authorize", auth(&AuthService::linkIdentity));
 
@@ -112,6 +138,18 @@ void BackendServer::addRoutes() {
     _server.Post(table, rest(&RestService::insert));
     _server.Patch(table, rest(&RestService::update));
     _server.Delete(table, rest(&RestService::remove));
+
+    if (_options.testClock) {
+        _server.Post("/test/v1/clock", serialised([](Req request, Res response) {
+            const Json body = json::parseRequest(request.body);
+            if (!body.is_object() || !body.contains("advance_seconds") || !body["advance_seconds"].is_number_integer()) {
+                http::sendJson(response, 400, Json{{"message", "expected {\"advance_seconds\": <integer>}"}});
+                return;
+            }
+            clock_now::advance(body["advance_seconds"].get<long long>());
+            http::sendJson(response, 200, Json{{"now", clock_now::seconds()}});
+        }));
+    }
 
     const char* const authenticatedObject = R"(/storage/v1/object/authenticated/(.+))";
     const char* const object = R"(/storage/v1/object/(.+))";

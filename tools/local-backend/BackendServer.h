@@ -15,12 +15,12 @@
 
 class Database;
 class ServerKeys;
+struct Options;
 
 // The HTTP front: the gateway's apikey check, routing, and one request at a time against the data file.
 class BackendServer {
 public:
-    BackendServer(Database& db, const ServerKeys& keys, long long maxRows, long long jwtExpiry,
-                  std::set<std::string> failTables = {});
+    BackendServer(Database& db, const ServerKeys& keys, const Options& options);
 
     // Binds 127.0.0.1:<port> (0 picks a free port); returns the bound port, or -1.
     int bind(int port);
@@ -34,7 +34,7 @@ private:
 
     Database& _db;
     const ServerKeys& _keys;
-    long long _jwtExpiry;
+    const Options& _options;
     std::optional<AuthStore> _authStore;
     std::optional<AuthService> _auth;
     RestService _rest;

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
+#include <atomic>
+
 namespace crypto {
 
 namespace {
@@ -30,8 +32,13 @@ QByteArray base64Url(const QByteArray& data) {
     return data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-QByteArray fromBase64Url(const QByteArray& text) {
-    return QByteArray::fromBase64(text, QByteArray::Base64UrlEncoding);
+std::optional<QByteArray> fromBase64Url(const QByteArray& text) {
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    // Qt accepts padding and non-zero trailing bits; a token has exactly one spelling.
+    if (!decoded || base64Url(decoded.decoded) != text)
+        return std::nullopt;
+    return decoded.decoded;
 }
 
 QByteArray sha256(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256); }
@@ -75,6 +82,12 @@ bool verifyPassword(const std::string& password, const std::string& stored) {
 }  // namespace crypto
 
 namespace clock_now {
-long long seconds() { return QDateTime::currentSecsSinceEpoch(); }
-std::string iso() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString(); }
+namespace {
+std::atomic<long long> offsetSeconds{0};
+}
+void advance(long long seconds) { offsetSeconds += seconds; }
+long long seconds() { return QDateTime::currentSecsSinceEpoch() + offsetSeconds; }
+std::string iso() {
+    return QDateTime::currentDateTimeUtc().addSecs(offsetSeconds).toString(Qt::ISODateWithMs).toStdString();
+}
 }  // namespace clock_now

@@ -2,6 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -31,9 +37,28 @@ CREATE TABLE IF NOT EXISTS objects (
   cache_control TEXT NOT NULL, data BLOB NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (bucket, name));
 )SQL";
 
+// The file holds the JWT secret, password hashes and refresh tokens: only its owner may read it. SQLite gives
+// the -wal and -shm files the mode of the database file, so fixing the main file covers new ones; files left
+// by an earlier run with a laxer mode are fixed too.
+void makePrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    const int result = ::fchmod(fd, 0600);
+    ::close(fd);
+    if (result != 0)
+        throw std::runtime_error("cannot make " + path + " private: " + std::strerror(errno));
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string side = path + suffix;
+        if (::chmod(side.c_str(), 0600) != 0 && errno != ENOENT)
+            throw std::runtime_error("cannot make " + side + " private: " + std::strerror(errno));
+    }
+}
+
 }  // namespace
 
 Database::Database(const std::string& path) {
+    makePrivate(path);
     if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";

@@ -18,10 +18,15 @@ Check verify(const std::string& token, const QByteArray& secret, long long now) 
     if (parts.size() != 3)
         return {};
     const QByteArray expected = crypto::hmacSha256(secret, parts[0] + '.' + parts[1]);
-    if (!crypto::constantTimeEquals(crypto::fromBase64Url(parts[2]), expected))
+    const auto signature = crypto::fromBase64Url(parts[2]);
+    if (!signature || !crypto::constantTimeEquals(*signature, expected))
         return {};
-    const Json header = Json::parse(crypto::fromBase64Url(parts[0]).toStdString(), nullptr, false);
-    Json claims = Json::parse(crypto::fromBase64Url(parts[1]).toStdString(), nullptr, false);
+    const auto headerText = crypto::fromBase64Url(parts[0]);
+    const auto claimsText = crypto::fromBase64Url(parts[1]);
+    if (!headerText || !claimsText)
+        return {};
+    const Json header = Json::parse(headerText->toStdString(), nullptr, false);
+    Json claims = Json::parse(claimsText->toStdString(), nullptr, false);
     // Pinning the algorithm rules out "alg":"none" and key-confusion tricks.
     if (!header.is_object() || header.value("alg", "") != "HS256" || !claims.is_object())
         return {};

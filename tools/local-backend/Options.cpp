@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QUrl>
 
 #include <cstdlib>
 
@@ -47,12 +48,28 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             options.help = true;
         } else if (arg == "--print-env") {
             options.printEnv = true;
-        } else if (arg == "--port" || arg == "--max-rows" || arg == "--data" || arg == "--jwt-expiry") {
+        } else if (arg == "--print-schema") {
+            options.printSchema = true;
+        } else if (arg == "--google-stand-in") {
+            options.googleStandIn = true;
+        } else if (arg == "--test-clock") {
+            // Left out of the usage text: it lets any client with the key shift the server's time.
+            options.testClock = true;
+        } else if (arg == "--port" || arg == "--max-rows" || arg == "--data" || arg == "--jwt-expiry" ||
+                   arg == "--site-url") {
             const auto value = values(1);
             if (!value)
                 return std::nullopt;
             if (arg == "--data") {
                 options.dataFile = value->front();
+            } else if (arg == "--site-url") {
+                const QUrl url(QString::fromStdString(value->front()), QUrl::StrictMode);
+                if (!url.isValid() || url.host().isEmpty() ||
+                    (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+                    error = "--site-url needs an http(s) URL";
+                    return std::nullopt;
+                }
+                options.siteUrl = value->front();
             } else if (arg == "--port") {
                 if (!toNumber(value->front(), 0, 65535, number)) {
                     error = "--port needs a number from 0 to 65535";
@@ -95,8 +112,10 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
 }
 
 std::string Options::usage() {
-    return "Usage: tavoru-local-backend [--port N] [--data FILE] [--max-rows N] [--jwt-expiry N]\n"
+    return "Usage: tavoru-local-backend [--port N] [--data FILE] [--max-rows N] [--jwt-expiry N] [--site-url URL]\n"
+           "                                [--google-stand-in]\n"
            "       tavoru-local-backend [--port N] [--data FILE] --print-env\n"
+           "       tavoru-local-backend --print-schema\n"
            "       tavoru-local-backend [--data FILE] --put-object BUCKET PATH FILE\n"
            "       tavoru-local-backend [--data FILE] --put-row TABLE JSON\n"
            "\n"
@@ -106,7 +125,13 @@ std::string Options::usage() {
            "                    then /local-backend.sqlite)\n"
            "  --max-rows N      rows a select returns at most, like a hosted project (default 1000)\n"
            "  --jwt-expiry N    lifetime of access tokens in seconds (default 3600)\n"
+           "  --site-url URL    where return links may lead besides tavoruapp:// (default http://127.0.0.1:3000);\n"
+           "                    any other redirect_to is replaced by it, as on a hosted project\n"
+           "  --google-stand-in development aid: \"Sign in with Google\" opens a local page that signs in as the\n"
+           "                    e-mail address typed there, once the project key (SUPABASE_ANON_KEY) is given;\n"
+           "                    without it the Google provider is not enabled\n"
            "  --print-env       print SUPABASE_URL and SUPABASE_ANON_KEY for this port and data file, then exit\n"
+           "  --print-schema    print the emulated tables (columns, NOT NULL, defaults, grants) as JSON, then exit\n"
            "  --put-object      store a file in a bucket (app_data, videoteca) as the operator, then exit\n"
            "  --put-row         store a row as the operator, outside row-level security, then exit\n";
 }

@@ -11,7 +11,12 @@ struct Options {
     std::string dataFile;
     long long maxRows = 1000;
     long long jwtExpiry = 3600;  // lifetime of access tokens, seconds
+    // Where return links may lead besides tavoruapp://; other redirect_to targets are replaced by it.
+    std::string siteUrl = "http://127.0.0.1:3000";
+    bool googleStandIn = false;  // serve the local page that stands in for Google sign-in
+    bool testClock = false;      // tests only: POST /test/v1/clock moves "now" forward
     bool printEnv = false;
+    bool printSchema = false;
     bool help = false;
     std::vector<std::string> putObject;  // bucket, path, file
     std::vector<std::string> putRow;     // table, JSON object

@@ -52,8 +52,6 @@ std::string rowOwner(const Json& row) {
 std::string keyText(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
 bool visibleTo(const Caller& caller, const TableSchema& table, const Json& row) {
-    if (!caller.isUser())
-        return false;
     const std::string owner = rowOwner(row);
     if (owner == caller.userId)
         return true;
@@ -80,8 +78,14 @@ void rlsViolation(httplib::Response& response, const TableSchema& table) {
     http::restError(response, 403, "42501", "new row violates row-level security policy for table \"" + table.name + "\"");
 }
 
-void anonWrite(httplib::Response& response, const TableSchema& table) {
-    http::restError(response, 401, "42501", "permission denied for table " + table.name);
+// Privileges are checked before row-level security. Only signed-in users have any; PostgREST answers 401 when
+// the request ran as anon and 403 for another role.
+bool granted(httplib::Response& response, const TableSchema& table, const Caller& caller, const char* privilege) {
+    if (caller.isUser() && table.grants.count(privilege))
+        return true;
+    http::restError(response, caller.role == "authenticated" ? 403 : 401, "42501",
+                    "permission denied for table " + table.name);
+    return false;
 }
 
 // The URL's query as a RowQuery, or nothing after answering PostgREST's error for a query that does not parse.
@@ -172,7 +176,8 @@ RestService::RestService(Database& db, const ServerKeys& keys, long long maxRows
     : _db(db), _keys(keys), _maxRows(maxRows), _failTables(std::move(failTables)) {}
 
 const TableSchema* RestService::resolve(const httplib::Request& request, httplib::Response& response,
-                                        const std::string& tableName, std::optional<Caller>& caller) {
+                                        const std::string& tableName, const char* privilege,
+                                        std::optional<Caller>& caller) {
     caller = Caller::identify(request, _keys);
     if (caller->token == Caller::Token::Expired) {
         response.set_header("WWW-Authenticate", R"(Bearer error="invalid_token", error_description="JWT expired")");
@@ -193,7 +198,7 @@ const TableSchema* RestService::resolve(const httplib::Request& request, httplib
         http::restError(response, 500, "XX000", "internal error on table \"" + table->name + "\" (--fail-table)");
         return nullptr;
     }
-    return table;
+    return granted(response, *table, *caller, privilege) ? table : nullptr;
 }
 
 std::vector<RestService::Stored> RestService::load(const TableSchema& table) {
@@ -230,7 +235,7 @@ void RestService::respondRows(const httplib::Request& request, httplib::Response
 
 void RestService::select(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
     std::optional<Caller> caller;
-    const TableSchema* table = resolve(request, response, tableName, caller);
+    const TableSchema* table = resolve(request, response, tableName, "SELECT", caller);
     if (!table)
         return;
     const auto query = parseQuery(RowQuery::urlParams(request.target), *table, response);
@@ -274,18 +279,14 @@ void RestService::select(const httplib::Request& request, httplib::Response& res
 
 void RestService::insert(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
     std::optional<Caller> caller;
-    const TableSchema* table = resolve(request, response, tableName, caller);
+    const TableSchema* table = resolve(request, response, tableName, "INSERT", caller);
     if (!table)
         return;
-    if (!caller->isUser()) {
-        anonWrite(response, *table);
-        return;
-    }
     const auto params = RowQuery::urlParams(request.target);
     const auto query = parseQuery(params, *table, response);
     if (!query)
         return;
-    Json body = Json::parse(request.body, nullptr, false);
+    Json body = json::parseRequest(request.body);
     if (body.is_object())
         body = Json::array({body});
     if (!body.is_array() || !std::all_of(body.begin(), body.end(), [](const Json& r) { return r.is_object(); })) {
@@ -293,6 +294,9 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
         return;
     }
     const Prefer prefer = parsePrefer(request);
+    // ON CONFLICT DO UPDATE needs the UPDATE privilege as well.
+    if (prefer.resolution == "merge-duplicates" && !granted(response, *table, *caller, "UPDATE"))
+        return;
     const auto onConflict = params.find("on_conflict");
     if (onConflict != params.end() && onConflict->second != table->key) {
         http::restError(response, 400, "42P10",
@@ -371,25 +375,21 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
 }
 
 std::optional<RowQuery> RestService::resolveOwnWrite(const httplib::Request& request, httplib::Response& response,
-                                                     const std::string& tableName, const TableSchema*& table,
-                                                     std::optional<Caller>& caller) {
-    table = resolve(request, response, tableName, caller);
+                                                     const std::string& tableName, const char* privilege,
+                                                     const TableSchema*& table, std::optional<Caller>& caller) {
+    table = resolve(request, response, tableName, privilege, caller);
     if (!table)
         return std::nullopt;
-    if (!caller->isUser()) {
-        anonWrite(response, *table);
-        return std::nullopt;
-    }
     return parseQuery(RowQuery::urlParams(request.target), *table, response);
 }
 
 void RestService::update(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
     std::optional<Caller> caller;
     const TableSchema* table = nullptr;
-    const auto query = resolveOwnWrite(request, response, tableName, table, caller);
+    const auto query = resolveOwnWrite(request, response, tableName, "UPDATE", table, caller);
     if (!query)
         return;
-    const Json changes = Json::parse(request.body, nullptr, false);
+    const Json changes = json::parseRequest(request.body);
     if (!changes.is_object()) {
         http::restError(response, 400, "PGRST102", "Empty or invalid json");
         return;
@@ -436,7 +436,7 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
 void RestService::remove(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
     std::optional<Caller> caller;
     const TableSchema* table = nullptr;
-    const auto query = resolveOwnWrite(request, response, tableName, table, caller);
+    const auto query = resolveOwnWrite(request, response, tableName, "DELETE", table, caller);
     if (!query)
         return;
     Database::Transaction transaction(_db);

@@ -36,13 +36,15 @@ private:
         std::string key;
         Json doc;
     };
+    // The table and the caller, once the caller holds the table privilege (SELECT, INSERT, …); none after
+    // answering the request with the error (bad key, unknown table, privilege not granted).
     const TableSchema* resolve(const httplib::Request& request, httplib::Response& response, const std::string& table,
-                               std::optional<Caller>& caller);
-    // The table, the signed-in caller and the filters of an update or delete; none after answering
-    // the request with the error (unknown table, bad key, anonymous caller, bad filter).
+                               const char* privilege, std::optional<Caller>& caller);
+    // The table, the caller and the filters of an update or delete; none after answering the request with
+    // the error (as resolve, or a bad filter).
     std::optional<RowQuery> resolveOwnWrite(const httplib::Request& request, httplib::Response& response,
-                                            const std::string& tableName, const TableSchema*& table,
-                                            std::optional<Caller>& caller);
+                                            const std::string& tableName, const char* privilege,
+                                            const TableSchema*& table, std::optional<Caller>& caller);
     std::vector<Stored> load(const TableSchema& table);
     // The stored rows the caller owns that match the query's filters: what an update or delete may touch.
     std::vector<Stored> ownMatches(const TableSchema& table, const Caller& caller, const RowQuery& query);

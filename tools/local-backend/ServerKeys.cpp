@@ -11,3 +11,7 @@ ServerKeys::ServerKeys(Database& db) {
     // Fixed claims, so the key stays the same for a data file across runs and --print-env.
     _anonKey = jwt::sign(Json{{"iss", "tavoru-local-backend"}, {"role", "anon"}, {"exp", 1983812996}}, _secret);
 }
+
+bool ServerKeys::isProjectKey(const std::string& key) const {
+    return jwt::verify(key, _secret, 0).status == jwt::Status::Valid;
+}

@@ -13,6 +13,8 @@ public:
 
     const QByteArray& secret() const { return _secret; }
     const std::string& anonKey() const { return _anonKey; }
+    // Whether key was signed with this data file's secret: the anon key, or a user's token.
+    bool isProjectKey(const std::string& key) const;
 
 private:
     QByteArray _secret;

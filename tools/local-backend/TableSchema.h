@@ -18,12 +18,18 @@ struct TableSchema {
     std::map<std::string, Default> defaults;
     // Rows with no owner and no value in this column are readable by every user (published state calendars).
     std::string sharedWhenNull;
+    // Table privileges of the authenticated role ("SELECT", "INSERT", …); anon has none.
+    std::set<std::string> grants;
     // A column GENERATED ALWAYS AS IDENTITY (the upload order), or empty: numbered by the server on
     // insert, kept on update, never written by a client.
     std::string identity;
 
     bool hasColumn(const std::string& column) const;
     static Json defaultValue(Default kind, const std::string& userId);
+    // The column default as PostgreSQL shows it in information_schema.columns.column_default.
+    static const char* defaultSql(Default kind);
 };
 
 const TableSchema* findTable(const std::string& name);
+// Every table with its columns, NOT NULL flags, defaults and grants, for comparison with the migrations.
+Json describeSchema();

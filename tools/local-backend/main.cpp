@@ -5,6 +5,7 @@
 #include "RestService.h"
 #include "ServerKeys.h"
 #include "StorageService.h"
+#include "TableSchema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +55,10 @@ int main(int argc, char* argv[]) {
         std::cout << Options::usage();
         return 0;
     }
+    if (options->printSchema) {
+        std::cout << describeSchema().dump(2) << std::endl;
+        return 0;
+    }
     try {
         QDir().mkpath(QFileInfo(QString::fromStdString(options->dataFile)).absolutePath());
         Database db(options->dataFile);
@@ -69,7 +74,7 @@ int main(int argc, char* argv[]) {
             printEnv(options->port);
             return 0;
         }
-        BackendServer server(db, keys, options->maxRows, options->jwtExpiry, options->failTables);
+        BackendServer server(db, keys, *options);
         const int port = server.bind(options->port);
         if (port <= 0) {
             std::cerr << "cannot listen on 127.0.0.1:" << options->port << std::endl;

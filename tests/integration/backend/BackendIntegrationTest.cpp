@@ -32,7 +32,8 @@ const QString kPassword = QStringLiteral("secreto-123");
 
 class BackendIntegration : public ::testing::Test {
 protected:
-    explicit BackendIntegration(QStringList serverArguments = {QStringLiteral("--max-rows"), QStringLiteral("5")})
+    explicit BackendIntegration(QStringList serverArguments = {QStringLiteral("--max-rows"), QStringLiteral("5"),
+                                                               QStringLiteral("--google-stand-in")})
         : server(serverArguments) {}
 
     QString sessionPath() const { return data.filePath(QStringLiteral("session.json")); }
@@ -68,7 +69,8 @@ protected:
 
 class BackendShortTokens : public BackendIntegration {
 protected:
-    BackendShortTokens() : BackendIntegration({QStringLiteral("--jwt-expiry"), QStringLiteral("2")}) {}
+    BackendShortTokens()
+        : BackendIntegration({QStringLiteral("--jwt-expiry"), QStringLiteral("2"), QStringLiteral("--test-clock")}) {}
 };
 
 TEST_F(BackendIntegration, SessionIsStoredPrivatelyRestoredAndClearedOnSignOut) {
@@ -233,7 +235,7 @@ TEST_F(BackendShortTokens, RejectedAccessTokenIsRefreshedOnceAndThenPersisted) {
     Session stale = *signedUp;
     stale.expiresAt = QDateTime::currentDateTimeUtc().addSecs(3600);
     FileSessionStore(sessionPath()).save(sessionToStored(stale));
-    QTest::qWait(3000);
+    server.advanceClock(3);
 
     auto restored = newClient();
     test::await(restored->restoreSession());
@@ -252,7 +254,8 @@ TEST_F(BackendIntegration, GoogleReturnLinkSignsIn) {
     const QUrl providerPage = redirectOf(opened);
     const QString flow = QUrlQuery(providerPage).queryItemValue(QStringLiteral("state"));
     QUrl callback(server.url() + QStringLiteral("/auth/v1/callback"));
-    callback.setQuery(QStringLiteral("state=%1&email=gabi%40escuela.mx").arg(flow));
+    // What the stand-in page sends once the e-mail and the project key are typed in.
+    callback.setQuery(QStringLiteral("state=%1&email=gabi%40escuela.mx&apikey=%2").arg(flow, server.anonKey()));
     const QUrl returnLink = redirectOf(callback);
     ASSERT_EQ(returnLink.scheme(), QStringLiteral("tavoruapp")) << returnLink.toString().toStdString();
 

@@ -41,6 +41,8 @@ Reply BackendApi::send(const std::string& method, const std::string& path, const
         return toReply(_client.Put(path, all, body, contentType));
     if (method == "PATCH")
         return toReply(_client.Patch(path, all, body, contentType));
+    if (method == "DELETE")
+        return toReply(_client.Delete(path, all, body, contentType));
     throw std::invalid_argument("unsupported method " + method);
 }
 

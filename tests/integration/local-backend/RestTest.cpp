@@ -48,7 +48,6 @@ TEST_F(RestTest, RowLevelSecurityKeepsEachTeachersRows) {
 
     EXPECT_EQ(api.get("/rest/v1/grupos?select=id", ana.token).json(), Json::parse(R"([{"id":"g1"}])"));
     EXPECT_EQ(api.get("/rest/v1/grupos?select=id", bea.token).json(), Json::array());
-    EXPECT_EQ(api.get("/rest/v1/grupos?select=id").json(), Json::array());  // anon
 
     // Published without owner: a state calendar (shared with every teacher) and a school calendar (not shared).
     server.putRow(QStringLiteral("calendarios_escolares"), QByteArray::fromStdString(calendario("estado", nullptr, nullptr).dump()));
@@ -75,7 +74,38 @@ TEST_F(RestTest, RowLevelSecurityKeepsEachTeachersRows) {
     EXPECT_EQ(api.get("/rest/v1/grupos?select=grupo_letra", ana.token).json(), Json::parse(R"([{"grupo_letra":"A"}])"));
     // Published rows without owner are readable, not writable.
     EXPECT_EQ(api.get("/rest/v1/calendarios_escolares?select=id", bea.token).json(), Json::parse(R"([{"id":"estado"}])"));
-    EXPECT_EQ(api.get("/rest/v1/calendarios_escolares?select=id").json(), Json::array());
+}
+
+// The migrations grant the authenticated role SELECT, INSERT and UPDATE, and anon nothing.
+TEST_F(RestTest, TablePrivilegesFollowTheMigrations) {
+    const Account ana = account("ana@example.com");
+    ASSERT_EQ(api.post("/rest/v1/grupos", Json::array({grupo("g1", ana.id)}), ana.token).status, 201);
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string path;
+        std::string token;
+        int status;
+    };
+    const Case refused[] = {
+        {"delete own row", "DELETE", "/rest/v1/grupos?id=eq.g1", ana.token, 403},
+        {"delete every own row", "DELETE", "/rest/v1/grupos", ana.token, 403},
+        {"select without a user", "GET", "/rest/v1/grupos?select=id", "", 401},
+        {"select published calendars without a user", "GET", "/rest/v1/calendarios_escolares?select=id", "", 401},
+        {"update without a user", "PATCH", "/rest/v1/grupos?id=eq.g1", "", 401},
+        {"delete without a user", "DELETE", "/rest/v1/grupos?id=eq.g1", "", 401},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = c.method == "GET" ? api.get(c.path, c.token)
+                                              : api.send(c.method, c.path, R"({"grupo_letra":"Z"})", c.token);
+        EXPECT_EQ(reply.status, c.status);
+        const std::string table = c.path.substr(9, c.path.find('?') == std::string::npos ? std::string::npos : c.path.find('?') - 9);
+        EXPECT_EQ(reply.json(), Json({{"code", "42501"}, {"details", nullptr}, {"hint", nullptr},
+                                      {"message", "permission denied for table " + table}}));
+    }
+    EXPECT_EQ(api.get("/rest/v1/grupos?select=id,grupo_letra", ana.token).json(),
+              Json::parse(R"([{"id":"g1","grupo_letra":"A"}])"));
 }
 
 TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {

@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
 
 #include <stdexcept>
 
@@ -67,6 +69,22 @@ QString LocalBackendProcess::recoveryLink(const QString& email, int timeoutMs) {
     const QString prefix = QStringLiteral("recovery link for ") + email + QStringLiteral(": ");
     const QString line = waitForOutputLine(prefix, timeoutMs);
     return line.mid(line.indexOf(prefix) + prefix.size());
+}
+
+void LocalBackendProcess::advanceClock(qint64 seconds) const {
+    const QByteArray body = "{\"advance_seconds\":" + QByteArray::number(seconds) + "}";
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_port);
+    if (!socket.waitForConnected(5000))
+        fail(QStringLiteral("cannot reach the server to move its clock: ") + socket.errorString());
+    socket.write("POST /test/v1/clock HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\napikey: " +
+                 m_anonKey.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray reply;
+    while (socket.waitForReadyRead(5000))
+        reply += socket.readAll();
+    if (!reply.startsWith("HTTP/1.1 200"))
+        fail(QStringLiteral("the server did not move its clock: ") + QString::fromUtf8(reply));
 }
 
 void LocalBackendProcess::putObject(const QString& bucket, const QString& path, const QByteArray& content) const {

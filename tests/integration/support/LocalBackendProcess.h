@@ -30,6 +30,10 @@ public:
     // Stores a row outside row-level security, e.g. one with "user_id": null as an administrator would.
     void putRow(const QString& table, const QByteArray& jsonObject) const;
 
+    // Moves the server's "now" forward, so tokens and links expire without waiting. The server must have been
+    // started with --test-clock.
+    void advanceClock(qint64 seconds) const;
+
     // The next printed line containing text (lines already returned are skipped).
     QString waitForOutputLine(const QString& text, int timeoutMs = 5000);
     // The recovery link the server printed for email after POST /auth/v1/recover.
