@@ -45,7 +45,6 @@ case "$url" in
         sleep 0.1
       done
       echo "Backend local en $url (registro: $log; los enlaces de recuperación aparecen ahí)."
-      echo "La página local de Google pide la clave del proyecto: SUPABASE_ANON_KEY de .env."
     fi
     ;;
 esac

@@ -457,7 +457,10 @@ QCoro::Task<void> SupabaseClient::signInWithGoogle(QUrl redirectTo) {
                                        queryOf({{"provider", text("google")},
                                                 {"redirect_to", redirectTo.toString(QUrl::FullyEncoded)},
                                                 {"code_challenge", pkce::challenge(verifier)},
-                                                {"code_challenge_method", text("s256")}}));
+                                                {"code_challenge_method", text("s256")},
+                                                // The project's public key: the development server's
+                                                // Google stand-in asks for it before signing anyone in.
+                                                {"apikey", d->options.anonKey}}));
     d->pendingSignIns.insert(state, verifier);
     if (!d->options.openUrl || !d->options.openUrl(authorize)) {
         d->pendingSignIns.remove(state);

@@ -251,10 +251,12 @@ TEST_F(BackendShortTokens, RejectedAccessTokenIsRefreshedOnceAndThenPersisted) {
 TEST_F(BackendIntegration, GoogleReturnLinkSignsIn) {
     auto client = newClient();
     test::await(client->signInWithGoogle(QUrl(QStringLiteral("tavoruapp://login-callback/"))));
+    // The development server's stand-in page takes the project key from the link.
+    EXPECT_EQ(QUrlQuery(opened).queryItemValue(QStringLiteral("apikey")), server.anonKey());
     const QUrl providerPage = redirectOf(opened);
+    // What the stand-in page sends once the e-mail is typed in (the key filled in from the link).
     const QString flow = QUrlQuery(providerPage).queryItemValue(QStringLiteral("state"));
     QUrl callback(server.url() + QStringLiteral("/auth/v1/callback"));
-    // What the stand-in page sends once the e-mail and the project key are typed in.
     callback.setQuery(QStringLiteral("state=%1&email=gabi%40escuela.mx&apikey=%2").arg(flow, server.anonKey()));
     const QUrl returnLink = redirectOf(callback);
     ASSERT_EQ(returnLink.scheme(), QStringLiteral("tavoruapp")) << returnLink.toString().toStdString();
