@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6sql6-sqlite qcoro-qt6-dev qtkeychain-qt6-dev
   qt6-translations-l10n libxlsxwriter-dev libzip-dev libsqlite3-dev libcpp-httplib-dev
   libsimdjson-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev pkg-config cmake ninja-build g++
+  libgtest-dev libgmock-dev libbenchmark-dev pkg-config cmake ninja-build g++ clang-format-14
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-roboto fonts-noto-color-emoji xvfb xauth imagemagick x11-utils
   poppler-utils python3-openpyxl python3-docx
