@@ -10,6 +10,7 @@
 #include "SupabaseClient.h"
 #include "SyncService.h"
 #include "UpdatePasswordPage.h"
+#include "Widgets.h"
 
 #include <QDebug>
 #include <QVBoxLayout>
@@ -140,7 +141,7 @@ void AuthGate::redraw() {
         page = makeCenteredBusy();
         page->setObjectName(QStringLiteral("gateBusy"));
         page->setAttribute(Qt::WA_StyledBackground);
-        page->setProperty("role", QStringLiteral("whitePage"));
+        setRole(page, StyleRole::WhitePage);
         break;
     case View::PerfilSetup:
         page = new PerfilSetupPage(m_scope);

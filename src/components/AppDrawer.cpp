@@ -164,7 +164,7 @@ QWidget* AppDrawer::makeEntry(const QString& objectName, const QString& iconName
                               const QString& text, const QColor& textColor) {
     auto* entry = new DrawerEntry;
     entry->setObjectName(objectName);
-    setRole(entry, QStringLiteral("listRow"));
+    setRole(entry, StyleRole::ListRow);
     entry->setCursor(Qt::PointingHandCursor);
     entry->setFixedHeight(52);
     auto* layout = new QHBoxLayout(entry);

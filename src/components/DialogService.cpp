@@ -1,6 +1,7 @@
 #include "DialogService.h"
 
 #include "Icons.h"
+#include "Widgets.h"
 
 
 #include <QCalendarWidget>
@@ -32,9 +33,9 @@ bool DialogService::confirm(QWidget* parent, const QString& title, const QString
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), &dialog);
-    cancel->setProperty("role", QStringLiteral("greyText"));
+    setRole(cancel, StyleRole::GreyText);
     auto* action = new QPushButton(actionText, &dialog);
-    action->setProperty("role", QStringLiteral("danger"));
+    setRole(action, StyleRole::Danger);
     buttons->addWidget(cancel);
     buttons->addWidget(action);
     layout->addLayout(buttons);
@@ -75,10 +76,10 @@ std::optional<QDate> DialogService::pickDate(QWidget* parent, const QDate& initi
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), &dialog);
-    cancel->setProperty("role", QStringLiteral("greyText"));
+    setRole(cancel, StyleRole::GreyText);
     auto* ok = new QPushButton(QStringLiteral("Aceptar"), &dialog);
     ok->setObjectName(QStringLiteral("datePickerAccept"));
-    ok->setProperty("role", QStringLiteral("primary"));
+    setRole(ok, StyleRole::Primary);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);

@@ -18,7 +18,7 @@ FormField::FormField(const QString& label, const QString& iconName, QWidget* con
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = makeLabel(label, QStringLiteral("fieldLabel"), this);
+    auto* caption = makeLabel(label, StyleRole::FieldLabel, this);
     layout->addWidget(caption);
     control->setParent(this);
     control->setProperty("leadingIcon", true);
@@ -28,7 +28,7 @@ FormField::FormField(const QString& label, const QString& iconName, QWidget* con
     m_icon->setFixedSize(20, 20);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_icon->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
-    setRole(m_error, QStringLiteral("fieldError"));
+    setRole(m_error, StyleRole::FieldError);
     m_error->setWordWrap(true);
     m_error->hide();
     layout->addWidget(m_error);

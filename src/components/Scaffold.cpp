@@ -4,6 +4,7 @@
 #include "AppScope.h"
 #include "Navigator.h"
 #include "TopBar.h"
+#include "Widgets.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,7 +14,7 @@ namespace tavoru {
 Scaffold::Scaffold(AppScope& scope, const QString& title, Leading leading, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_topBar(new TopBar(title, this)), m_layout(new QVBoxLayout(this)) {
     setAttribute(Qt::WA_StyledBackground);
-    setProperty("role", QStringLiteral("page"));
+    setRole(this, StyleRole::Page);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addWidget(m_topBar);

@@ -13,8 +13,8 @@ namespace tavoru {
 TopBar::TopBar(const QString& title, QWidget* parent)
     : QFrame(parent), m_leading(new QHBoxLayout), m_trailing(new QHBoxLayout), m_title(new QLabel(title, this)) {
     setObjectName(QStringLiteral("topBar"));
-    setRole(this, QStringLiteral("topbar"));
-    setRole(m_title, QStringLiteral("topbarTitle"));
+    setRole(this, StyleRole::Topbar);
+    setRole(m_title, StyleRole::TopbarTitle);
     m_title->setObjectName(QStringLiteral("topBarTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     setFixedHeight(56);
@@ -32,7 +32,7 @@ TopBar::TopBar(const QString& title, QWidget* parent)
 QToolButton* TopBar::setLeadingIcon(const QString& iconName, const QString& toolTip) {
     auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("topBarLeading"));
-    setRole(button, QStringLiteral("topbarButton"));
+    setRole(button, StyleRole::TopbarButton);
     button->setIcon(materialIcon(iconName, Qt::white, 24));
     button->setIconSize(QSize(24, 24));
     button->setToolTip(toolTip);

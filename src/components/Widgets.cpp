@@ -10,8 +10,8 @@
 
 namespace tavoru {
 
-void setRole(QWidget* widget, const QString& role) {
-    widget->setProperty("role", role);
+void setRole(QWidget* widget, StyleRole role) {
+    widget->setProperty("role", QString(styleRoleName(role)));
 }
 
 void repolish(QWidget* widget) {
@@ -20,10 +20,10 @@ void repolish(QWidget* widget) {
     widget->update();
 }
 
-QLabel* makeLabel(const QString& text, const QString& role, QWidget* parent) {
+QLabel* makeLabel(const QString& text, std::optional<StyleRole> role, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    if (!role.isEmpty())
-        setRole(label, role);
+    if (role)
+        setRole(label, *role);
     return label;
 }
 
@@ -38,30 +38,30 @@ QLabel* makeStyledLabel(const QString& text, int pixelSize, bool bold, const QCo
 
 QFrame* makeDivider(QWidget* parent) {
     auto* line = new QFrame(parent);
-    setRole(line, QStringLiteral("divider"));
+    setRole(line, StyleRole::Divider);
     line->setFixedHeight(1);
     return line;
 }
 
 QFrame* makeCard(QWidget* parent) {
     auto* card = new QFrame(parent);
-    setRole(card, QStringLiteral("card"));
+    setRole(card, StyleRole::Card);
     return card;
 }
 
-QPushButton* makeButton(const QString& text, const QString& role, const QString& iconName, QWidget* parent) {
+QPushButton* makeButton(const QString& text, StyleRole role, const QString& iconName, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     setRole(button, role);
     button->setCursor(Qt::PointingHandCursor);
     if (!iconName.isEmpty()) {
         QColor color = Qt::white;
-        if (role == QLatin1String("blueText"))
+        if (role == StyleRole::BlueText)
             color = QColor(0x1976D2);
-        else if (role == QLatin1String("redText"))
+        else if (role == StyleRole::RedText)
             color = QColor(0xD32F2F);
-        else if (role == QLatin1String("greyText") || role == QLatin1String("outlined"))
+        else if (role == StyleRole::GreyText || role == StyleRole::Outlined)
             color = QColor(0x616161);
-        else if (role == QLatin1String("text"))
+        else if (role == StyleRole::Text)
             color = button->palette().color(QPalette::Highlight);
         button->setIcon(materialIcon(iconName, color, 18));
         button->setIconSize(QSize(18, 18));

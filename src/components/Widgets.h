@@ -1,7 +1,11 @@
 #pragma once
 
+#include "StyleRole.h"
+
 #include <QColor>
 #include <QString>
+
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -12,14 +16,14 @@ namespace tavoru {
 
 // Small builders for the recurring pieces of the screens; the look comes from the theme's style
 // sheet through the "role" property.
-void setRole(QWidget* widget, const QString& role);
+void setRole(QWidget* widget, StyleRole role);
 // Re-applies the style sheet after a property that selectors read has changed.
 void repolish(QWidget* widget);
-QLabel* makeLabel(const QString& text, const QString& role = {}, QWidget* parent = nullptr);
+QLabel* makeLabel(const QString& text, std::optional<StyleRole> role = std::nullopt, QWidget* parent = nullptr);
 QLabel* makeStyledLabel(const QString& text, int pixelSize, bool bold, const QColor& color, QWidget* parent = nullptr);
 QFrame* makeDivider(QWidget* parent = nullptr);
 QFrame* makeCard(QWidget* parent = nullptr);
-QPushButton* makeButton(const QString& text, const QString& role, const QString& iconName = {},
+QPushButton* makeButton(const QString& text, StyleRole role, const QString& iconName = {},
                         QWidget* parent = nullptr);
 // A round badge of `diameter` pixels filled with `background`, holding an icon.
 QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const QColor& background, int diameter,

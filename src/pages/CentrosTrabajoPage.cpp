@@ -30,7 +30,7 @@ CentrosTrabajoPage::CentrosTrabajoPage(AppScope& scope, QWidget* parent)
     , m_listLayout(nullptr)
     , m_rightLayout(nullptr) {
     setObjectName(QStringLiteral("centrosTrabajoPage"));
-    setRole(this, QStringLiteral("whitePage"));
+    setRole(this, StyleRole::WhitePage);
 
     auto* body = new QWidget;
     auto* row = new QHBoxLayout(body);
@@ -39,13 +39,13 @@ CentrosTrabajoPage::CentrosTrabajoPage(AppScope& scope, QWidget* parent)
 
     auto* left = new QFrame(body);
     left->setObjectName(QStringLiteral("centrosPanel"));
-    setRole(left, QStringLiteral("whitePage"));
+    setRole(left, StyleRole::WhitePage);
     left->setFixedWidth(kLeftPanelWidth);
     auto* leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(0);
     auto* header = new QFrame(left);
-    setRole(header, QStringLiteral("band"));
+    setRole(header, StyleRole::Band);
     header->setFixedHeight(60);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 8, 8);
@@ -53,7 +53,7 @@ CentrosTrabajoPage::CentrosTrabajoPage(AppScope& scope, QWidget* parent)
                          1);
     auto* add = new QToolButton(header);
     add->setObjectName(QStringLiteral("addCentroButton"));
-    setRole(add, QStringLiteral("icon"));
+    setRole(add, StyleRole::Icon);
     add->setIcon(materialIcon(QStringLiteral("add"), this->scope().theme().primary, 26));
     add->setIconSize(QSize(26, 26));
     add->setToolTip(QStringLiteral("Agregar Escuela"));
@@ -70,7 +70,7 @@ CentrosTrabajoPage::CentrosTrabajoPage(AppScope& scope, QWidget* parent)
     row->addWidget(left);
 
     auto* line = new QFrame(body);
-    setRole(line, QStringLiteral("vdivider"));
+    setRole(line, StyleRole::Vdivider);
     line->setFixedWidth(1);
     row->addWidget(line);
 
@@ -121,7 +121,7 @@ QWidget* CentrosTrabajoPage::_buildRightPanel() {
     if (!m_selectedCentro) {
         auto* placeholder = new QFrame;
         placeholder->setObjectName(QStringLiteral("rightPlaceholder"));
-        setRole(placeholder, QStringLiteral("band"));
+        setRole(placeholder, StyleRole::Band);
         auto* column = new QVBoxLayout(placeholder);
         column->setContentsMargins(24, 24, 24, 24);
         column->setSpacing(16);
@@ -174,7 +174,7 @@ void CentrosTrabajoPage::_rebuildList() {
         auto* column = new QVBoxLayout(list);
         column->setContentsMargins(24, 24, 24, 24);
         QLabel* empty = makeLabel(QStringLiteral("No hay escuelas. Presiona + para registrar una."),
-                                  QStringLiteral("muted"), list);
+                                  StyleRole::Muted, list);
         empty->setObjectName(QStringLiteral("emptyCentrosLabel"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
@@ -205,7 +205,7 @@ void CentrosTrabajoPage::_rebuildList() {
 QWidget* CentrosTrabajoPage::_buildCentroRow(const CentroTrabajo& centro, bool selected) {
     auto* row = new QFrame;
     row->setObjectName(QStringLiteral("centroRow"));
-    setRole(row, QStringLiteral("listRow"));
+    setRole(row, StyleRole::ListRow);
     row->setProperty("selected", selected);
     row->setProperty("centroId", centro.id());
     row->setCursor(Qt::PointingHandCursor);

@@ -378,7 +378,7 @@ QWidget* DashboardPage::_buildDropdowns() {
     case GrupoSelector::FixedLabel: {
         auto* chip = new QFrame;
         chip->setObjectName(QStringLiteral("grupoFijo"));
-        setRole(chip, QStringLiteral("chip"));
+        setRole(chip, StyleRole::Chip);
         auto* chipLayout = new QHBoxLayout(chip);
         chipLayout->setContentsMargins(12, 8, 14, 8);
         chipLayout->setSpacing(8);
@@ -392,7 +392,7 @@ QWidget* DashboardPage::_buildDropdowns() {
     case GrupoSelector::SinGrupos: {
         auto* notice = new QFrame;
         notice->setObjectName(QStringLiteral("sinGruposNotice"));
-        setRole(notice, QStringLiteral("notice"));
+        setRole(notice, StyleRole::Notice);
         auto* noticeLayout = new QHBoxLayout(notice);
         noticeLayout->setContentsMargins(12, 8, 14, 8);
         noticeLayout->setSpacing(8);
@@ -424,7 +424,7 @@ QWidget* DashboardPage::_buildDropdownChip(const QString& objectName, int width,
                                            const QStringList& labels, int currentIndex,
                                            std::function<void(int)> onChosen) {
     auto* chip = new QFrame;
-    setRole(chip, QStringLiteral("chip"));
+    setRole(chip, StyleRole::Chip);
     chip->setFixedWidth(width);
     auto* layout = new QHBoxLayout(chip);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -468,7 +468,7 @@ QWidget* DashboardPage::_buildZeroState() {
     text->setWordWrap(true);
     layout->addWidget(text);
     layout->addSpacing(12);
-    auto* button = makeButton(QStringLiteral("Administrar Escuelas y Grupos"), QStringLiteral("primary"));
+    auto* button = makeButton(QStringLiteral("Administrar Escuelas y Grupos"), StyleRole::Primary);
     button->setObjectName(QStringLiteral("administrarEscuelasButton"));
     connect(button, &QPushButton::clicked, this, [this] {
         if (QWidget* screen = scope().makeScreen(Route::Schools))

@@ -98,7 +98,7 @@ QWidget* EditarPerfilPage::_buildForm() {
 
     // Icon and text are drawn by child labels, so the busy state can put a spinning ring in the
     // icon's place.
-    _saveButton = makeButton(QString(), QStringLiteral("primary"), QString(), form);
+    _saveButton = makeButton(QString(), StyleRole::Primary, QString(), form);
     _saveButton->setObjectName(QStringLiteral("guardarCambiosButton"));
     _saveButton->setProperty("big", true);
     _saveButton->setFixedHeight(52);

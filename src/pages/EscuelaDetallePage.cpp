@@ -41,13 +41,13 @@ EscuelaDetallePage::EscuelaDetallePage(AppScope& scope, CentroTrabajo centro,
     , m_title(nullptr)
     , m_bodyLayout(nullptr) {
     setObjectName(QStringLiteral("escuelaDetallePage"));
-    setRole(this, QStringLiteral("page"));
+    setRole(this, StyleRole::Page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* bar = new QFrame(this);
-    setRole(bar, QStringLiteral("whiteBar"));
+    setRole(bar, StyleRole::WhiteBar);
     bar->setFixedHeight(60);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 8, 8, 8);
@@ -58,12 +58,12 @@ EscuelaDetallePage::EscuelaDetallePage(AppScope& scope, CentroTrabajo centro,
     m_title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #212121;"));
     barRow->addWidget(m_title, 1);
     QPushButton* ajustes =
-        makeButton(QStringLiteral("Ajustes"), QStringLiteral("blueText"), QStringLiteral("edit"), bar);
+        makeButton(QStringLiteral("Ajustes"), StyleRole::BlueText, QStringLiteral("edit"), bar);
     ajustes->setObjectName(QStringLiteral("ajustesButton"));
     connect(ajustes, &QPushButton::clicked, this,
             [this] { m_scope.dialogs().openForm(this, new AddCentroTrabajoPage(m_scope, m_centro)); });
     QPushButton* baja =
-        makeButton(QStringLiteral("Dar de baja"), QStringLiteral("redText"), QStringLiteral("delete"), bar);
+        makeButton(QStringLiteral("Dar de baja"), StyleRole::RedText, QStringLiteral("delete"), bar);
     baja->setObjectName(QStringLiteral("darDeBajaButton"));
     connect(baja, &QPushButton::clicked, this, [this] { _confirmDeleteCentro(); });
     barRow->addWidget(ajustes);
@@ -116,20 +116,20 @@ void EscuelaDetallePage::_rebuildGrupos() {
         body = makeCenteredBusy();
     } else if (m_shown.isEmpty()) {
         QPushButton* add =
-            makeButton(QStringLiteral("Agregar Grupo"), QStringLiteral("primary"), QStringLiteral("add"));
+            makeButton(QStringLiteral("Agregar Grupo"), StyleRole::Primary, QStringLiteral("add"));
         add->setObjectName(QStringLiteral("agregarGrupoButton"));
         connect(add, &QPushButton::clicked, this, [this] { _openGrupoForm(std::nullopt); });
         body = makeEmptyState(QStringLiteral("category"),
                               QStringLiteral("Esta escuela no tiene grupos activos."), add);
     } else {
         QPushButton* add =
-            makeButton(QStringLiteral("Nuevo Grupo"), QStringLiteral("text"), QStringLiteral("add"));
+            makeButton(QStringLiteral("Nuevo Grupo"), StyleRole::Text, QStringLiteral("add"));
         add->setObjectName(QStringLiteral("nuevoGrupoButton"));
         connect(add, &QPushButton::clicked, this, [this] { _openGrupoForm(std::nullopt); });
         QList<QWidget*> cards;
         for (const Grupo& grupo : std::as_const(m_shown))
             cards.append(_buildGrupoCard(grupo));
-        body = makeCardList(makeLabel(QStringLiteral("Grupos Vigentes"), QStringLiteral("sectionTitle")), add, cards);
+        body = makeCardList(makeLabel(QStringLiteral("Grupos Vigentes"), StyleRole::SectionTitle), add, cards);
     }
     replaceInLayout(m_bodyLayout, m_body, body);
 }

@@ -53,24 +53,24 @@ GrupoDetallePage::GrupoDetallePage(AppScope& scope, Grupo grupo, std::function<v
     , m_tabs(new QTabWidget(this))
     , m_alumnosLayout(nullptr) {
     setObjectName(QStringLiteral("grupoDetallePage"));
-    setRole(this, QStringLiteral("whitePage"));
+    setRole(this, StyleRole::WhitePage);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* bar = new QFrame(this);
-    setRole(bar, QStringLiteral("whiteBar"));
+    setRole(bar, StyleRole::WhiteBar);
     bar->setFixedHeight(60);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 8, 16, 8);
     barRow->setSpacing(12);
-    QPushButton* back = makeButton(QStringLiteral("Volver a Escuela"), QStringLiteral("blueText"),
+    QPushButton* back = makeButton(QStringLiteral("Volver a Escuela"), StyleRole::BlueText,
                                    QStringLiteral("arrow_back"), bar);
     back->setObjectName(QStringLiteral("volverButton"));
     connect(back, &QPushButton::clicked, this, [this] { m_onBack(); });
     auto* pill = new ElidedLabel(m_grupo.nombreGenerado(), bar);
     pill->setObjectName(QStringLiteral("grupoPill"));
-    setRole(pill, QStringLiteral("pill"));
+    setRole(pill, StyleRole::Pill);
     pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     pill->setMinimumWidth(0);
     barRow->addWidget(back);
@@ -119,17 +119,17 @@ void GrupoDetallePage::_rebuildAlumnos() {
         body = makeCenteredBusy();
     } else if (alumnos.isEmpty()) {
         QPushButton* add =
-            makeButton(QStringLiteral("Inscribir Alumno"), QStringLiteral("primary"), QStringLiteral("add"));
+            makeButton(QStringLiteral("Inscribir Alumno"), StyleRole::Primary, QStringLiteral("add"));
         add->setObjectName(QStringLiteral("inscribirAlumnoButton"));
         connect(add, &QPushButton::clicked, this, [this] { _openAlumnoForm(std::nullopt); });
         body = makeEmptyState(QStringLiteral("person_off"),
                               QStringLiteral("No hay alumnos adscritos a este grupo"), add);
     } else {
         QLabel* count = makeLabel(QStringLiteral("Alumnos Matriculados (%1)").arg(alumnos.size()),
-                                  QStringLiteral("sectionTitle"));
+                                  StyleRole::SectionTitle);
         count->setObjectName(QStringLiteral("alumnosCount"));
         QPushButton* add =
-            makeButton(QStringLiteral("Inscribir Alumno"), QStringLiteral("text"), QStringLiteral("add"));
+            makeButton(QStringLiteral("Inscribir Alumno"), StyleRole::Text, QStringLiteral("add"));
         add->setObjectName(QStringLiteral("inscribirAlumnoButton"));
         connect(add, &QPushButton::clicked, this, [this] { _openAlumnoForm(std::nullopt); });
         QList<QWidget*> cards;

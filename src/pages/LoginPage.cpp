@@ -244,7 +244,7 @@ QWidget* orSeparator(QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(makeDivider(row), 1, Qt::AlignVCenter);
-    auto* label = makeLabel(QStringLiteral("O conectarse con"), QStringLiteral("muted"), row);
+    auto* label = makeLabel(QStringLiteral("O conectarse con"), StyleRole::Muted, row);
     label->setStyleSheet(QStringLiteral("font-size: 13px;"));
     layout->addWidget(label);
     layout->addWidget(makeDivider(row), 1, Qt::AlignVCenter);
@@ -256,7 +256,7 @@ QWidget* orSeparator(QWidget* parent) {
 LoginPage::LoginPage(AppScope& scope, QWidget* parent) : QWidget(parent), _scope(scope) {
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setRole(this, QStringLiteral("page"));
+    setRole(this, StyleRole::Page);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -297,9 +297,9 @@ QWidget* LoginPage::_buildFormPanel() {
         body->addSpacing(normal);
         _gaps.push_back({body->itemAt(body->count() - 1)->spacerItem(), normal, compact});
     };
-    _title = makeLabel(QString(), QStringLiteral("title"), _card);
+    _title = makeLabel(QString(), StyleRole::Title, _card);
     _title->setObjectName(QStringLiteral("loginTitle"));
-    _subtitle = makeLabel(QString(), QStringLiteral("subtitle"), _card);
+    _subtitle = makeLabel(QString(), StyleRole::Subtitle, _card);
     _subtitle->setObjectName(QStringLiteral("loginSubtitle"));
     _subtitle->setWordWrap(true);
     body->addWidget(_title);
@@ -330,13 +330,13 @@ QWidget* LoginPage::_buildFormPanel() {
     auto* forgotLayout = new QHBoxLayout(_forgotRow);
     forgotLayout->setContentsMargins(0, 4, 0, 0);
     forgotLayout->addStretch(1);
-    auto* forgot = makeButton(QStringLiteral("¿Olvidaste tu contraseña?"), QStringLiteral("text"), QString(), _forgotRow);
+    auto* forgot = makeButton(QStringLiteral("¿Olvidaste tu contraseña?"), StyleRole::Text, QString(), _forgotRow);
     forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
     forgotLayout->addWidget(forgot);
     body->addWidget(_forgotRow);
     gap(20, 12);
 
-    _mainButton = makeButton(QString(), QStringLiteral("primary"), QString(), _card);
+    _mainButton = makeButton(QString(), StyleRole::Primary, QString(), _card);
     _mainButton->setObjectName(QStringLiteral("mainButton"));
     _mainButton->setProperty("big", true);
     _mainButton->setFixedHeight(52);
@@ -354,7 +354,7 @@ QWidget* LoginPage::_buildFormPanel() {
     googleLayout->setContentsMargins(0, 24, 0, 0);
     googleLayout->setSpacing(14);
     googleLayout->addWidget(orSeparator(_googleSection));
-    _googleButton = makeButton(QStringLiteral("Continuar con Google"), QStringLiteral("outlined"), QString(), _googleSection);
+    _googleButton = makeButton(QStringLiteral("Continuar con Google"), StyleRole::Outlined, QString(), _googleSection);
     _googleButton->setObjectName(QStringLiteral("googleButton"));
     _googleButton->setIcon(googleIcon(18, 10));
     _googleButton->setIconSize(QSize(28, 18));
@@ -366,9 +366,9 @@ QWidget* LoginPage::_buildFormPanel() {
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(0);
     switchRow->addStretch(1);
-    _switchLabel = makeLabel(QString(), QStringLiteral("muted"), _card);
+    _switchLabel = makeLabel(QString(), StyleRole::Muted, _card);
     _switchLabel->setObjectName(QStringLiteral("switchModeLabel"));
-    _switchButton = makeButton(QString(), QStringLiteral("text"), QString(), _card);
+    _switchButton = makeButton(QString(), StyleRole::Text, QString(), _card);
     _switchButton->setObjectName(QStringLiteral("switchModeButton"));
     _switchButton->setStyleSheet(QStringLiteral("font-weight: bold;"));
     switchRow->addWidget(_switchLabel);

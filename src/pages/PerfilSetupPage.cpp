@@ -42,7 +42,7 @@ QString saveFailureText(const std::exception_ptr& error) {
 PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent) : QWidget(parent), _scope(scope) {
     setObjectName(QStringLiteral("perfilSetupPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setRole(this, QStringLiteral("page"));
+    setRole(this, StyleRole::Page);
     const ThemeData theme = _scope.theme();
 
     auto* card = ElevatedCard::placeCentred(this, 40, kCardMaxWidth, QMargins(16, 4, 16, 4));
@@ -51,13 +51,13 @@ PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent) : QWidget(par
     QVBoxLayout* body = card->body();
     body->addWidget(makeIconLabel(QStringLiteral("person_pin"), theme.primary, 60, card), 0, Qt::AlignHCenter);
     body->addSpacing(8);
-    auto* title = makeLabel(QStringLiteral("Completa tu Perfil"), QStringLiteral("title"), card);
+    auto* title = makeLabel(QStringLiteral("Completa tu Perfil"), StyleRole::Title, card);
     title->setAlignment(Qt::AlignCenter);
     body->addWidget(title);
     body->addSpacing(8);
     auto* subtitle = makeLabel(
         QStringLiteral("Ayúdanos a conocerte mejor para darte una experiencia personalizada en la app. ✨"),
-        QStringLiteral("subtitle"), card);
+        StyleRole::Subtitle, card);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
     body->addWidget(subtitle);
@@ -74,7 +74,7 @@ PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent) : QWidget(par
     _fields.addTo(body);
     body->addSpacing(24);
 
-    _saveButton = makeButton(QStringLiteral("Guardar Perfil"), QStringLiteral("primary"), QString(), card);
+    _saveButton = makeButton(QStringLiteral("Guardar Perfil"), StyleRole::Primary, QString(), card);
     _saveButton->setObjectName(QStringLiteral("guardarPerfilButton"));
     _saveButton->setProperty("big", true);
     _saveButton->setFixedHeight(52);
@@ -87,7 +87,7 @@ PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent) : QWidget(par
     body->addWidget(_saveButton);
     body->addSpacing(12);
 
-    _cancelButton = makeButton(QStringLiteral("Cancelar y salir"), QStringLiteral("greyText"), QString(), card);
+    _cancelButton = makeButton(QStringLiteral("Cancelar y salir"), StyleRole::GreyText, QString(), card);
     _cancelButton->setObjectName(QStringLiteral("cancelarSalirButton"));
     body->addWidget(_cancelButton, 0, Qt::AlignHCenter);
 

@@ -163,7 +163,7 @@ QWidget* makeEmptyState(const QString& iconName, const QString& text, QPushButto
     column->setSpacing(16);
     column->addStretch(1);
     column->addWidget(makeIconLabel(iconName, QColor(0xBDBDBD), 72, holder), 0, Qt::AlignHCenter);
-    QLabel* label = makeLabel(text, QStringLiteral("muted"), holder);
+    QLabel* label = makeLabel(text, StyleRole::Muted, holder);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("font-size: 16px;"));
@@ -179,7 +179,7 @@ QWidget* makeEmptyState(const QString& iconName, const QString& text, QPushButto
 
 QFrame* makeListHeader(QLabel* title, QPushButton* action, QWidget* parent) {
     auto* band = new QFrame(parent);
-    setRole(band, QStringLiteral("band"));
+    setRole(band, StyleRole::Band);
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(16, 8, 12, 8);
     row->setSpacing(8);
@@ -219,7 +219,7 @@ QToolButton* makeRowButton(const QString& iconName, const QColor& color, const Q
                            const QString& objectName, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
-    setRole(button, QStringLiteral("icon"));
+    setRole(button, StyleRole::Icon);
     button->setIcon(materialIcon(iconName, color, 22));
     button->setIconSize(QSize(22, 22));
     button->setToolTip(toolTip);
@@ -275,7 +275,7 @@ RecordForm::RecordForm(AppScope& scope, const QString& title, QWidget* parent)
     m_fields->setSpacing(16);
     column->addLayout(m_fields);
     column->addSpacing(32);
-    m_saveButton = makeButton(QStringLiteral("Guardar"), QStringLiteral("primary"), {}, content);
+    m_saveButton = makeButton(QStringLiteral("Guardar"), StyleRole::Primary, {}, content);
     m_saveButton->setObjectName(QStringLiteral("guardarButton"));
     m_saveButton->setProperty("big", true);
     m_saveButton->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));

@@ -32,7 +32,7 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
     : QWidget(parent), _scope(scope), _onFinished(std::move(onFinished)) {
     setObjectName(QStringLiteral("updatePasswordPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setRole(this, QStringLiteral("page"));
+    setRole(this, StyleRole::Page);
     const ThemeData theme = _scope.theme();
 
     auto* card = ElevatedCard::placeCentred(this, 36, kCardMaxWidth, QMargins(16, 16, 16, 16));
@@ -42,11 +42,11 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
     body->addWidget(makeCircleBadge(QStringLiteral("lock_reset"), theme.primary, theme.primaryContainer, 80, 44, card), 0,
                     Qt::AlignHCenter);
     body->addSpacing(20);
-    auto* title = makeLabel(QStringLiteral("Nueva Contraseña"), QStringLiteral("title"), card);
+    auto* title = makeLabel(QStringLiteral("Nueva Contraseña"), StyleRole::Title, card);
     title->setAlignment(Qt::AlignCenter);
     body->addWidget(title);
     body->addSpacing(8);
-    auto* line = makeLabel(QStringLiteral("Ingresa tu nueva contraseña para acceder a tu cuenta."), QStringLiteral("subtitle"), card);
+    auto* line = makeLabel(QStringLiteral("Ingresa tu nueva contraseña para acceder a tu cuenta."), StyleRole::Subtitle, card);
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     body->addWidget(line);
@@ -63,7 +63,7 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
     body->addWidget(_passwordField);
     body->addSpacing(24);
 
-    _updateButton = makeButton(QStringLiteral("Actualizar Contraseña"), QStringLiteral("primary"), QString(), card);
+    _updateButton = makeButton(QStringLiteral("Actualizar Contraseña"), StyleRole::Primary, QString(), card);
     _updateButton->setObjectName(QStringLiteral("updatePasswordButton"));
     _updateButton->setProperty("big", true);
     _updateButton->setFixedHeight(52);
@@ -76,7 +76,7 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
     body->addWidget(_updateButton);
     body->addSpacing(12);
 
-    _cancelButton = makeButton(QStringLiteral("Cancelar y regresar al inicio"), QStringLiteral("greyText"), QString(), card);
+    _cancelButton = makeButton(QStringLiteral("Cancelar y regresar al inicio"), StyleRole::GreyText, QString(), card);
     _cancelButton->setObjectName(QStringLiteral("cancelRecoveryButton"));
     body->addWidget(_cancelButton, 0, Qt::AlignHCenter);
 

@@ -1,6 +1,10 @@
+#include "AppThemeData.h"
 #include "ProviderTestSupport.h"
+#include "StyleRole.h"
 #include "ThemeProvider.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 
 namespace tavoru {
@@ -48,6 +52,25 @@ TEST(AppThemeData, FourteenThemesInPickerOrderEachDerivingItsLook) {
     EXPECT_EQ(data.palette.color(QPalette::Highlight), QColor(0x1A4A7A));
     EXPECT_TRUE(data.styleSheet.contains(QStringLiteral("#1a4a7a")));
     EXPECT_FALSE(data.styleSheet.contains(QLatin1Char('@')));
+}
+
+} // namespace
+} // namespace tavoru
+
+namespace tavoru {
+namespace {
+
+TEST(StyleRoles, TheStyleSheetStylesExactlyTheKnownRoles) {
+    const QString sheet = AppThemeData::all().first().toThemeData().styleSheet;
+    QSet<QString> styled;
+    const QRegularExpression rule(QStringLiteral(R"re(\[role="([^"]*)"\])re"));
+    for (auto match = rule.globalMatch(sheet); match.hasNext();)
+        styled.insert(match.next().captured(1));
+    QSet<QString> known;
+    for (const StyleRole role : allStyleRoles())
+        known.insert(QString(styleRoleName(role)));
+    EXPECT_EQ(styled - known, QSet<QString>()) << "rules for roles no widget can have";
+    EXPECT_EQ(known - styled, QSet<QString>()) << "roles without a rule";
 }
 
 } // namespace
