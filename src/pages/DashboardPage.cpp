@@ -7,12 +7,10 @@
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
-#include "DemoSeederService.h"
 #include "GrupoProvider.h"
 #include "Icons.h"
 #include "Navigator.h"
-#include "PreferencesService.h"
-#include "SyncService.h"
+#include "Services.h"
 #include "TopBar.h"
 #include "Widgets.h"
 
@@ -134,7 +132,8 @@ void DashboardPage::_loadInitialData() {
     }
     // Nothing here at all: a teacher on a new computer gets the cloud copy, a new teacher the demo.
     runTask(
-        this, SyncService::downloadCloudData(), [this](bool downloaded) { _afterDownload(downloaded); },
+        this, scope().services().sync.downloadCloudData(),
+        [this](bool downloaded) { _afterDownload(downloaded); },
         [this](const std::exception_ptr&) { _afterDownload(false); });
 }
 
@@ -153,7 +152,7 @@ void DashboardPage::_afterDownload(bool downloaded) {
         _finishInitialLoad();
     };
     runTask(
-        this, DemoSeederService::seedDemoSchool(), [afterSeed](bool) { afterSeed(); },
+        this, scope().services().demoSeeder.seedDemoSchool(), [afterSeed](bool) { afterSeed(); },
         [afterSeed](const std::exception_ptr&) { afterSeed(); });
 }
 
@@ -166,7 +165,7 @@ void DashboardPage::_finishInitialLoad() {
 void DashboardPage::_loadTrimesterDates(const std::optional<QString>& centroTrabajoId) {
     QString estado = QString(PreferencesService::kDefaultEstado);
     try {
-        estado = PreferencesService::getEstadoMexico();
+        estado = scope().services().preferences.getEstadoMexico();
     } catch (const std::exception& error) {
         logFailure("State of the republic unreadable:", error);
     }
@@ -262,7 +261,7 @@ void DashboardPage::_loadGroupData(const Grupo& grupo) {
 
 void DashboardPage::_loadGreeting() {
     try {
-        _greeting = PreferencesService::getRandomGreeting();
+        _greeting = scope().services().preferences.getRandomGreeting();
     } catch (const std::exception& error) {
         logFailure("Greeting not read:", error);
     }
@@ -277,12 +276,13 @@ void DashboardPage::_setupAutoSync() {
 void DashboardPage::runAutoSync() {
     bool enabled = true;
     try {
-        enabled = PreferencesService::isAutoSyncEnabled();
+        enabled = scope().services().preferences.isAutoSyncEnabled();
     } catch (const std::exception& error) {
         logFailure("Auto-sync setting unreadable:", error);
     }
     if (enabled)
-        runTask(this, SyncService::autoUploadIfNeeded(), [] {}, [](const std::exception_ptr&) {});
+        runTask(
+            this, scope().services().sync.autoUploadIfNeeded(), [] {}, [](const std::exception_ptr&) {});
 }
 
 void DashboardPage::didChangeAppLifecycleState(Qt::ApplicationState state) {

@@ -1,4 +1,5 @@
 // Cloud copy against a real local backend over loopback HTTP.
+#include "SyncService.h"
 #include "Alumno.h"
 #include "Asistencia.h"
 #include "AwaitTask.h"
@@ -9,9 +10,9 @@
 #include "LoggingService.h"
 #include "PreferencesService.h"
 #include "RasgoEvaluacion.h"
+#include "Services.h"
 #include "SessionStore.h"
 #include "SupabaseClient.h"
-#include "SyncService.h"
 #include "TempStore.h"
 
 #include <QTcpServer>
@@ -83,20 +84,16 @@ std::unique_ptr<SupabaseClient> clientFor(const QString& url, const QString& key
 class SyncServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SyncService::resetForTesting();
-        LoggingService::resetForTesting();
         server = std::make_unique<test::LocalBackendProcess>(serverArguments());
-        SupabaseClient::setInstance(clientFor(server->url(), server->anonKey(), temp.dir()));
-        await(SupabaseClient::instance().signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
-        ASSERT_TRUE(SupabaseClient::instance().currentSession().has_value());
-    }
-    void TearDown() override {
-        SupabaseClient::setInstance(nullptr);
-        LoggingService::resetForTesting();
+        client = clientFor(server->url(), server->anonKey(), temp.dir());
+        services = std::make_unique<Services>(store(), *client);
+        await(client->signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
+        ASSERT_TRUE(client->currentSession().has_value());
     }
     virtual QStringList serverArguments() const { return {QStringLiteral("--max-rows"), QStringLiteral("5")}; }
 
     KeyValueStore& store() { return temp.store(); }
+    SyncService& sync() { return services->sync; }
     void storeTeacher() {
         WriteBatch batch;
         batch.setText(QStringLiteral("centros_trabajo"), kCentros);
@@ -120,6 +117,8 @@ protected:
 
     test::TempStore temp;
     std::unique_ptr<test::LocalBackendProcess> server;
+    std::unique_ptr<SupabaseClient> client;
+    std::unique_ptr<Services> services;
 };
 
 // A backend whose alumnos table answers every request with HTTP 500.
@@ -132,15 +131,15 @@ protected:
 
 TEST_F(SyncServiceTest, UploadThenDownloadOnAnotherComputerRestoresEverything) {
     storeTeacher();
-    ASSERT_TRUE(await(SyncService::uploadLocalData()));
-    EXPECT_FALSE(SyncService::isSyncing());
+    ASSERT_TRUE(await(sync().uploadLocalData()));
+    EXPECT_FALSE(sync().isSyncing());
 
     // Another computer: an empty store with a school calendar of its own and a stale state calendar.
     const QByteArray localOnly =
         R"([{"id":"estado-viejo","centro_trabajo_id":null},{"id":"escuela-local","centro_trabajo_id":"c9"}])";
     store().write(WriteBatch().clearAll().setText(QStringLiteral("calendarios_escolares"), localOnly)
                       .setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g-viejo")), "[]"));
-    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    ASSERT_TRUE(await(sync().downloadCloudData()));
 
     // 12 marks come down although the server cuts each select at 5 rows.
     EXPECT_EQ(canonical<Asistencia>(*store().text(QStringLiteral("asistencias"))), asistencias(12));
@@ -160,11 +159,11 @@ TEST_F(SyncServiceTest, UploadThenDownloadOnAnotherComputerRestoresEverything) {
 
 TEST_F(SyncServiceTest, AutomaticUploadOnlyWhenSomethingChanged) {
     storeTeacher();
-    await(SyncService::autoUploadIfNeeded());
-    await(SyncService::autoUploadIfNeeded());
+    await(sync().autoUploadIfNeeded());
+    await(sync().autoUploadIfNeeded());
     store().setText(QStringLiteral("alumnos"), "[]");
-    await(SyncService::autoUploadIfNeeded());
-    const auto logs = PreferencesService::getSyncLogs();
+    await(sync().autoUploadIfNeeded());
+    const auto logs = services->preferences.getSyncLogs();
     ASSERT_EQ(logs.size(), 3);
     EXPECT_TRUE(logs.at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
     EXPECT_TRUE(logs.at(1).endsWith(QStringLiteral("AutoSync Omitido: No hay cambios locales.")));
@@ -175,18 +174,18 @@ TEST_F(SyncServiceTest, AFailingTableStillSendsTheRestAndRecordsNoHashes) {
     storeTeacher();
     // A group row without its required grade: the backend refuses the whole table.
     store().setText(QStringLiteral("grupos"), R"([{"id":"g1","centroTrabajoId":"c1","grupoLetra":"A"}])");
-    EXPECT_FALSE(await(SyncService::uploadLocalData()));
+    EXPECT_FALSE(await(sync().uploadLocalData()));
 
     store().write(WriteBatch().clearAll());
-    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    ASSERT_TRUE(await(sync().downloadCloudData()));
     EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos)
         << "tables after the failing one were sent";
     EXPECT_EQ(*store().text(QStringLiteral("grupos")), QByteArray("[]"));
 
     // No hash was recorded, so the next automatic check uploads again.
     storeTeacher();
-    await(SyncService::autoUploadIfNeeded());
-    EXPECT_TRUE(PreferencesService::getSyncLogs().at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
+    await(sync().autoUploadIfNeeded());
+    EXPECT_TRUE(services->preferences.getSyncLogs().at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
 }
 
 TEST_F(SyncServiceTest, RefusedSchoolCalendarOfAnAdministratorCountsAsSuccess) {
@@ -196,22 +195,22 @@ TEST_F(SyncServiceTest, RefusedSchoolCalendarOfAnAdministratorCountsAsSuccess) {
                    R"("t3_inicio":"2026-04-01","t3_fin":"2026-07-15","eventos_especiales":[],"is_active":true,)"
                    R"("created_at":"2025-08-01T00:00:00.000","user_id":null})");
     storeTeacher();
-    EXPECT_TRUE(await(SyncService::uploadLocalData()));
+    EXPECT_TRUE(await(sync().uploadLocalData()));
 }
 
 TEST_F(SyncServiceTest, BusyFlagKeepsOperationsApart) {
     storeTeacher();
-    auto upload = SyncService::uploadLocalData();
-    EXPECT_TRUE(SyncService::isSyncing());
-    EXPECT_FALSE(await(SyncService::downloadCloudData()));
-    EXPECT_FALSE(await(SyncService::uploadLocalData()));
+    auto upload = sync().uploadLocalData();
+    EXPECT_TRUE(sync().isSyncing());
+    EXPECT_FALSE(await(sync().downloadCloudData()));
+    EXPECT_FALSE(await(sync().uploadLocalData()));
     EXPECT_TRUE(await(std::move(upload)));
-    EXPECT_FALSE(SyncService::isSyncing());
+    EXPECT_FALSE(sync().isSyncing());
 }
 
 TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
     storeTeacher();
-    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+    ASSERT_TRUE(await(sync().uploadLocalData()));
     const auto before = syncedDocuments();
 
     // A server that answers every request with a malformed body, and one that never answers.
@@ -233,11 +232,12 @@ TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
                                QStringLiteral("http://127.0.0.1:1")}) {
         SCOPED_TRACE(url.toStdString());
         // The stored, still fresh session, with a backend that is broken.
-        SupabaseClient::setInstance(clientFor(url, server->anonKey(), temp.dir(), 1500));
-        await(SupabaseClient::instance().restoreSession());
-        ASSERT_TRUE(SupabaseClient::instance().currentSession().has_value());
-        EXPECT_FALSE(await(SyncService::downloadCloudData()));
-        EXPECT_FALSE(SyncService::isSyncing());
+        const std::unique_ptr<SupabaseClient> broken = clientFor(url, server->anonKey(), temp.dir(), 1500);
+        Services brokenServices(store(), *broken);
+        await(broken->restoreSession());
+        ASSERT_TRUE(broken->currentSession().has_value());
+        EXPECT_FALSE(await(brokenServices.sync.downloadCloudData()));
+        EXPECT_FALSE(brokenServices.sync.isSyncing());
         EXPECT_EQ(syncedDocuments(), before);
     }
 }
@@ -245,8 +245,8 @@ TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
 TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndRecordsNothing) {
     storeTeacher();
     const auto before = syncedDocuments();
-    EXPECT_FALSE(await(SyncService::uploadLocalData()));
-    EXPECT_FALSE(SyncService::isSyncing());
+    EXPECT_FALSE(await(sync().uploadLocalData()));
+    EXPECT_FALSE(sync().isSyncing());
     EXPECT_EQ(syncedDocuments(), before);
 
     // Tables before and after the failing one got their rows.
@@ -257,13 +257,13 @@ TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndR
     for (const Sent& sent : {Sent{"centros_trabajo", "c1"}, Sent{"grupos", "g1"}, Sent{"asistencias", "m011"},
                              Sent{"rasgos_evaluacion", "r-g2-0"}, Sent{"calendarios_escolares", "escuela-1"}}) {
         SCOPED_TRACE(sent.table);
-        const QByteArray rows = await(SupabaseClient::instance().selectAll(QString::fromUtf8(sent.table)));
+        const QByteArray rows = await(client->selectAll(QString::fromUtf8(sent.table)));
         EXPECT_TRUE(rows.contains(QByteArray("\"") + sent.id + '"')) << rows.toStdString();
     }
 
     // Nothing was recorded as sent, so the next automatic check uploads again instead of skipping.
-    await(SyncService::autoUploadIfNeeded());
-    const auto logs = PreferencesService::getSyncLogs();
+    await(sync().autoUploadIfNeeded());
+    const auto logs = services->preferences.getSyncLogs();
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(logs.at(0).contains(QStringLiteral("AutoSync Fallida"))) << logs.at(0).toStdString();
     EXPECT_EQ(syncedDocuments(), before);

@@ -55,7 +55,7 @@ TEST(KeyValueStore, KeepsTypesAndListsKeysInByteOrder) {
     EXPECT_FALSE(store.contains(QStringLiteral("zeta")));
 
     // Values survive reopening.
-    KeyValueStore::setInstance(nullptr);
+    temp.close();
     KeyValueStore reopened(temp.storePath());
     EXPECT_EQ(reopened.integer(QStringLiteral("ámbito")), -42);
     EXPECT_EQ(reopened.keys().size(), 3);
@@ -114,7 +114,7 @@ TEST(KeyValueStore, RefusesAFileThatIsNotAStore) {
 // left behind must be one complete version, and values written in one batch must agree.
 TEST(KeyValueStore, KilledWritersLeaveOnlyCompleteValues) {
     test::TempStore temp;
-    KeyValueStore::setInstance(nullptr);
+    temp.close();
 
     QProcess first, second;
     first.start(QStringLiteral(STORE_WRITER_PATH), {temp.storePath(), QStringLiteral("uno")});
