@@ -15,18 +15,25 @@
 
 namespace tavoru::test {
 
-// One window, fresh services and a fresh local backend per test; the backend client talks to it
-// and records the pages it would open in the browser instead of opening them.
+// One window, fresh services and (unless the test needs none) a fresh local backend per test; the
+// backend client talks to it and records the pages it would open in the browser instead of
+// opening them.
 class AuthScreenTest : public ::testing::Test {
 protected:
     static inline const QString kEmail = QStringLiteral("ana@example.com");
     static inline const QString kPassword = QStringLiteral("secreta123");
 
+    // False for tests that never reach the backend: they run without starting a server.
+    virtual bool usesBackend() const { return true; }
+
     void SetUp() override {
-        server = std::make_unique<LocalBackendProcess>();
+        if (usesBackend())
+            server = std::make_unique<LocalBackendProcess>();
         services = std::make_unique<TestServices>([this](SupabaseClient::Options& options) {
-            options.url = QUrl(server->url());
-            options.anonKey = server->anonKey();
+            if (server) {
+                options.url = QUrl(server->url());
+                options.anonKey = server->anonKey();
+            }
             options.openUrl = [this](const QUrl& url) {
                 openedUrls.append(url);
                 return true;
