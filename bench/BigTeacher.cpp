@@ -26,7 +26,7 @@ constexpr int kEvidenciasPorRasgo = 6;
 
 } // namespace
 
-BigTeacher BigTeacher::generate() {
+BigTeacher BigTeacher::generate(KeyValueStore& store) {
     BigTeacher teacher;
     QRandomGenerator random(2026);
     WriteBatch batch;
@@ -91,7 +91,7 @@ BigTeacher BigTeacher::generate() {
     batch.setText(QStringLiteral("asistencias"), recordArrayJson(asistencias));
     batch.setText(QStringLiteral("evidencias_data"), recordArrayJson(evidencias));
     batch.setText(QStringLiteral("calificaciones_data"), recordArrayJson(calificaciones));
-    KeyValueStore::instance().write(batch);
+    store.write(batch);
     teacher.year = 2025;
     teacher.month = 10;
     return teacher;

@@ -2,9 +2,13 @@
 
 #include <QStringList>
 
+namespace tavoru {
+class KeyValueStore;
+}
+
 namespace tavoru::bench {
 
-// Fills the process-wide store with the records of a teacher with a large load: 8 groups of 45
+// Fills `store` with the records of a teacher with a large load: 8 groups of 45
 // students, three school years of daily attendance (≈200 000 marks), 4 traits per formative field,
 // 6 evidences per trait and trimester (≈2 900) and a grade per student and evidence (≈130 000).
 struct BigTeacher {
@@ -14,7 +18,7 @@ struct BigTeacher {
     int year = 0;             // a month with marks: year/month
     int month = 0;
 
-    static BigTeacher generate();
+    static BigTeacher generate(KeyValueStore& store);
 };
 
 } // namespace tavoru::bench

@@ -18,34 +18,36 @@ using namespace tavoru;
 
 namespace {
 
+KeyValueStore& store() {
+    static QTemporaryDir dir;
+    static KeyValueStore store(dir.path() + QStringLiteral("/bench.sqlite"));
+    return store;
+}
+
 bench::BigTeacher& teacher() {
-    static bench::BigTeacher instance = [] {
-        static QTemporaryDir dir;
-        KeyValueStore::setInstance(std::make_unique<KeyValueStore>(dir.path() + QStringLiteral("/bench.sqlite")));
-        return bench::BigTeacher::generate();
-    }();
+    static bench::BigTeacher instance = bench::BigTeacher::generate(store());
     return instance;
 }
 
 void readFloor(benchmark::State& state, const QString& key) {
     teacher();
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeyValueStore::instance().text(key));
+        benchmark::DoNotOptimize(store().text(key));
 }
 
 void writeFloor(benchmark::State& state, const QString& key) {
     teacher();
     // Two texts of different lengths: SQLite skips unchanged pages when a value is rewritten with
     // the same size, which a real save (a changed document) never benefits from.
-    const QByteArray texts[2] = {*KeyValueStore::instance().text(key), *KeyValueStore::instance().text(key) + ' '};
+    const QByteArray texts[2] = {*store().text(key), *store().text(key) + ' '};
     int turn = 0;
     for (auto _ : state)
-        KeyValueStore::instance().setText(key, texts[turn++ % 2]);
+        store().setText(key, texts[turn++ % 2]);
 }
 
 void loadAsistencias(benchmark::State& state, bool cold) {
     const auto& t = teacher();
-    AsistenciaProvider provider;
+    AsistenciaProvider provider(store());
     for (auto _ : state) {
         if (cold)
             DocumentCache::clear();
@@ -56,7 +58,7 @@ void loadAsistencias(benchmark::State& state, bool cold) {
 
 void saveAsistenciasChanges(benchmark::State& state) {
     const auto& t = teacher();
-    AsistenciaProvider provider;
+    AsistenciaProvider provider(store());
     provider.loadAsistencias(t.grupoIds.first(), t.year, t.month);
     // One day of the month for the whole group, each mark replaced by its changed copy.
     const QDate day = provider.asistencias().first().fecha();
@@ -75,7 +77,7 @@ void saveAsistenciasChanges(benchmark::State& state) {
 
 void loadCalificaciones(benchmark::State& state, bool cold) {
     const auto& t = teacher();
-    CalificacionProvider provider;
+    CalificacionProvider provider(store());
     for (auto _ : state) {
         if (cold)
             DocumentCache::clear();
@@ -86,7 +88,7 @@ void loadCalificaciones(benchmark::State& state, bool cold) {
 
 void setCalificacion(benchmark::State& state) {
     const auto& t = teacher();
-    CalificacionProvider provider;
+    CalificacionProvider provider(store());
     provider.loadCalificaciones(t.evidenciaIds);
     double valor = 0;
     for (auto _ : state) {
@@ -97,7 +99,7 @@ void setCalificacion(benchmark::State& state) {
 
 void loadAlumnos(benchmark::State& state, bool cold) {
     const auto& t = teacher();
-    AlumnoProvider provider;
+    AlumnoProvider provider(store());
     for (auto _ : state) {
         if (cold)
             DocumentCache::clear();

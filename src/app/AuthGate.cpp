@@ -6,9 +6,9 @@
 #include "DashboardPage.h"
 #include "LoginPage.h"
 #include "PerfilSetupPage.h"
+#include "Services.h"
 #include "SnackBar.h"
 #include "SupabaseClient.h"
-#include "SyncService.h"
 #include "UpdatePasswordPage.h"
 #include "Widgets.h"
 
@@ -19,16 +19,10 @@ namespace tavoru {
 
 namespace {
 
-const QString kPerfilesTable = QStringLiteral("perfiles_maestros");
-
-QString textOf(const QJsonObject& row, const QString& key, const QString& absent) {
-    const QJsonValue value = row.value(key);
-    return value.isString() ? value.toString() : absent;
-}
-
 // The cloud copy is refreshed once per sign-in, in the background; its outcome goes to the sync log.
-void startUpload(QObject* context) {
-    runTask(context, SyncService::uploadLocalData(), [](bool) {}, [](const std::exception_ptr&) {});
+void startUpload(AppScope& scope) {
+    runTask(
+        &scope, scope.services().sync.uploadLocalData(), [](bool) {}, [](const std::exception_ptr&) {});
 }
 
 } // namespace
@@ -36,15 +30,15 @@ void startUpload(QObject* context) {
 AuthGate::AuthGate(AppScope& scope, QWidget* parent) : QWidget(parent), m_scope(scope), m_layout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("authGate"));
     m_layout->setContentsMargins(0, 0, 0, 0);
-    SupabaseClient& client = SupabaseClient::instance();
+    SupabaseClient& client = m_scope.services().backend;
     connect(&client, &SupabaseClient::authStateChanged, this, &AuthGate::onAuthEvent);
     connect(&client, &SupabaseClient::returnLinkFailed, this, [this](const QString& message, const QString&) {
         m_scope.snackBar().showMessage(message.isEmpty() ? QStringLiteral("No se pudo completar el inicio de sesión")
                                                          : message,
                                        SnackKind::Error);
     });
-    if (const std::optional<AuthUser> user = client.currentUser())
-        startProfileCheck(user->id);
+    if (client.currentUser())
+        startProfileCheck();
     redraw();
 }
 
@@ -54,10 +48,9 @@ void AuthGate::onAuthEvent(AuthEvent event) {
         redraw();
         return;
     }
-    const std::optional<AuthUser> user = SupabaseClient::instance().currentUser();
-    if (user) {
+    if (m_scope.services().backend.currentUser()) {
         if (!m_outcome && !m_checking)
-            startProfileCheck(user->id);
+            startProfileCheck();
         return;
     }
     m_outcome.reset();
@@ -65,25 +58,24 @@ void AuthGate::onAuthEvent(AuthEvent event) {
     redraw();
 }
 
-ProfileCheckOutcome AuthGate::outcomeFromRow(const std::optional<QJsonObject>& row) {
-    const ProfileCheckOutcome outcome = row ? ProfileCheckOutcome::Ready : ProfileCheckOutcome::Missing;
+ProfileCheckOutcome AuthGate::outcomeFromProfile(Services& services, std::optional<PerfilMaestro> perfil) {
+    const ProfileCheckOutcome outcome = perfil ? ProfileCheckOutcome::Ready : ProfileCheckOutcome::Missing;
     try {
-        if (row) {
-            PreferencesService::saveMaestroProfile(textOf(*row, QStringLiteral("nombres"), QString()),
-                                                   textOf(*row, QStringLiteral("apellido_paterno"), QString()),
-                                                   textOf(*row, QStringLiteral("genero"),
-                                                          QString(PreferencesService::kDefaultGenero)));
+        if (perfil) {
+            if (perfil->genero.isEmpty())
+                perfil->genero = QString(PreferencesService::kDefaultGenero);
+            services.profile.storeLocally(*perfil);
         }
-        PreferencesService::saveProfileCheckOutcome(outcome);
+        services.preferences.saveProfileCheckOutcome(outcome);
     } catch (const std::exception& error) {
         qWarning() << "Profile cache not written:" << error.what();
     }
     return outcome;
 }
 
-ProfileCheckOutcome AuthGate::outcomeWhenOffline() {
+ProfileCheckOutcome AuthGate::outcomeWhenOffline(PreferencesService& preferences) {
     try {
-        if (PreferencesService::getProfileCheckOutcome() == ProfileCheckOutcome::Missing)
+        if (preferences.getProfileCheckOutcome() == ProfileCheckOutcome::Missing)
             return ProfileCheckOutcome::Missing;
     } catch (const std::exception& error) {
         qWarning() << "Remembered profile check unreadable:" << error.what();
@@ -91,22 +83,23 @@ ProfileCheckOutcome AuthGate::outcomeWhenOffline() {
     return ProfileCheckOutcome::Ready;
 }
 
-void AuthGate::startProfileCheck(const QString& userId) {
+void AuthGate::startProfileCheck() {
     m_checking = true;
     redraw();
-    const QStringList columns{QStringLiteral("nombres"), QStringLiteral("apellido_paterno"), QStringLiteral("genero")};
     runTask(
-        this, SupabaseClient::instance().selectOne(kPerfilesTable, columns, userId),
-        [this](const std::optional<QJsonObject>& row) { finishProfileCheck(outcomeFromRow(row)); },
+        this, m_scope.services().profile.fetchCurrent(),
+        [this](const std::optional<PerfilMaestro>& perfil) {
+            finishProfileCheck(outcomeFromProfile(m_scope.services(), perfil));
+        },
         [this](const std::exception_ptr& error) {
             qWarning() << "Profile check failed:" << errorText(error);
-            finishProfileCheck(outcomeWhenOffline());
+            finishProfileCheck(outcomeWhenOffline(m_scope.services().preferences));
         });
 }
 
 void AuthGate::finishProfileCheck(ProfileCheckOutcome outcome) {
     if (outcome == ProfileCheckOutcome::Ready)
-        startUpload(&m_scope);
+        startUpload(m_scope);
     m_outcome = outcome;
     m_checking = false;
     redraw();
@@ -115,7 +108,7 @@ void AuthGate::finishProfileCheck(ProfileCheckOutcome outcome) {
 AuthGate::View AuthGate::wantedView() const {
     if (m_recovery)
         return View::UpdatePassword;
-    if (!SupabaseClient::instance().currentSession())
+    if (!m_scope.services().backend.currentSession())
         return View::Login;
     if (m_checking || !m_outcome)
         return View::Busy;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AuthTypes.h"
+#include "PerfilMaestro.h"
 #include "PreferencesService.h"
 
-#include <QJsonObject>
 #include <QWidget>
 
 #include <optional>
@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace tavoru {
 
 class AppScope;
+struct Services;
 
 // The first screen: decides from the backend session and the teacher's profile whether to show
 // the new-password screen, the sign-in page, a busy screen, the profile set-up or the dashboard.
@@ -26,15 +27,15 @@ public:
     View currentView() const { return m_view; }
     QWidget* currentPage() const { return m_page; }
 
-    // What a finished profile check concludes from the row read (none when there is no row):
+    // What a finished profile check concludes from the profile read (none when there is no row):
     // caches the profile it found and remembers the outcome.
-    static ProfileCheckOutcome outcomeFromRow(const std::optional<QJsonObject>& row);
+    static ProfileCheckOutcome outcomeFromProfile(Services& services, std::optional<PerfilMaestro> perfil);
     // What a failed profile check concludes: the remembered outcome, else ready.
-    static ProfileCheckOutcome outcomeWhenOffline();
+    static ProfileCheckOutcome outcomeWhenOffline(PreferencesService& preferences);
 
 private:
     void onAuthEvent(AuthEvent event);
-    void startProfileCheck(const QString& userId);
+    void startProfileCheck();
     void finishProfileCheck(ProfileCheckOutcome outcome);
     View wantedView() const;
     void redraw();

@@ -6,6 +6,7 @@
 #include "EnvFile.h"
 #include "KeyValueStore.h"
 #include "LoggingService.h"
+#include "Services.h"
 #include "SessionStore.h"
 #include "SingleInstance.h"
 #include "SupabaseClient.h"
@@ -31,7 +32,7 @@ void printLine(const QString& text) {
 }
 
 // Start-up waits for the stored sign-in to be restored before the first screen decides anything.
-void restoreSessionAndWait() {
+void restoreSessionAndWait(SupabaseClient& backend) {
     QEventLoop loop;
     bool done = false;
     // Without a stored session the task ends at once, before the loop would start.
@@ -39,7 +40,7 @@ void restoreSessionAndWait() {
         done = true;
         loop.quit();
     };
-    runTask(&loop, SupabaseClient::instance().restoreSession(), finish, [finish](const std::exception_ptr& error) {
+    runTask(&loop, backend.restoreSession(), finish, [finish](const std::exception_ptr& error) {
         printLine(QStringLiteral("No se pudo restaurar la sesión: %1").arg(errorText(error)));
         finish();
     });
@@ -47,9 +48,9 @@ void restoreSessionAndWait() {
         loop.exec();
 }
 
-void handleLinks(const QStringList& links) {
+void handleLinks(SupabaseClient& backend, const QStringList& links) {
     for (const QString& link : links) {
-        if (!SupabaseClient::instance().handleDeepLink(QUrl(link)))
+        if (!backend.handleDeepLink(QUrl(link)))
             printLine(QStringLiteral("Enlace de retorno rechazado: %1").arg(QUrl(link).toDisplayString(QUrl::RemoveQuery)));
     }
 }
@@ -77,8 +78,9 @@ int startTavoru(TavoruApplication& app) {
         return 1;
     }
 
+    std::unique_ptr<KeyValueStore> store;
     try {
-        KeyValueStore::setInstance(std::make_unique<KeyValueStore>(storeFilePath()));
+        store = std::make_unique<KeyValueStore>(storeFilePath());
     } catch (const std::exception& error) {
         const QString text = QStringLiteral("No se pudo abrir el almacén local: %1").arg(QString::fromUtf8(error.what()));
         printLine(text);
@@ -86,41 +88,47 @@ int startTavoru(TavoruApplication& app) {
         return 1;
     }
 
+    std::unique_ptr<SupabaseClient> backend;
     try {
         SupabaseClient::Options options;
         options.url = settings->url;
         options.anonKey = settings->anonKey;
         options.sessionStore = makeDefaultSessionStore(dataDir());
         options.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-        SupabaseClient::setInstance(std::make_unique<SupabaseClient>(std::move(options)));
+        backend = std::make_unique<SupabaseClient>(std::move(options));
     } catch (const std::exception& error) {
         printLine(QStringLiteral("No se pudo iniciar el cliente del backend: %1").arg(QString::fromUtf8(error.what())));
         return 1;
     }
-    restoreSessionAndWait();
+    restoreSessionAndWait(*backend);
 
-    LoggingService::init();
+    // Everything the screens use lives here, for the whole run; the window below goes first.
+    Services services(*store, *backend);
+    services.logging.init();
+    app.setLogging(&services.logging);
 
     if (!instance.listen())
         printLine(QStringLiteral("Aviso: otra ejecución no podrá entregar enlaces a esta ventana."));
 
-    RestartWrapper window(std::make_shared<DialogService>());
+    RestartWrapper window(services, std::make_shared<DialogService>());
     window.setWindowTitle(QStringLiteral("Tavoru"));
     window.setMinimumSize(kMinimumWindowSize);
-    window.resize(initialWindowSize(primaryDisplaySize));
+    window.resize(initialWindowSize(primaryDisplaySize, services.logging));
     centre(window);
-    QObject::connect(&instance, &SingleInstance::activated, &window, [&window](const QStringList& received) {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-        handleLinks(received);
-    });
+    SupabaseClient& client = *backend;
+    QObject::connect(&instance, &SingleInstance::activated, &window,
+                     [&window, &client](const QStringList& received) {
+                         window.showNormal();
+                         window.raise();
+                         window.activateWindow();
+                         handleLinks(client, received);
+                     });
     window.show();
     window.raise();
     window.activateWindow();
-    QTimer::singleShot(0, &window, [links] { handleLinks(links); });
+    QTimer::singleShot(0, &window, [&client, links] { handleLinks(client, links); });
     const int code = app.exec();
-    SupabaseClient::setInstance(nullptr);
+    app.setLogging(nullptr);
     return code;
 }
 

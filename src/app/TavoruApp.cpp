@@ -10,8 +10,9 @@
 
 namespace tavoru {
 
-TavoruApp::TavoruApp(std::shared_ptr<DialogService> dialogs, QWidget* parent)
-    : QWidget(parent), m_shell(new AppShell(std::move(dialogs), this)) {
+TavoruApp::TavoruApp(Services& services, std::shared_ptr<DialogService> dialogs, QWidget* parent)
+    : QWidget(parent)
+    , m_shell(new AppShell(services, std::move(dialogs), this)) {
     setObjectName(QStringLiteral("tavoruApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -22,8 +23,10 @@ TavoruApp::TavoruApp(std::shared_ptr<DialogService> dialogs, QWidget* parent)
     m_shell->navigator().push(new AuthGate(scope));
 }
 
-RestartWrapper::RestartWrapper(std::shared_ptr<DialogService> dialogs, QWidget* parent)
-    : QWidget(parent), m_dialogs(std::move(dialogs)) {
+RestartWrapper::RestartWrapper(Services& services, std::shared_ptr<DialogService> dialogs, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_dialogs(std::move(dialogs)) {
     setObjectName(QStringLiteral("restartWrapper"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -38,7 +41,7 @@ void RestartWrapper::restart() {
         m_app->hide();
         m_app->deleteLater();
     }
-    m_app = new TavoruApp(m_dialogs, this);
+    m_app = new TavoruApp(m_services, m_dialogs, this);
     layout()->addWidget(m_app);
     ++m_generation;
 }

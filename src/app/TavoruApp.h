@@ -8,13 +8,14 @@ namespace tavoru {
 
 class AppShell;
 class DialogService;
+struct Services;
 
 // The root application: one application tree (state holders, navigation stack, messages) whose
 // first screen is the session gate.
 class TavoruApp : public QWidget {
     Q_OBJECT
 public:
-    explicit TavoruApp(std::shared_ptr<DialogService> dialogs, QWidget* parent = nullptr);
+    TavoruApp(Services& services, std::shared_ptr<DialogService> dialogs, QWidget* parent = nullptr);
 
     AppShell& shell() const { return *m_shell; }
 
@@ -27,7 +28,7 @@ private:
 class RestartWrapper : public QWidget {
     Q_OBJECT
 public:
-    explicit RestartWrapper(std::shared_ptr<DialogService> dialogs, QWidget* parent = nullptr);
+    RestartWrapper(Services& services, std::shared_ptr<DialogService> dialogs, QWidget* parent = nullptr);
 
     TavoruApp& app() const { return *m_app; }
     // Counts the trees built so far; a new one is made on every restart.
@@ -38,6 +39,7 @@ public:
     static RestartWrapper* of(QWidget* widget);
 
 private:
+    Services& m_services;
     std::shared_ptr<DialogService> m_dialogs;
     TavoruApp* m_app = nullptr;
     int m_generation = 0;

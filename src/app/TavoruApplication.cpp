@@ -32,7 +32,8 @@ void TavoruApplication::reportInterfaceError(const QString& what, const QObject*
                                 .arg(event ? int(event->type()) : 0);
     std::fprintf(stderr, "Excepción no controlada en la interfaz: %s\n  en %s\n", what.toLocal8Bit().constData(),
                  context.toLocal8Bit().constData());
-    LoggingService::log(QString::fromUtf8(kErrorPrefix) + what, LogLevel::error, what, context);
+    if (m_logging)
+        m_logging->log(QString::fromUtf8(kErrorPrefix) + what, LogLevel::error, what, context);
 }
 
 void TavoruApplication::installSpanishLocale() {

@@ -27,13 +27,13 @@ QSize windowSizeForDisplay(QSize display) {
                  fit(display.height(), 900, kMinimumWindowSize.height()));
 }
 
-QSize initialWindowSize(const std::function<QSize()>& queryDisplay) {
+QSize initialWindowSize(const std::function<QSize()>& queryDisplay, LoggingService& log) {
     try {
         return windowSizeForDisplay(queryDisplay());
     } catch (const std::exception& error) {
         const QString text = QString::fromUtf8(error.what());
-        LoggingService::log(QStringLiteral("Error obteniendo dimensiones de pantalla para ajuste dinámico: ") + text,
-                            LogLevel::warning, text);
+        log.log(QStringLiteral("Error obteniendo dimensiones de pantalla para ajuste dinámico: ") + text,
+                LogLevel::warning, text);
         return kFallbackWindowSize;
     }
 }

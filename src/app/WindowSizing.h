@@ -6,6 +6,8 @@
 
 namespace tavoru {
 
+class LoggingService;
+
 inline constexpr QSize kMinimumWindowSize{800, 600};
 inline constexpr QSize kFallbackWindowSize{1100, 850};
 
@@ -13,8 +15,8 @@ inline constexpr QSize kFallbackWindowSize{1100, 850};
 QSize windowSizeForDisplay(QSize display);
 
 // The window size from `queryDisplay` (which throws when the display cannot be asked); on failure
-// 1100 × 850 and a warning in the log.
-QSize initialWindowSize(const std::function<QSize()>& queryDisplay);
+// 1100 × 850 and a warning in `log`.
+QSize initialWindowSize(const std::function<QSize()>& queryDisplay, LoggingService& log);
 
 // The primary display's full size (not its work area); throws when there is no display.
 QSize primaryDisplaySize();

@@ -62,11 +62,6 @@ constexpr qint64 kRefreshMarginSecs = 60;
 constexpr int kRefreshRetryMs = 30000;
 constexpr int kPageSize = 1000;
 
-std::unique_ptr<SupabaseClient>& globalClient() {
-    static std::unique_ptr<SupabaseClient> client;
-    return client;
-}
-
 QByteArray encode(const QString& value) { return QUrl::toPercentEncoding(value, ",*"); }
 
 // A query string from pairs, every value percent-encoded (QUrlQuery would leave '+' and '/' alone).
@@ -355,16 +350,6 @@ SupabaseClient::SupabaseClient(Options options, QObject* parent) : QObject(paren
 }
 
 SupabaseClient::~SupabaseClient() = default;
-
-SupabaseClient& SupabaseClient::instance() {
-    if (!globalClient())
-        throw BackendError(text("The backend client is not set up"), text("no_client"));
-    return *globalClient();
-}
-
-void SupabaseClient::setInstance(std::unique_ptr<SupabaseClient> client) { globalClient() = std::move(client); }
-
-bool SupabaseClient::hasInstance() { return globalClient() != nullptr; }
 
 QCoro::Task<void> SupabaseClient::restoreSession() {
     std::optional<QByteArray> stored = d->options.sessionStore ? d->options.sessionStore->load() : std::nullopt;

@@ -39,11 +39,6 @@ public:
     explicit SupabaseClient(Options options, QObject* parent = nullptr);
     ~SupabaseClient() override;
 
-    // The process-wide client, set up at start (and replaced by tests).
-    static SupabaseClient& instance();
-    static void setInstance(std::unique_ptr<SupabaseClient> client);
-    static bool hasInstance();
-
     // Reads the stored session (refreshing it when it is about to expire) and emits InitialSession.
     QCoro::Task<void> restoreSession();
     std::optional<Session> currentSession() const;

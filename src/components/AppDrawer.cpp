@@ -1,12 +1,10 @@
 #include "AppDrawer.h"
 
 #include "AppScope.h"
-#include "Async.h"
 #include "Icons.h"
 #include "Navigator.h"
-#include "PreferencesService.h"
-#include "SnackBar.h"
-#include "SupabaseClient.h"
+#include "Services.h"
+#include "SignOut.h"
 #include "Version.h"
 #include "Widgets.h"
 
@@ -63,7 +61,8 @@ AppDrawer::AppDrawer(AppScope& scope, QWidget* screen, QWidget* window)
 
     // The greeting name and the version are read when the drawer opens.
     try {
-        m_greeting->setText(QStringLiteral("¡Hola, %1!").arg(PreferencesService::getMaestroShortName()));
+        m_greeting->setText(
+            QStringLiteral("¡Hola, %1!").arg(m_scope.services().preferences.getMaestroShortName()));
     } catch (const std::exception&) {
         // The fallback greeting stays.
     }
@@ -201,20 +200,8 @@ void AppDrawer::closeThen(std::function<void()> action) {
 void AppDrawer::signOut() {
     close();
     AppScope* scope = &m_scope;
-    try {
-        PreferencesService::clearAllUserData();
-    } catch (const std::exception& error) {
-        // The sign-out must not go on and leave the next teacher another teacher's records.
-        scope->snackBar().showMessage(
-            QStringLiteral("No se pudieron borrar los datos locales: %1").arg(QString::fromUtf8(error.what())),
-            SnackKind::Error);
-        return;
-    }
-    const auto showGate = [scope] {
-        if (QWidget* gate = scope->makeScreen(Route::Gate))
-            scope->navigator().replaceAll(gate);
-    };
-    runTask(scope, SupabaseClient::instance().signOut(), showGate, [showGate](std::exception_ptr) { showGate(); });
+    signOutTeacher(*scope, scope, QStringLiteral("No se pudieron borrar los datos locales: "),
+                   [scope](const std::exception_ptr&) { scope->showGate(); });
 }
 
 void AppDrawer::mousePressEvent(QMouseEvent* event) {

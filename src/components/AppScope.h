@@ -11,35 +11,40 @@
 namespace tavoru {
 
 class DialogService;
+class KeyValueStore;
 class Navigator;
 class SnackBar;
+struct Services;
 
 // Screens that lower layers open without knowing their classes (the drawer's entries, the gate
 // after a sign-out); the application registers how each is made.
 enum class Route { Gate, Schools, VideoLibrary, Settings };
 
-// What every screen of one application tree shares: the state holders (made on first use, once
-// per tree), the navigation stack, the transient messages and the dialogs. Discarding the scope
-// discards every holder with it.
+// What every screen of one application tree shares: the process-wide services (store, backend,
+// sync, log, preferences…), the state holders (made on first use, once per tree), the navigation
+// stack, the transient messages and the dialogs. Discarding the scope discards every holder with it;
+// the services outlive every tree.
 class AppScope : public QObject {
     Q_OBJECT
 public:
-    AppScope(Navigator& navigator, SnackBar& snackBar, std::shared_ptr<DialogService> dialogs,
-             QObject* parent = nullptr);
+    AppScope(Navigator& navigator, SnackBar& snackBar, Services& services,
+             std::shared_ptr<DialogService> dialogs, QObject* parent = nullptr);
     ~AppScope() override;
 
-    // The holder of that type, made with its default repository the first time it is asked for.
+    // The holder of that type, made on the services' store the first time it is asked for.
     template <typename Holder>
     Holder& get() {
         QObject*& slot = m_holders[&Holder::staticMetaObject];
         if (!slot) {
-            auto* holder = new Holder();
+            auto* holder = new Holder(store());
             holder->setParent(this);
             slot = holder;
         }
         return *static_cast<Holder*>(slot);
     }
 
+    Services& services() const { return m_services; }
+    KeyValueStore& store() const;
     Navigator& navigator() const { return m_navigator; }
     SnackBar& snackBar() const { return m_snackBar; }
     DialogService& dialogs() const { return *m_dialogs; }
@@ -50,10 +55,13 @@ public:
     bool hasRoute(Route route) const { return m_routes.contains(route); }
     // A new screen for `route`; nullptr when none is registered.
     QWidget* makeScreen(Route route) const;
+    // Replaces every screen with a new gate, when one is registered.
+    void showGate();
 
 private:
     Navigator& m_navigator;
     SnackBar& m_snackBar;
+    Services& m_services;
     std::shared_ptr<DialogService> m_dialogs;
     QHash<const QMetaObject*, QObject*> m_holders;
     QHash<Route, std::function<QWidget*()>> m_routes;

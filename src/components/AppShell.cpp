@@ -18,14 +18,14 @@ namespace {
 constexpr int kThemeFadeMs = 200;
 }
 
-AppShell::AppShell(std::shared_ptr<DialogService> dialogs, QWidget* parent)
+AppShell::AppShell(Services& services, std::shared_ptr<DialogService> dialogs, QWidget* parent)
     : QWidget(parent), m_navigator(new Navigator(this)), m_snackBar(nullptr), m_scope(nullptr) {
     setObjectName(QStringLiteral("appShell"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
     m_snackBar = new SnackBar(this);
-    m_scope = new AppScope(*m_navigator, *m_snackBar, std::move(dialogs), this);
+    m_scope = new AppScope(*m_navigator, *m_snackBar, services, std::move(dialogs), this);
     applyTheme(false);
     connect(&m_scope->get<ThemeProvider>(), &ThemeProvider::changed, this, [this] { applyTheme(true); });
 }

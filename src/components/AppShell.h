@@ -10,6 +10,7 @@ class AppScope;
 class DialogService;
 class Navigator;
 class SnackBar;
+struct Services;
 
 // The root of one application tree: the navigation stack, the transient messages and the scope
 // that screens share. Applies the current theme to the whole application and re-applies it at
@@ -17,7 +18,7 @@ class SnackBar;
 class AppShell : public QWidget {
     Q_OBJECT
 public:
-    explicit AppShell(std::shared_ptr<DialogService> dialogs, QWidget* parent = nullptr);
+    AppShell(Services& services, std::shared_ptr<DialogService> dialogs, QWidget* parent = nullptr);
     ~AppShell() override;
 
     AppScope& scope() const { return *m_scope; }

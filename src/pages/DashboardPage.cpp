@@ -8,13 +8,11 @@
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
 #include "DashboardSelection.h"
-#include "DemoSeederService.h"
 #include "FlowLayout.h"
 #include "GrupoProvider.h"
 #include "Icons.h"
 #include "Navigator.h"
-#include "PreferencesService.h"
-#include "SyncService.h"
+#include "Services.h"
 #include "TopBar.h"
 #include "Widgets.h"
 
@@ -117,7 +115,8 @@ void DashboardPage::_loadInitialData() {
     }
     // Nothing here at all: a teacher on a new computer gets the cloud copy, a new teacher the demo.
     runTask(
-        this, SyncService::downloadCloudData(), [this](bool downloaded) { _afterDownload(downloaded); },
+        this, scope().services().sync.downloadCloudData(),
+        [this](bool downloaded) { _afterDownload(downloaded); },
         [this](const std::exception_ptr&) { _afterDownload(false); });
 }
 
@@ -136,7 +135,7 @@ void DashboardPage::_afterDownload(bool downloaded) {
         _finishInitialLoad();
     };
     runTask(
-        this, DemoSeederService::seedDemoSchool(), [afterSeed](bool) { afterSeed(); },
+        this, scope().services().demoSeeder.seedDemoSchool(), [afterSeed](bool) { afterSeed(); },
         [afterSeed](const std::exception_ptr&) { afterSeed(); });
 }
 
@@ -149,7 +148,7 @@ void DashboardPage::_finishInitialLoad() {
 void DashboardPage::_loadTrimesterDates(const std::optional<QString>& centroTrabajoId) {
     QString estado = QString(PreferencesService::kDefaultEstado);
     try {
-        estado = PreferencesService::getEstadoMexico();
+        estado = scope().services().preferences.getEstadoMexico();
     } catch (const std::exception& error) {
         logFailure("State of the republic unreadable:", error);
     }
@@ -227,7 +226,7 @@ void DashboardPage::_loadGroupData(const Grupo& grupo) {
 
 void DashboardPage::_loadGreeting() {
     try {
-        _greeting = PreferencesService::getRandomGreeting();
+        _greeting = scope().services().preferences.getRandomGreeting();
     } catch (const std::exception& error) {
         logFailure("Greeting not read:", error);
     }
@@ -242,12 +241,13 @@ void DashboardPage::_setupAutoSync() {
 void DashboardPage::runAutoSync() {
     bool enabled = true;
     try {
-        enabled = PreferencesService::isAutoSyncEnabled();
+        enabled = scope().services().preferences.isAutoSyncEnabled();
     } catch (const std::exception& error) {
         logFailure("Auto-sync setting unreadable:", error);
     }
     if (enabled)
-        runTask(this, SyncService::autoUploadIfNeeded(), [] {}, [](const std::exception_ptr&) {});
+        runTask(
+            this, scope().services().sync.autoUploadIfNeeded(), [] {}, [](const std::exception_ptr&) {});
 }
 
 void DashboardPage::didChangeAppLifecycleState(Qt::ApplicationState state) {

@@ -6,7 +6,7 @@
 #include "DialogService.h"
 #include "IsoDate.h"
 #include "Navigator.h"
-#include "PreferencesService.h"
+#include "Services.h"
 #include "SnackBar.h"
 #include "SupabaseClient.h"
 #include "Widgets.h"
@@ -31,16 +31,6 @@ Q_LOGGING_CATEGORY(lcPerfil, "tavoru.perfil")
 constexpr int kFormMaxWidth = 520;
 constexpr int kFormMargin = 40;
 constexpr int kAvatarRadius = 44;
-
-const QString kTable = QStringLiteral("perfiles_maestros");
-
-// A column's text; an absent or null column gives empty text.
-QString columnText(const QJsonObject& row, QLatin1String column) {
-    const QJsonValue value = row.value(column);
-    if (value.isUndefined() || value.isNull())
-        return {};
-    return value.isString() ? value.toString() : value.toVariant().toString();
-}
 
 } // namespace
 
@@ -146,21 +136,13 @@ void EditarPerfilPage::_setSaving(bool saving) {
 
 void EditarPerfilPage::_loadCurrentProfile() {
     _loadFromCache();
-    const std::optional<AuthUser> user = SupabaseClient::instance().currentUser();
-    if (!user)
-        return;
     runTask(
-        this,
-        SupabaseClient::instance().selectOne(kTable,
-                                             {QStringLiteral("nombres"), QStringLiteral("apellido_paterno"),
-                                              QStringLiteral("apellido_materno"), QStringLiteral("telefono"),
-                                              QStringLiteral("genero"), QStringLiteral("fecha_nacimiento")},
-                                             user->id),
-        [this](const std::optional<QJsonObject>& row) {
-            if (!row)
+        this, scope().services().profile.fetchCurrent(),
+        [this](const std::optional<PerfilMaestro>& perfil) {
+            if (!perfil)
                 return;
             try {
-                _applyBackendRow(*row);
+                _applyBackendProfile(*perfil);
             } catch (...) {
                 qCWarning(lcPerfil).noquote().nospace()
                     << "Error syncing profile from Supabase: " << errorText(std::current_exception());
@@ -174,14 +156,14 @@ void EditarPerfilPage::_loadCurrentProfile() {
 
 void EditarPerfilPage::_loadFromCache() {
     try {
-        _fields.nombres->lineEdit()->setText(PreferencesService::getMaestroFirstName());
-        _fields.paterno->lineEdit()->setText(PreferencesService::getMaestroLastName());
-        _fields.materno->lineEdit()->setText(PreferencesService::getMaestroMaterno());
-        _fields.telefono->lineEdit()->setText(PreferencesService::getMaestroPhone());
-        _genero = PreferencesService::getMaestroGender();
-        const QString birthDate = PreferencesService::getMaestroBirthDate();
-        if (!birthDate.isEmpty())
-            _fechaNacimiento = parseIsoDate(birthDate);
+        const PerfilMaestro perfil = scope().services().profile.loadLocal();
+        _fields.nombres->lineEdit()->setText(perfil.nombres);
+        _fields.paterno->lineEdit()->setText(perfil.apellidoPaterno);
+        _fields.materno->lineEdit()->setText(perfil.apellidoMaterno);
+        _fields.telefono->lineEdit()->setText(perfil.telefono);
+        _genero = perfil.genero;
+        if (!perfil.fechaNacimiento.isEmpty())
+            _fechaNacimiento = parseIsoDate(perfil.fechaNacimiento);
     } catch (...) {
         qCWarning(lcPerfil).noquote().nospace()
             << "The cached profile could not be read: " << errorText(std::current_exception());
@@ -190,21 +172,19 @@ void EditarPerfilPage::_loadFromCache() {
     _setLoading(false);
 }
 
-void EditarPerfilPage::_applyBackendRow(const QJsonObject& row) {
-    _fields.nombres->lineEdit()->setText(columnText(row, QLatin1String("nombres")));
-    _fields.paterno->lineEdit()->setText(columnText(row, QLatin1String("apellido_paterno")));
-    _fields.materno->lineEdit()->setText(columnText(row, QLatin1String("apellido_materno")));
-    _fields.telefono->lineEdit()->setText(columnText(row, QLatin1String("telefono")));
-    const QString genero = columnText(row, QLatin1String("genero"));
-    _genero = genero.isEmpty() ? QString(genero::kFemenino) : genero;
-    const QString fecha = columnText(row, QLatin1String("fecha_nacimiento"));
-    if (const std::optional<QDate> parsed = parseIsoDate(fecha))
+void EditarPerfilPage::_applyBackendProfile(const PerfilMaestro& perfil) {
+    _fields.nombres->lineEdit()->setText(perfil.nombres);
+    _fields.paterno->lineEdit()->setText(perfil.apellidoPaterno);
+    _fields.materno->lineEdit()->setText(perfil.apellidoMaterno);
+    _fields.telefono->lineEdit()->setText(perfil.telefono);
+    _genero = perfil.genero.isEmpty() ? QString(genero::kFemenino) : perfil.genero;
+    if (const std::optional<QDate> parsed = parseIsoDate(perfil.fechaNacimiento))
         _fechaNacimiento = parsed;
     _showProfile();
-    PreferencesService::saveMaestroProfile(_fields.nombres->lineEdit()->text(),
-                                           _fields.paterno->lineEdit()->text().trimmed(), _genero,
-                                           _fields.materno->lineEdit()->text(),
-                                           _fields.telefono->lineEdit()->text(), fecha);
+    PerfilMaestro cached = perfil;
+    cached.apellidoPaterno = perfil.apellidoPaterno.trimmed();
+    cached.genero = _genero;
+    scope().services().profile.storeLocally(cached);
 }
 
 void EditarPerfilPage::_showProfile() {
@@ -230,20 +210,21 @@ void EditarPerfilPage::_guardarCambios() {
         return;
     }
     _setSaving(true);
-    const QString nombres = _fields.nombres->lineEdit()->text().trimmed();
-    const QString paterno = _fields.paterno->lineEdit()->text().trimmed();
-    const QString materno = _fields.materno->lineEdit()->text().trimmed();
-    const QString telefono = _fields.telefono->lineEdit()->text().trimmed();
-    const QString fecha = formatIsoDate(*_fechaNacimiento);
-    const QString genero = _genero;
+    PerfilMaestro perfil;
+    perfil.nombres = _fields.nombres->lineEdit()->text().trimmed();
+    perfil.apellidoPaterno = _fields.paterno->lineEdit()->text().trimmed();
+    perfil.apellidoMaterno = _fields.materno->lineEdit()->text().trimmed();
+    perfil.telefono = _fields.telefono->lineEdit()->text().trimmed();
+    perfil.fechaNacimiento = formatIsoDate(*_fechaNacimiento);
+    perfil.genero = _genero;
 
     // The cache is written even if the teacher has left the screen meanwhile; only the screen's
     // own updates check that it still exists.
     QPointer<EditarPerfilPage> self(this);
     AppScope* appScope = &scope();
-    const auto finish = [self, appScope, nombres, paterno, materno, telefono, fecha, genero] {
+    const auto finish = [self, appScope, perfil] {
         try {
-            PreferencesService::saveMaestroProfile(nombres, paterno, genero, materno, telefono, fecha);
+            appScope->services().profile.storeLocally(perfil);
         } catch (...) {
             if (self) {
                 self->_setSaving(false);
@@ -261,20 +242,14 @@ void EditarPerfilPage::_guardarCambios() {
             appScope->navigator().pop();
     };
 
-    const std::optional<AuthUser> user = SupabaseClient::instance().currentUser();
+    const std::optional<AuthUser> user = appScope->services().backend.currentUser();
     if (!user) {
         finish();
         return;
     }
-    QJsonObject values;
-    values.insert(QStringLiteral("nombres"), nombres);
-    values.insert(QStringLiteral("apellido_paterno"), paterno);
-    values.insert(QStringLiteral("apellido_materno"), materno);
-    values.insert(QStringLiteral("fecha_nacimiento"), fecha);
-    values.insert(QStringLiteral("telefono"), telefono);
-    values.insert(QStringLiteral("genero"), genero);
-    values.insert(QStringLiteral("updated_at"), formatIsoDateTime(QDateTime::currentDateTime()));
-    runTask(appScope, SupabaseClient::instance().update(kTable, values, user->id), finish,
+    PerfilMaestro row = perfil;
+    row.userId = user->id;
+    runTask(appScope, appScope->services().profile.update(row), finish,
             [finish](const std::exception_ptr& error) {
                 // Editing works offline: the backend keeps the old values until a later save.
                 qCWarning(lcPerfil).noquote().nospace() << "Supabase update skipped (offline): " << errorText(error);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "PerfilForm.h"
+#include "PerfilMaestro.h"
 #include "Scaffold.h"
 
 #include <QDate>
-#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -36,7 +36,7 @@ private:
     QWidget* _buildForm();
     void _loadCurrentProfile();
     void _loadFromCache();
-    void _applyBackendRow(const QJsonObject& row);
+    void _applyBackendProfile(const PerfilMaestro& perfil);
     void _showProfile();
     void _seleccionarFecha();
     void _guardarCambios();

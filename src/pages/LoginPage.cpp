@@ -6,6 +6,7 @@
 #include "BusyIndicator.h"
 #include "FormField.h"
 #include "Icons.h"
+#include "Services.h"
 #include "SnackBar.h"
 #include "SupabaseClient.h"
 #include "Widgets.h"
@@ -500,7 +501,7 @@ void LoginPage::_signIn() {
     }
     _setBusy(true);
     runTask(
-        this, SupabaseClient::instance().signInWithPassword(email, password),
+        this, _scope.services().backend.signInWithPassword(email, password),
         [this](const Session&) { _setBusy(false); },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
@@ -517,7 +518,7 @@ void LoginPage::_signUp() {
     }
     _setBusy(true);
     runTask(
-        this, SupabaseClient::instance().signUp(email, password),
+        this, _scope.services().backend.signUp(email, password),
         [this](const std::optional<Session>&) {
             _setBusy(false);
             _scope.snackBar().showMessage(QStringLiteral("Registro exitoso. Revisa la consola de Supabase."),
@@ -537,7 +538,9 @@ void LoginPage::_sendRecoveryMail() {
     }
     _setBusy(true);
     runTask(
-        this, SupabaseClient::instance().resetPasswordForEmail(email, QUrl(QStringLiteral("tavoruapp://reset-callback/"))),
+        this,
+        _scope.services().backend.resetPasswordForEmail(email,
+                                                        QUrl(QStringLiteral("tavoruapp://reset-callback/"))),
         [this] {
             _setBusy(false);
             _scope.snackBar().showMessage(
@@ -553,7 +556,7 @@ void LoginPage::_sendRecoveryMail() {
 void LoginPage::_signInWithGoogle() {
     _setBusy(true);
     runTask(
-        this, SupabaseClient::instance().signInWithGoogle(QUrl(QStringLiteral("tavoruapp://login-callback/"))),
+        this, _scope.services().backend.signInWithGoogle(QUrl(QStringLiteral("tavoruapp://login-callback/"))),
         [this] { _setBusy(false); },
         [this](const std::exception_ptr& error) {
             _setBusy(false);

@@ -2,13 +2,13 @@
 
 #include "AppScope.h"
 #include "Async.h"
-#include "ElevatedCard.h"
 #include "BusyIndicator.h"
-#include "DemoSeederService.h"
 #include "DialogService.h"
+#include "ElevatedCard.h"
 #include "IsoDate.h"
 #include "Navigator.h"
-#include "PreferencesService.h"
+#include "Services.h"
+#include "SignOut.h"
 #include "SnackBar.h"
 #include "SupabaseClient.h"
 #include "Widgets.h"
@@ -147,27 +147,21 @@ void PerfilSetupPage::_guardarPerfil() {
     }
 
     _setSaving(true);
-    const std::optional<AuthUser> user = SupabaseClient::instance().currentUser();
+    Services& services = _scope.services();
+    const std::optional<AuthUser> user = services.backend.currentUser();
     if (!user) {
         _showError(QStringLiteral("Error inesperado: No hay sesión activa."));
         _setSaving(false);
         return;
     }
-    const QString nombres = _fields.nombres->lineEdit()->text().trimmed();
-    const QString paterno = _fields.paterno->lineEdit()->text().trimmed();
-    const QString fecha = formatIsoDate(*_fechaNacimiento);
-    const QString genero = _genero;
-    const QString now = formatIsoDateTime(QDateTime::currentDateTime());
-    QJsonObject row;
-    row.insert(QStringLiteral("user_id"), user->id);
-    row.insert(QStringLiteral("nombres"), nombres);
-    row.insert(QStringLiteral("apellido_paterno"), paterno);
-    row.insert(QStringLiteral("apellido_materno"), _fields.materno->lineEdit()->text().trimmed());
-    row.insert(QStringLiteral("fecha_nacimiento"), fecha);
-    row.insert(QStringLiteral("telefono"), telefono);
-    row.insert(QStringLiteral("genero"), genero);
-    row.insert(QStringLiteral("created_at"), now);
-    row.insert(QStringLiteral("updated_at"), now);
+    PerfilMaestro perfil;
+    perfil.userId = user->id;
+    perfil.nombres = _fields.nombres->lineEdit()->text().trimmed();
+    perfil.apellidoPaterno = _fields.paterno->lineEdit()->text().trimmed();
+    perfil.apellidoMaterno = _fields.materno->lineEdit()->text().trimmed();
+    perfil.fechaNacimiento = formatIsoDate(*_fechaNacimiento);
+    perfil.telefono = telefono;
+    perfil.genero = _genero;
 
     // Once the row exists, the cache and the demo school must follow even if the screen goes
     // away meanwhile, so the continuation hangs on the scope; only the screen's own updates
@@ -181,23 +175,21 @@ void PerfilSetupPage::_guardarPerfil() {
         self->_showError(saveFailureText(error));
     };
     runTask(
-        scope, SupabaseClient::instance().insert(QStringLiteral("perfiles_maestros"), row),
-        [self, scope, fail, nombres, paterno, genero, fecha] {
+        scope, services.profile.insert(perfil),
+        [self, scope, fail, perfil] {
             try {
-                // Names, gender and birth date only; the edit screen fetches the rest from the backend.
-                PreferencesService::saveMaestroProfile(nombres, paterno, genero, QString(), QString(), fecha);
+                scope->services().profile.storeLocally(perfil);
             } catch (...) {
                 fail(std::current_exception());
                 return;
             }
             runTask(
-                scope, DemoSeederService::seedDemoSchool(),
+                scope, scope->services().demoSeeder.seedDemoSchool(),
                 [self, scope](bool) {
                     if (!self)
                         return;
                     self->_setSaving(false);
-                    if (QWidget* gate = scope->makeScreen(Route::Gate))
-                        scope->navigator().replaceAll(gate);
+                    scope->showGate();
                 },
                 fail);
         },
@@ -207,20 +199,17 @@ void PerfilSetupPage::_guardarPerfil() {
 void PerfilSetupPage::_cancelarYSalir() {
     if (_isSaving)
         return;
-    try {
-        PreferencesService::clearAllUserData();
-    } catch (...) {
-        // Signing out over the old teacher's records would hand them to the next account.
-        _showError(saveFailureText(std::current_exception()));
-        return;
-    }
     _cancelButton->setEnabled(false);
-    runTask(
-        this, SupabaseClient::instance().signOut(), [] {},
-        [this](const std::exception_ptr& error) {
+    // On success the gate around this screen follows the sign-out by itself.
+    const bool started = signOutTeacher(
+        _scope, this, QStringLiteral("Error inesperado: "), [this](const std::exception_ptr& error) {
+            if (!error)
+                return;
             qWarning().noquote() << "Sign-out from the profile set-up failed:" << errorText(error);
             _cancelButton->setEnabled(true);
         });
+    if (!started)
+        _cancelButton->setEnabled(true);
 }
 
 } // namespace tavoru

@@ -6,7 +6,8 @@
 #include "BusyIndicator.h"
 #include "FormField.h"
 #include "Icons.h"
-#include "PreferencesService.h"
+#include "Services.h"
+#include "SignOut.h"
 #include "SnackBar.h"
 #include "SupabaseClient.h"
 #include "Widgets.h"
@@ -115,7 +116,7 @@ void UpdatePasswordPage::_updatePassword() {
     }
     _setBusy(true);
     runTask(
-        this, SupabaseClient::instance().updatePassword(password),
+        this, _scope.services().backend.updatePassword(password),
         [this] {
             _setBusy(false);
             _scope.snackBar().showMessage(QStringLiteral("Contraseña actualizada correctamente."), SnackKind::Success);
@@ -133,24 +134,19 @@ void UpdatePasswordPage::_updatePassword() {
 void UpdatePasswordPage::_cancel() {
     if (_isLoading)
         return;
-    try {
-        PreferencesService::clearAllUserData();
-    } catch (const std::exception& error) {
-        // Signing out over the old teacher's records would hand them to the next account.
-        _scope.snackBar().showMessage(QStringLiteral("Error inesperado: ") + QString::fromUtf8(error.what()),
-                                      SnackKind::Error);
-        return;
-    }
     _updateButton->setEnabled(false);
     _cancelButton->setEnabled(false);
-    const auto finish = [this] {
-        if (_onFinished)
-            _onFinished();
-    };
-    runTask(this, SupabaseClient::instance().signOut(), finish, [finish](const std::exception_ptr& error) {
-        qWarning().noquote() << "Sign-out after a cancelled recovery failed:" << errorText(error);
-        finish();
-    });
+    const bool started = signOutTeacher(
+        _scope, this, QStringLiteral("Error inesperado: "), [this](const std::exception_ptr& error) {
+            if (error)
+                qWarning().noquote() << "Sign-out after a cancelled recovery failed:" << errorText(error);
+            if (_onFinished)
+                _onFinished();
+        });
+    if (!started) {
+        _updateButton->setEnabled(true);
+        _cancelButton->setEnabled(true);
+    }
 }
 
 } // namespace tavoru

@@ -4,9 +4,9 @@
 
 namespace tavoru {
 
-AlumnoProvider::AlumnoProvider(std::unique_ptr<LocalAlumnoRepository> repository, QObject* parent)
+AlumnoProvider::AlumnoProvider(KeyValueStore& store, QObject* parent)
     : RecordProvider(parent)
-    , m_repository(std::move(repository)) {}
+    , m_repository(std::make_unique<LocalAlumnoRepository>(store)) {}
 
 void AlumnoProvider::sortAlumnos(QList<Alumno>& alumnos) {
     struct SortKey {

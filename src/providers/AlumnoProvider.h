@@ -11,8 +11,7 @@ namespace tavoru {
 class AlumnoProvider : public RecordProvider {
     Q_OBJECT
 public:
-    explicit AlumnoProvider(std::unique_ptr<LocalAlumnoRepository> repository = std::make_unique<LocalAlumnoRepository>(),
-                            QObject* parent = nullptr);
+    explicit AlumnoProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     const QList<Alumno>& alumnos() const { return m_alumnos; }
 

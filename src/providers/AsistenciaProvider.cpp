@@ -2,9 +2,9 @@
 
 namespace tavoru {
 
-AsistenciaProvider::AsistenciaProvider(std::unique_ptr<LocalAsistenciaRepository> repository, QObject* parent)
+AsistenciaProvider::AsistenciaProvider(KeyValueStore& store, QObject* parent)
     : RecordProvider(parent)
-    , m_repository(std::move(repository)) {}
+    , m_repository(std::make_unique<LocalAsistenciaRepository>(store)) {}
 
 void AsistenciaProvider::loadAsistencias(const QString& grupoId, int year, int month) {
     loading([&] { m_asistencias = m_repository->getAsistenciasPorGrupoMes(grupoId, year, month); });

@@ -12,9 +12,7 @@ namespace tavoru {
 class AsistenciaProvider : public RecordProvider {
     Q_OBJECT
 public:
-    explicit AsistenciaProvider(
-        std::unique_ptr<LocalAsistenciaRepository> repository = std::make_unique<LocalAsistenciaRepository>(),
-        QObject* parent = nullptr);
+    explicit AsistenciaProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     const QList<Asistencia>& asistencias() const { return m_asistencias; }
 

@@ -7,9 +7,9 @@
 
 namespace tavoru {
 
-CalendarioProvider::CalendarioProvider(std::unique_ptr<LocalCalendarioRepository> repository, QObject* parent)
+CalendarioProvider::CalendarioProvider(KeyValueStore& store, QObject* parent)
     : QObject(parent)
-    , m_repository(std::move(repository)) {}
+    , m_repository(std::make_unique<LocalCalendarioRepository>(store)) {}
 
 CalendarioEscolar CalendarioProvider::activeCalendario() const {
     return m_active ? *m_active : CalendarioEscolar::fallback();

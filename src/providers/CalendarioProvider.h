@@ -16,9 +16,7 @@ namespace tavoru {
 class CalendarioProvider : public QObject {
     Q_OBJECT
 public:
-    explicit CalendarioProvider(
-        std::unique_ptr<LocalCalendarioRepository> repository = std::make_unique<LocalCalendarioRepository>(),
-        QObject* parent = nullptr);
+    explicit CalendarioProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     // The active calendar, or a fallback computed now when none is active.
     CalendarioEscolar activeCalendario() const;

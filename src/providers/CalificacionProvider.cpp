@@ -4,10 +4,9 @@
 
 namespace tavoru {
 
-CalificacionProvider::CalificacionProvider(std::unique_ptr<LocalCalificacionRepository> repository,
-                                           QObject* parent)
+CalificacionProvider::CalificacionProvider(KeyValueStore& store, QObject* parent)
     : RecordProvider(parent)
-    , m_repository(std::move(repository)) {}
+    , m_repository(std::make_unique<LocalCalificacionRepository>(store)) {}
 
 void CalificacionProvider::hold(const Calificacion& calificacion) {
     auto evidence = m_calificaciones.find(calificacion.evidenciaId());

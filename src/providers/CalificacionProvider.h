@@ -13,9 +13,7 @@ namespace tavoru {
 class CalificacionProvider : public RecordProvider {
     Q_OBJECT
 public:
-    explicit CalificacionProvider(
-        std::unique_ptr<LocalCalificacionRepository> repository = std::make_unique<LocalCalificacionRepository>(),
-        QObject* parent = nullptr);
+    explicit CalificacionProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     const QHash<QString, QHash<QString, Calificacion>>& calificaciones() const { return m_calificaciones; }
 

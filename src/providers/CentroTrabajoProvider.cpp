@@ -4,10 +4,9 @@
 
 namespace tavoru {
 
-CentroTrabajoProvider::CentroTrabajoProvider(std::unique_ptr<LocalCentroTrabajoRepository> repository,
-                                             QObject* parent)
+CentroTrabajoProvider::CentroTrabajoProvider(KeyValueStore& store, QObject* parent)
     : RecordProvider(parent)
-    , m_repository(std::move(repository)) {
+    , m_repository(std::make_unique<LocalCentroTrabajoRepository>(store)) {
     // Nobody waits for this first load; a screen that needs the schools loads them again.
     try {
         loadCentros();

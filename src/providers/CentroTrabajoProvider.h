@@ -12,9 +12,7 @@ class CentroTrabajoProvider : public RecordProvider {
     Q_OBJECT
 public:
     // Loads the schools at once.
-    explicit CentroTrabajoProvider(std::unique_ptr<LocalCentroTrabajoRepository> repository =
-                                       std::make_unique<LocalCentroTrabajoRepository>(),
-                                   QObject* parent = nullptr);
+    explicit CentroTrabajoProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     const QList<CentroTrabajo>& centros() const { return m_centros; }
 

@@ -5,9 +5,9 @@
 
 namespace tavoru {
 
-EvidenciaProvider::EvidenciaProvider(std::unique_ptr<LocalEvidenciaRepository> repository, QObject* parent)
+EvidenciaProvider::EvidenciaProvider(KeyValueStore& store, QObject* parent)
     : RecordProvider(parent)
-    , m_repository(std::move(repository)) {}
+    , m_repository(std::make_unique<LocalEvidenciaRepository>(store)) {}
 
 void EvidenciaProvider::loadEvidencias(const QString& grupoId, int trimestre) {
     loading([&] { m_evidencias = m_repository->getEvidenciasPorGrupoTrimestre(grupoId, trimestre); });

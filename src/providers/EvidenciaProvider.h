@@ -11,9 +11,7 @@ namespace tavoru {
 class EvidenciaProvider : public RecordProvider {
     Q_OBJECT
 public:
-    explicit EvidenciaProvider(
-        std::unique_ptr<LocalEvidenciaRepository> repository = std::make_unique<LocalEvidenciaRepository>(),
-        QObject* parent = nullptr);
+    explicit EvidenciaProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     const QList<Evidencia>& evidencias() const { return m_evidencias; }
 

@@ -2,9 +2,9 @@
 
 namespace tavoru {
 
-GrupoProvider::GrupoProvider(std::unique_ptr<LocalGrupoRepository> repository, QObject* parent)
+GrupoProvider::GrupoProvider(KeyValueStore& store, QObject* parent)
     : RecordProvider(parent)
-    , m_repository(std::move(repository)) {}
+    , m_repository(std::make_unique<LocalGrupoRepository>(store)) {}
 
 void GrupoProvider::loadGrupos(const QString& centroTrabajoId) {
     loading([&] { m_grupos = m_repository->getGrupos(centroTrabajoId); });

@@ -11,8 +11,7 @@ namespace tavoru {
 class GrupoProvider : public RecordProvider {
     Q_OBJECT
 public:
-    explicit GrupoProvider(std::unique_ptr<LocalGrupoRepository> repository = std::make_unique<LocalGrupoRepository>(),
-                           QObject* parent = nullptr);
+    explicit GrupoProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     const QList<Grupo>& grupos() const { return m_grupos; }
 

@@ -6,10 +6,9 @@
 
 namespace tavoru {
 
-RasgoEvaluacionProvider::RasgoEvaluacionProvider(std::unique_ptr<LocalRasgoEvaluacionRepository> repository,
-                                                 QObject* parent)
+RasgoEvaluacionProvider::RasgoEvaluacionProvider(KeyValueStore& store, QObject* parent)
     : RecordProvider(parent)
-    , m_repository(std::move(repository)) {}
+    , m_repository(std::make_unique<LocalRasgoEvaluacionRepository>(store)) {}
 
 QList<RasgoEvaluacion> RasgoEvaluacionProvider::rasgos() const {
     return filtered<RasgoEvaluacion>(m_loaded, [](const RasgoEvaluacion& r) { return !r.deletedAt(); });

@@ -11,9 +11,7 @@ namespace tavoru {
 class RasgoEvaluacionProvider : public RecordProvider {
     Q_OBJECT
 public:
-    explicit RasgoEvaluacionProvider(std::unique_ptr<LocalRasgoEvaluacionRepository> repository =
-                                         std::make_unique<LocalRasgoEvaluacionRepository>(),
-                                     QObject* parent = nullptr);
+    explicit RasgoEvaluacionProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     // The traits that are not deleted, in loaded order.
     QList<RasgoEvaluacion> rasgos() const;

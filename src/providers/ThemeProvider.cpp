@@ -5,9 +5,11 @@
 
 namespace tavoru {
 
-ThemeProvider::ThemeProvider(QObject* parent) : QObject(parent) {
+ThemeProvider::ThemeProvider(KeyValueStore& store, QObject* parent)
+    : QObject(parent)
+    , m_store(store) {
     try {
-        const std::optional<QByteArray> stored = KeyValueStore::instance().text(kThemeKey);
+        const std::optional<QByteArray> stored = m_store.text(kThemeKey);
         if (!stored)
             return;
         const QString id = QString::fromUtf8(*stored);
@@ -27,7 +29,7 @@ void ThemeProvider::setTheme(const QString& id) {
         return;
     m_id = id;
     Q_EMIT changed();
-    KeyValueStore::instance().setString(kThemeKey, id);
+    m_store.setString(kThemeKey, id);
 }
 
 } // namespace tavoru

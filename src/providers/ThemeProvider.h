@@ -7,6 +7,8 @@
 
 namespace tavoru {
 
+class KeyValueStore;
+
 // The teacher's colour theme, kept under "selected_theme_id".
 class ThemeProvider : public QObject {
     Q_OBJECT
@@ -15,7 +17,7 @@ public:
     static constexpr QLatin1String kDefaultThemeId{"guinda_nem"};
 
     // Reads the stored choice; an unknown or unreadable one leaves the default.
-    explicit ThemeProvider(QObject* parent = nullptr);
+    explicit ThemeProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     const QString& currentThemeId() const { return m_id; }
     const AppThemeData& currentTheme() const { return AppThemeData::byId(m_id); }
@@ -28,6 +30,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    KeyValueStore& m_store;
     QString m_id{kDefaultThemeId};
 };
 

@@ -4,8 +4,8 @@
 
 namespace tavoru {
 
-LocalAlumnoRepository::LocalAlumnoRepository()
-    : m_document(QStringLiteral("alumnos"), UnreadableDocument::ReadsAsEmpty) {}
+LocalAlumnoRepository::LocalAlumnoRepository(KeyValueStore& store)
+    : m_document(store, QStringLiteral("alumnos"), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Alumno> LocalAlumnoRepository::getAlumnos(const QString& grupoId) const {
     return filtered<Alumno>(m_document.read(),

@@ -9,7 +9,7 @@ namespace tavoru {
 // unusable document reads as empty.
 class LocalAlumnoRepository {
 public:
-    LocalAlumnoRepository();
+    explicit LocalAlumnoRepository(KeyValueStore& store);
 
     QList<Alumno> getAlumnos(const QString& grupoId) const;
     void addAlumno(const Alumno& alumno) const;

@@ -6,8 +6,8 @@
 
 namespace tavoru {
 
-LocalAsistenciaRepository::LocalAsistenciaRepository()
-    : m_document(QStringLiteral("asistencias"), UnreadableDocument::ReadsAsEmpty) {}
+LocalAsistenciaRepository::LocalAsistenciaRepository(KeyValueStore& store)
+    : m_document(store, QStringLiteral("asistencias"), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Asistencia> LocalAsistenciaRepository::getAsistenciasPorGrupoMes(const QString& grupoId, int year,
                                                                       int month) const {

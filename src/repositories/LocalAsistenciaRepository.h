@@ -10,7 +10,7 @@ namespace tavoru {
 // Attendance marks, stored under "asistencias". Never deleted; an unusable document reads as empty.
 class LocalAsistenciaRepository {
 public:
-    LocalAsistenciaRepository();
+    explicit LocalAsistenciaRepository(KeyValueStore& store);
 
     QList<Asistencia> getAsistenciasPorGrupoMes(const QString& grupoId, int year, int month) const;
     // Marks whose day lies from the calendar day of `start` to that of `end`, both included.

@@ -4,8 +4,8 @@
 
 namespace tavoru {
 
-LocalCalendarioRepository::LocalCalendarioRepository()
-    : m_document(QStringLiteral("calendarios_escolares"), UnreadableDocument::ReadsAsEmpty) {}
+LocalCalendarioRepository::LocalCalendarioRepository(KeyValueStore& store)
+    : m_document(store, QStringLiteral("calendarios_escolares"), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<CalendarioEscolar> LocalCalendarioRepository::getAllCalendarios() const { return m_document.read(); }
 

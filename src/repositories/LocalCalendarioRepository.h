@@ -11,7 +11,7 @@ namespace tavoru {
 // An unusable document reads as empty.
 class LocalCalendarioRepository {
 public:
-    LocalCalendarioRepository();
+    explicit LocalCalendarioRepository(KeyValueStore& store);
 
     QList<CalendarioEscolar> getAllCalendarios() const;
     // The best active calendar of the school, if any.

@@ -6,8 +6,8 @@
 
 namespace tavoru {
 
-LocalCalificacionRepository::LocalCalificacionRepository()
-    : m_document(QStringLiteral("calificaciones_data"), UnreadableDocument::Fails) {}
+LocalCalificacionRepository::LocalCalificacionRepository(KeyValueStore& store)
+    : m_document(store, QStringLiteral("calificaciones_data"), UnreadableDocument::Fails) {}
 
 QList<Calificacion> LocalCalificacionRepository::getCalificacionesPorEvidencias(const QStringList& evidenciaIds) const {
     const QSet<QString> wanted(evidenciaIds.cbegin(), evidenciaIds.cend());

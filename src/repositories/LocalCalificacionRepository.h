@@ -10,7 +10,7 @@ namespace tavoru {
 // Grades, stored under "calificaciones_data". Never deleted; an unusable document is a failure.
 class LocalCalificacionRepository {
 public:
-    LocalCalificacionRepository();
+    explicit LocalCalificacionRepository(KeyValueStore& store);
 
     QList<Calificacion> getCalificacionesPorEvidencias(const QStringList& evidenciaIds) const;
     void saveCalificacion(const Calificacion& calificacion) const;

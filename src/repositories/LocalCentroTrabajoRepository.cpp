@@ -4,8 +4,8 @@
 
 namespace tavoru {
 
-LocalCentroTrabajoRepository::LocalCentroTrabajoRepository()
-    : m_document(QStringLiteral("centros_trabajo"), UnreadableDocument::ReadsAsEmpty) {}
+LocalCentroTrabajoRepository::LocalCentroTrabajoRepository(KeyValueStore& store)
+    : m_document(store, QStringLiteral("centros_trabajo"), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<CentroTrabajo> LocalCentroTrabajoRepository::getCentros() const {
     return filtered<CentroTrabajo>(m_document.read(), [](const CentroTrabajo& c) { return !c.isDeleted(); });

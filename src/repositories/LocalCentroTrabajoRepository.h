@@ -8,7 +8,7 @@ namespace tavoru {
 // Schools, stored under "centros_trabajo". Deletion is soft; an unusable document reads as empty.
 class LocalCentroTrabajoRepository {
 public:
-    LocalCentroTrabajoRepository();
+    explicit LocalCentroTrabajoRepository(KeyValueStore& store);
 
     QList<CentroTrabajo> getCentros() const;
     void addCentro(const CentroTrabajo& centro) const;

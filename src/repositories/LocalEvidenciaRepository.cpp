@@ -4,8 +4,8 @@
 
 namespace tavoru {
 
-LocalEvidenciaRepository::LocalEvidenciaRepository()
-    : m_document(QStringLiteral("evidencias_data"), UnreadableDocument::Fails) {}
+LocalEvidenciaRepository::LocalEvidenciaRepository(KeyValueStore& store)
+    : m_document(store, QStringLiteral("evidencias_data"), UnreadableDocument::Fails) {}
 
 QList<Evidencia> LocalEvidenciaRepository::getEvidenciasPorGrupoTrimestre(const QString& grupoId,
                                                                          int trimestre) const {

@@ -8,7 +8,7 @@ namespace tavoru {
 // Evidences, stored under "evidencias_data". Deletion is soft; an unusable document is a failure.
 class LocalEvidenciaRepository {
 public:
-    LocalEvidenciaRepository();
+    explicit LocalEvidenciaRepository(KeyValueStore& store);
 
     QList<Evidencia> getEvidenciasPorGrupoTrimestre(const QString& grupoId, int trimestre) const;
     void saveEvidencia(const Evidencia& evidencia) const;

@@ -4,7 +4,8 @@
 
 namespace tavoru {
 
-LocalGrupoRepository::LocalGrupoRepository() : m_document(QStringLiteral("grupos"), UnreadableDocument::ReadsAsEmpty) {}
+LocalGrupoRepository::LocalGrupoRepository(KeyValueStore& store)
+    : m_document(store, QStringLiteral("grupos"), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Grupo> LocalGrupoRepository::getGrupos(const QString& centroTrabajoId) const {
     return filtered<Grupo>(m_document.read(), [&](const Grupo& g) {

@@ -8,7 +8,7 @@ namespace tavoru {
 // Groups, stored under "grupos". Deletion is soft; an unusable document reads as empty.
 class LocalGrupoRepository {
 public:
-    LocalGrupoRepository();
+    explicit LocalGrupoRepository(KeyValueStore& store);
 
     QList<Grupo> getGrupos(const QString& centroTrabajoId) const;
     QList<Grupo> getAllGruposActive() const;

@@ -4,11 +4,9 @@
 
 namespace tavoru {
 
-namespace {
-RecordDocument<RasgoEvaluacion> documentOf(const QString& grupoId) {
-    return RecordDocument<RasgoEvaluacion>(LocalRasgoEvaluacionRepository::keyFor(grupoId), UnreadableDocument::Fails);
+RecordDocument<RasgoEvaluacion> LocalRasgoEvaluacionRepository::documentOf(const QString& grupoId) const {
+    return RecordDocument<RasgoEvaluacion>(m_store, keyFor(grupoId), UnreadableDocument::Fails);
 }
-} // namespace
 
 QString LocalRasgoEvaluacionRepository::keyFor(const QString& grupoId) {
     return QStringLiteral("rasgos_evaluacion_") + grupoId;

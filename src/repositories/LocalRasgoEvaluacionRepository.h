@@ -9,6 +9,9 @@ namespace tavoru {
 // is soft (deletedAt); an unusable document is a failure.
 class LocalRasgoEvaluacionRepository {
 public:
+    explicit LocalRasgoEvaluacionRepository(KeyValueStore& store)
+        : m_store(store) {}
+
     static QString keyFor(const QString& grupoId);
     // Whether `key` is a group's trait document (not a set-aside copy of one).
     static bool isDocumentKey(const QString& key);
@@ -19,6 +22,11 @@ public:
     void saveRasgos(const QList<RasgoEvaluacion>& rasgos) const;
     void saveRasgo(const RasgoEvaluacion& rasgo) const;
     void deleteRasgo(const RasgoEvaluacion& rasgo) const;
+
+private:
+    RecordDocument<RasgoEvaluacion> documentOf(const QString& grupoId) const;
+
+    KeyValueStore& m_store;
 };
 
 } // namespace tavoru

@@ -47,13 +47,16 @@ public:
         qsizetype textSize = 0;
     };
 
-    RecordDocument(QString key, UnreadableDocument policy) : m_key(std::move(key)), m_policy(policy) {}
+    RecordDocument(KeyValueStore& store, QString key, UnreadableDocument policy)
+        : m_store(&store)
+        , m_key(std::move(key))
+        , m_policy(policy) {}
 
     const QString& key() const { return m_key; }
 
     // The stored document, never failing on its content (store failures still throw StoreError).
     Snapshot load() const {
-        const KeyValueStore& store = KeyValueStore::instance();
+        const KeyValueStore& store = *m_store;
         const quint64 revision = store.revision(m_key);
         if (auto cached = DocumentCache::find(store.instanceId(), m_key, revision))
             return *std::static_pointer_cast<const Snapshot>(cached);
@@ -95,7 +98,7 @@ public:
         if (before.unreadable && !before.unreadableText.isEmpty())
             detail::setAsideUnreadable(batch, m_key, before.unreadableText, before.reason);
         batch.setText(m_key, text);
-        KeyValueStore& store = KeyValueStore::instance();
+        KeyValueStore& store = *m_store;
         store.write(batch);
 
         auto snapshot = std::make_shared<Snapshot>();
@@ -140,6 +143,7 @@ private:
         return QByteArray::number(std::get<qint64>(value));
     }
 
+    KeyValueStore* m_store;
     QString m_key;
     UnreadableDocument m_policy;
 };

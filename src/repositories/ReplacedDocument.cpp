@@ -16,32 +16,32 @@ namespace tavoru {
 namespace {
 
 template <typename T>
-void setAsideAs(WriteBatch& batch, const QString& key) {
+void setAsideAs(KeyValueStore& store, WriteBatch& batch, const QString& key) {
     // An empty text holds nothing worth keeping, whatever the kind's policy.
-    const auto snapshot = RecordDocument<T>(key, UnreadableDocument::ReadsAsEmpty).load();
+    const auto snapshot = RecordDocument<T>(store, key, UnreadableDocument::ReadsAsEmpty).load();
     if (snapshot.unreadable && !snapshot.unreadableText.isEmpty())
         detail::setAsideUnreadable(batch, key, snapshot.unreadableText, snapshot.reason);
 }
 
 } // namespace
 
-void setAsideIfUnreadable(WriteBatch& batch, const QString& key) {
+void setAsideIfUnreadable(KeyValueStore& store, WriteBatch& batch, const QString& key) {
     if (key == QLatin1String("centros_trabajo"))
-        setAsideAs<CentroTrabajo>(batch, key);
+        setAsideAs<CentroTrabajo>(store, batch, key);
     else if (key == QLatin1String("grupos"))
-        setAsideAs<Grupo>(batch, key);
+        setAsideAs<Grupo>(store, batch, key);
     else if (key == QLatin1String("alumnos"))
-        setAsideAs<Alumno>(batch, key);
+        setAsideAs<Alumno>(store, batch, key);
     else if (key == QLatin1String("asistencias"))
-        setAsideAs<Asistencia>(batch, key);
+        setAsideAs<Asistencia>(store, batch, key);
     else if (key == QLatin1String("evidencias_data"))
-        setAsideAs<Evidencia>(batch, key);
+        setAsideAs<Evidencia>(store, batch, key);
     else if (key == QLatin1String("calificaciones_data"))
-        setAsideAs<Calificacion>(batch, key);
+        setAsideAs<Calificacion>(store, batch, key);
     else if (key == QLatin1String("calendarios_escolares"))
-        setAsideAs<CalendarioEscolar>(batch, key);
+        setAsideAs<CalendarioEscolar>(store, batch, key);
     else if (LocalRasgoEvaluacionRepository::isDocumentKey(key))
-        setAsideAs<RasgoEvaluacion>(batch, key);
+        setAsideAs<RasgoEvaluacion>(store, batch, key);
 }
 
 } // namespace tavoru

@@ -213,9 +213,10 @@ BackupContents BackupService::parse(const QByteArray& text) {
     return contents;
 }
 
-int BackupService::createBackup(const QString& filePath, const QDateTime& created) {
+int BackupService::createBackup(const KeyValueStore& store, const QString& filePath,
+                                const QDateTime& created) {
     int keyCount = 0;
-    const QByteArray text = writeBackup(KeyValueStore::instance(), created, keyCount);
+    const QByteArray text = writeBackup(store, created, keyCount);
     // A backup holds the same minors' data as the store: readable by the user alone.
     QString error;
     if (!writePrivateFile(filePath, text, &error))
@@ -223,7 +224,7 @@ int BackupService::createBackup(const QString& filePath, const QDateTime& create
     return keyCount;
 }
 
-int BackupService::restoreBackup(const QString& filePath) {
+int BackupService::restoreBackup(KeyValueStore& store, const QString& filePath) {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw BackupError(
@@ -238,7 +239,7 @@ int BackupService::restoreBackup(const QString& filePath) {
     for (const BackupEntry& entry : contents.entries)
         batch.put(entry.key, entry.value);
     try {
-        KeyValueStore::instance().write(batch);
+        store.write(batch);
     } catch (const StoreError& error) {
         throw BackupError(
             QStringLiteral("No se pudo restaurar el respaldo: %1").arg(QString::fromUtf8(error.what())));

@@ -58,12 +58,13 @@ public:
     // Validates the whole text before returning anything. Throws BackupError.
     static BackupContents parse(const QByteArray& text);
 
-    // Writes the backup of the process-wide store to `filePath`, replacing the file atomically.
+    // Writes the backup of `store` to `filePath`, replacing the file atomically.
     // Returns the number of keys. Throws BackupError.
-    static int createBackup(const QString& filePath, const QDateTime& created = QDateTime::currentDateTime());
-    // Replaces the entire contents of the process-wide store with the backup in `filePath`, in one
-    // transaction. Returns the number of keys. Throws BackupError; the store is then unchanged.
-    static int restoreBackup(const QString& filePath);
+    static int createBackup(const KeyValueStore& store, const QString& filePath,
+                            const QDateTime& created = QDateTime::currentDateTime());
+    // Replaces the entire contents of `store` with the backup in `filePath`, in one transaction.
+    // Returns the number of keys. Throws BackupError; the store is then unchanged.
+    static int restoreBackup(KeyValueStore& store, const QString& filePath);
 };
 
 } // namespace tavoru

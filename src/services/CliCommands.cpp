@@ -6,10 +6,9 @@
 #include "DemoSeederService.h"
 #include "EnvFile.h"
 #include "KeyValueStore.h"
-#include "LoggingService.h"
+#include "Services.h"
 #include "SessionStore.h"
 #include "SupabaseClient.h"
-#include "SyncService.h"
 
 #include <QCoro/QCoroTask>
 
@@ -40,10 +39,9 @@ void writeLine(QIODevice& device, const QString& text) {
     device.write((text + QLatin1Char('\n')).toUtf8());
 }
 
-KeyValueStore& openStore() {
-    if (!KeyValueStore::hasInstance())
-        KeyValueStore::setInstance(std::make_unique<KeyValueStore>(storeFilePath()));
-    return KeyValueStore::instance();
+// The store of the data folder, open for one command.
+std::unique_ptr<KeyValueStore> openStore() {
+    return std::make_unique<KeyValueStore>(storeFilePath());
 }
 
 // Runs a task to its end in a local event loop. The guard coroutines hand an exception back instead of
@@ -80,55 +78,40 @@ bool runToEnd(QCoro::Task<bool>&& task) {
     return result;
 }
 
-// The backend client of one `sync` command. A client made here lives only as long as the command, so it
-// never outlives the application object its network manager needs.
-class CommandClient {
-public:
-    CommandClient() = default;
-    CommandClient(const CommandClient&) = delete;
-    CommandClient& operator=(const CommandClient&) = delete;
-    ~CommandClient() {
-        if (m_made)
-            SupabaseClient::setInstance(nullptr);
+// The backend client of one `sync` command, from the .env settings and the session store of the data
+// folder; otherwise why there is none. It lives only as long as the command, so it never outlives the
+// application object its network manager needs.
+std::unique_ptr<SupabaseClient> makeClient(QString& problem) {
+    const std::optional<BackendSettings> settings = loadBackendSettings(&problem);
+    if (!settings)
+        return nullptr;
+    SupabaseClient::Options options;
+    options.url = settings->url;
+    options.anonKey = settings->anonKey;
+    options.sessionStore = makeDefaultSessionStore(dataDir());
+    try {
+        return std::make_unique<SupabaseClient>(std::move(options));
+    } catch (const BackendError& error) {
+        if (error.code() == QLatin1String("insecure_url"))
+            problem = QStringLiteral("SUPABASE_URL debe usar https (http sólo en una dirección local) en %1.")
+                          .arg(locateEnvFile());
+        else
+            problem = QStringLiteral("La configuración de la nube en %1 no es válida: %2")
+                          .arg(locateEnvFile(), error.message());
+        return nullptr;
     }
+}
 
-    // Nothing when the process-wide client is ready; otherwise why it is not.
-    std::optional<QString> setUp() {
-        if (SupabaseClient::hasInstance())
-            return std::nullopt;
-        QString problem;
-        const std::optional<BackendSettings> settings = loadBackendSettings(&problem);
-        if (!settings)
-            return problem;
-        SupabaseClient::Options options;
-        options.url = settings->url;
-        options.anonKey = settings->anonKey;
-        options.sessionStore = makeDefaultSessionStore(dataDir());
-        try {
-            SupabaseClient::setInstance(std::make_unique<SupabaseClient>(std::move(options)));
-        } catch (const BackendError& error) {
-            if (error.code() == QLatin1String("insecure_url"))
-                return QStringLiteral("SUPABASE_URL debe usar https (http sólo en una dirección local) en %1.")
-                    .arg(locateEnvFile());
-            return QStringLiteral("La configuración de la nube en %1 no es válida: %2").arg(locateEnvFile(), error.message());
-        }
-        m_made = true;
-        return std::nullopt;
-    }
-
-private:
-    bool m_made = false;
-};
-
-QString logHint() {
-    const QString file = LoggingService::currentLogFile();
+QString logHint(const LoggingService& logging) {
+    const QString file = logging.currentLogFile();
     return file.isEmpty() ? QString() : QStringLiteral(" Detalles en la bitácora %1.").arg(file);
 }
 
 int runDemo(const QString& command, QIODevice& out, QIODevice& err) {
-    openStore();
+    const std::unique_ptr<KeyValueStore> store = openStore();
+    DemoSeederService seeder(*store);
     if (command == QLatin1String("seed")) {
-        if (!runToEnd(DemoSeederService::seedDemoSchool())) {
+        if (!runToEnd(seeder.seedDemoSchool())) {
             writeLine(err, QStringLiteral("No se pudo crear la escuela de demostración; el almacén no cambió."));
             return kCliFailed;
         }
@@ -136,7 +119,7 @@ int runDemo(const QString& command, QIODevice& out, QIODevice& err) {
         return kCliOk;
     }
     try {
-        runToEnd(DemoSeederService::clearDemoSchool());
+        runToEnd(seeder.clearDemoSchool());
     } catch (const std::exception& error) {
         writeLine(err, QStringLiteral("No se pudo borrar la escuela de demostración; el almacén no cambió: %1")
                            .arg(QString::fromUtf8(error.what())));
@@ -147,13 +130,15 @@ int runDemo(const QString& command, QIODevice& out, QIODevice& err) {
 }
 
 int runSync(const QString& command, QIODevice& out, QIODevice& err) {
-    openStore();
-    CommandClient client;
-    if (const std::optional<QString> problem = client.setUp()) {
-        writeLine(err, *problem);
+    const std::unique_ptr<KeyValueStore> store = openStore();
+    QString problem;
+    const std::unique_ptr<SupabaseClient> client = makeClient(problem);
+    if (!client) {
+        writeLine(err, problem);
         return kCliNoBackend;
     }
-    SupabaseClient& backend = SupabaseClient::instance();
+    SupabaseClient& backend = *client;
+    Services services(*store, backend);
     if (!backend.currentSession())
         runToEnd(backend.restoreSession());
     const std::optional<AuthUser> user = backend.currentUser();
@@ -164,15 +149,17 @@ int runSync(const QString& command, QIODevice& out, QIODevice& err) {
         return kCliNotSignedIn;
     }
     if (command == QLatin1String("upload")) {
-        if (!runToEnd(SyncService::uploadLocalData())) {
-            writeLine(err, QStringLiteral("La subida a la nube no se completó; vuelve a intentarlo.") + logHint());
+        if (!runToEnd(services.sync.uploadLocalData())) {
+            writeLine(err, QStringLiteral("La subida a la nube no se completó; vuelve a intentarlo.") +
+                               logHint(services.logging));
             return kCliFailed;
         }
         writeLine(out, QStringLiteral("Datos locales subidos a la nube (cuenta %1).").arg(user->email));
         return kCliOk;
     }
-    if (!runToEnd(SyncService::downloadCloudData())) {
-        writeLine(err, QStringLiteral("La descarga de la nube falló; los datos locales no cambiaron.") + logHint());
+    if (!runToEnd(services.sync.downloadCloudData())) {
+        writeLine(err, QStringLiteral("La descarga de la nube falló; los datos locales no cambiaron.") +
+                           logHint(services.logging));
         return kCliFailed;
     }
     writeLine(out, QStringLiteral("Datos de la nube descargados al almacén local (cuenta %1).").arg(user->email));
@@ -187,7 +174,7 @@ int usage(QIODevice& err, const QString& problem = {}) {
 }
 
 int printValue(const QString& key, QIODevice& out, QIODevice& err) {
-    const std::optional<StoreValue> value = openStore().value(key);
+    const std::optional<StoreValue> value = openStore()->value(key);
     if (!value) {
         writeLine(err, QStringLiteral("La clave \"%1\" no existe en el almacén.").arg(key));
         return kCliKeyNotFound;
@@ -220,12 +207,12 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
             if (arguments.size() != 3)
                 return usage(err, QStringLiteral("«%1» necesita exactamente un ARCHIVO.").arg(what));
             const QString file = arguments.at(2);
-            openStore();
+            const std::unique_ptr<KeyValueStore> store = openStore();
             if (command == QLatin1String("create")) {
-                const int count = BackupService::createBackup(file);
+                const int count = BackupService::createBackup(*store, file);
                 writeLine(out, QStringLiteral("Respaldo creado en %1 (%2 claves).").arg(file).arg(count));
             } else {
-                const int count = BackupService::restoreBackup(file);
+                const int count = BackupService::restoreBackup(*store, file);
                 writeLine(out,
                           QStringLiteral("Respaldo restaurado desde %1 (%2 claves).").arg(file).arg(count));
             }
@@ -234,7 +221,7 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
         if (what == QLatin1String("store keys")) {
             if (arguments.size() != 2)
                 return usage(err, QStringLiteral("«store keys» no lleva argumentos."));
-            for (const QString& key : openStore().keys())
+            for (const QString& key : openStore()->keys())
                 writeLine(out, key);
             return kCliOk;
         }

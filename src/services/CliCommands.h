@@ -16,10 +16,10 @@ enum CliExitCode : int {
 };
 
 // Runs one tavoru-cli command (`arguments` without the program name), writing results to `out` and
-// Spanish error messages to `err`. Uses the process-wide store, opening the one of the data folder
-// when none is set; `sync` likewise uses the process-wide backend client, or one made from the .env
-// settings and the session store of the data folder for that command only. Waits for the network
-// in a local event loop, so it needs a QCoreApplication. Returns the exit code.
+// Spanish error messages to `err`. Opens the store of the data folder for the command; `sync` makes a
+// backend client from the .env settings and the session store of the data folder for that command
+// only. Waits for the network in a local event loop, so it needs a QCoreApplication. Returns the exit
+// code.
 int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err);
 
 } // namespace tavoru

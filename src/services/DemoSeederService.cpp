@@ -89,11 +89,14 @@ QString utf8(const char* text) {
 // earlier demo school and writing the new one can go to the store as one transaction.
 class PendingDocuments {
 public:
+    explicit PendingDocuments(const KeyValueStore& store)
+        : m_store(store) {}
+
     // The text of `key`, empty when absent. Throws when the stored value is not a text.
     QByteArray text(const QString& key) const {
         if (const auto it = m_changes.find(key); it != m_changes.end())
             return it->second.value_or(QByteArray());
-        const std::optional<StoreValue> stored = KeyValueStore::instance().value(key);
+        const std::optional<StoreValue> stored = m_store.value(key);
         if (!stored)
             return {};
         if (const QByteArray* text = std::get_if<QByteArray>(&*stored))
@@ -118,6 +121,7 @@ public:
     }
 
 private:
+    const KeyValueStore& m_store;
     std::map<QString, std::optional<QByteArray>> m_changes;
 };
 
@@ -339,10 +343,10 @@ QCoro::Task<bool> DemoSeederService::seedDemoSchool(QDateTime now, QRandomGenera
     try {
         // Removing an earlier demo school and writing the new one form one transaction, so a
         // failure leaves the store as it was instead of half a school.
-        PendingDocuments documents;
+        PendingDocuments documents(m_store);
         clearDemoSchoolInto(documents);
         seedInto(documents, now, random ? *random : *QRandomGenerator::global());
-        KeyValueStore::instance().write(documents.batch());
+        m_store.write(documents.batch());
         co_return true;
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral("Error creando la escuela de demostración: ") +
@@ -352,10 +356,10 @@ QCoro::Task<bool> DemoSeederService::seedDemoSchool(QDateTime now, QRandomGenera
 }
 
 QCoro::Task<void> DemoSeederService::clearDemoSchool() {
-    PendingDocuments documents;
+    PendingDocuments documents(m_store);
     clearDemoSchoolInto(documents);
     if (!documents.isEmpty())
-        KeyValueStore::instance().write(documents.batch());
+        m_store.write(documents.batch());
     co_return;
 }
 

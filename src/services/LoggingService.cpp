@@ -23,16 +23,6 @@ namespace tavoru {
 
 namespace {
 
-struct State {
-    QString file; // empty: none chosen
-    bool initialized = false;
-};
-
-State& state() {
-    static State instance;
-    return instance;
-}
-
 constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
 
 class LogFailure : public std::runtime_error {
@@ -80,17 +70,25 @@ void rotateLogs(const QString& directory, const QDateTime& now) {
     }
 }
 
-void writeEntry(const QByteArray& entry) {
-    if (state().file.isEmpty())
+} // namespace
+
+LoggingService::LoggingService(SupabaseClient& backend)
+    : m_backend(backend) {}
+
+LoggingService::~LoggingService() {
+    if (m_initialized)
+        setWarningSink(nullptr);
+}
+
+void LoggingService::writeEntry(const QByteArray& entry) {
+    if (m_file.isEmpty())
         return;
     try {
-        appendToFile(state().file, entry);
+        appendToFile(m_file, entry);
     } catch (const std::exception& error) {
         qCWarning(lcLogging).noquote() << QStringLiteral("Fallo al escribir en log: ") + what(error);
     }
 }
-
-} // namespace
 
 QString LoggingService::levelName(LogLevel level) {
     switch (level) {
@@ -122,7 +120,7 @@ QString LoggingService::logDirectory() {
 }
 
 void LoggingService::init(const QDateTime& now) {
-    if (state().initialized)
+    if (m_initialized)
         return;
     try {
         const QString directory = logDirectory();
@@ -133,11 +131,11 @@ void LoggingService::init(const QDateTime& now) {
         // Opening it now turns an unwritable folder into a failed start, retried at the next entry,
         // instead of a run whose entries are all lost.
         appendToFile(file, QByteArray());
-        state().file = file;
+        m_file = file;
 
         rotateLogs(directory, now);
-        state().initialized = true;
-        setWarningSink([](const QString& message) { LoggingService::log(message, LogLevel::warning); });
+        m_initialized = true;
+        setWarningSink([this](const QString& message) { log(message, LogLevel::warning); });
 
         const QString header = QStringLiteral("=== INICIO DE SESIÓN DE APLICACIÓN - Versión ") +
                                QLatin1String(kAppVersion) + QLatin1Char('+') + QLatin1String(kBuildNumber) +
@@ -161,41 +159,27 @@ void LoggingService::log(const QString& message, LogLevel level, std::optional<Q
 }
 
 QCoro::Task<bool> LoggingService::uploadLogsToSupabase() {
-    const QString file = state().file;
+    const QString file = m_file;
     if (file.isEmpty() || !QFileInfo::exists(file))
         co_return false;
-    if (!SupabaseClient::hasInstance() || !SupabaseClient::instance().currentUser())
+    const std::optional<AuthUser> user = m_backend.currentUser();
+    if (!user)
         co_return false;
-    const QString path = QStringLiteral("error_reports/%1/%2")
-                             .arg(SupabaseClient::instance().currentUser()->id, QFileInfo(file).fileName());
+    const QString path = QStringLiteral("error_reports/%1/%2").arg(user->id, QFileInfo(file).fileName());
     try {
         QFile log(file);
         if (!log.open(QIODevice::ReadOnly))
             throw std::runtime_error(log.errorString().toStdString());
         const QByteArray content = log.readAll();
-        co_await SupabaseClient::instance().upload(QStringLiteral("app_data"), path, content,
-                                                   QStringLiteral("text/plain"));
+        co_await m_backend.upload(QStringLiteral("app_data"), path, content, QStringLiteral("text/plain"));
         log.close();
-        LoggingService::log(QStringLiteral("Log subido exitosamente a la nube: ") + path);
+        this->log(QStringLiteral("Log subido exitosamente a la nube: ") + path);
         co_return true;
     } catch (const std::exception& error) {
-        LoggingService::log(QStringLiteral("Error al subir log a Supabase"), LogLevel::error,
-                            QString::fromUtf8(error.what()));
+        this->log(QStringLiteral("Error al subir log a Supabase"), LogLevel::error,
+                  QString::fromUtf8(error.what()));
         co_return false;
     }
-}
-
-bool LoggingService::isInitialized() {
-    return state().initialized;
-}
-
-QString LoggingService::currentLogFile() {
-    return state().file;
-}
-
-void LoggingService::resetForTesting() {
-    state() = State{};
-    setWarningSink(nullptr);
 }
 
 } // namespace tavoru

@@ -12,12 +12,8 @@ namespace tavoru {
 
 namespace {
 
-KeyValueStore& store() {
-    return KeyValueStore::instance();
-}
-
-QString stringOr(QLatin1String key, const QString& fallback = {}) {
-    return store().string(key).value_or(fallback);
+QString stringOr(const KeyValueStore& store, QLatin1String key, const QString& fallback = {}) {
+    return store.string(key).value_or(fallback);
 }
 
 // The record documents of the local repositories.
@@ -54,8 +50,10 @@ constexpr std::array<const char*, 5> kGreetingsN{
     throw RecordFormatError(std::string("El registro de sincronización guardado (app_sync_logs) ") + problem);
 }
 
-QStringList readSyncLogs() {
-    const std::optional<StoreValue> stored = store().value(PreferencesService::kSyncLogs);
+} // namespace
+
+QStringList PreferencesService::readSyncLogs() const {
+    const std::optional<StoreValue> stored = m_store.value(kSyncLogs);
     if (!stored)
         return {};
     const auto* text = std::get_if<QByteArray>(&*stored);
@@ -80,31 +78,29 @@ QStringList readSyncLogs() {
     return entries;
 }
 
-} // namespace
-
 QString PreferencesService::getMaestroFirstName() {
-    return stringOr(kMaestroNombres);
+    return stringOr(m_store, kMaestroNombres);
 }
 QString PreferencesService::getMaestroLastName() {
-    return stringOr(kMaestroApellidos);
+    return stringOr(m_store, kMaestroApellidos);
 }
 QString PreferencesService::getMaestroMaterno() {
-    return stringOr(kMaestroMaterno);
+    return stringOr(m_store, kMaestroMaterno);
 }
 QString PreferencesService::getMaestroPhone() {
-    return stringOr(kMaestroTelefono);
+    return stringOr(m_store, kMaestroTelefono);
 }
 QString PreferencesService::getMaestroGender() {
-    return stringOr(kMaestroGenero, kDefaultGenero);
+    return stringOr(m_store, kMaestroGenero, kDefaultGenero);
 }
 QString PreferencesService::getMaestroBirthDate() {
-    return stringOr(kMaestroFechaNacimiento);
+    return stringOr(m_store, kMaestroFechaNacimiento);
 }
 QString PreferencesService::getEstadoMexico() {
-    return stringOr(kEstadoRepublica, kDefaultEstado);
+    return stringOr(m_store, kEstadoRepublica, kDefaultEstado);
 }
 bool PreferencesService::isAutoSyncEnabled() {
-    return store().boolean(kAutoSyncEnabled).value_or(true);
+    return m_store.boolean(kAutoSyncEnabled).value_or(true);
 }
 
 void PreferencesService::saveMaestroProfile(const QString& nombres, const QString& apellidoPaterno,
@@ -119,15 +115,15 @@ void PreferencesService::saveMaestroProfile(const QString& nombres, const QStrin
         .setString(kMaestroGenero, genero);
     if (!fechaNacimiento.isEmpty())
         batch.setString(kMaestroFechaNacimiento, fechaNacimiento);
-    store().write(batch);
+    m_store.write(batch);
 }
 
 void PreferencesService::saveEstadoMexico(const QString& estado) {
-    store().setString(kEstadoRepublica, estado);
+    m_store.setString(kEstadoRepublica, estado);
 }
 
 void PreferencesService::setAutoSyncEnabled(bool enabled) {
-    store().setBool(kAutoSyncEnabled, enabled);
+    m_store.setBool(kAutoSyncEnabled, enabled);
 }
 
 QString PreferencesService::getMaestroName() {
@@ -163,7 +159,7 @@ void PreferencesService::addSyncLog(const QString& message, QTime now) {
     for (const QString& entry : entries)
         writer.value(entry);
     writer.endArray();
-    store().setText(kSyncLogs, json);
+    m_store.setText(kSyncLogs, json);
 }
 
 QStringList PreferencesService::getSyncLogs() {
@@ -171,7 +167,7 @@ QStringList PreferencesService::getSyncLogs() {
 }
 
 std::optional<ProfileCheckOutcome> PreferencesService::getProfileCheckOutcome() {
-    const std::optional<QString> stored = store().string(kProfileCheck);
+    const std::optional<QString> stored = m_store.string(kProfileCheck);
     if (stored == kOutcomeMissing)
         return ProfileCheckOutcome::Missing;
     if (stored == kOutcomeReady)
@@ -180,7 +176,7 @@ std::optional<ProfileCheckOutcome> PreferencesService::getProfileCheckOutcome() 
 }
 
 void PreferencesService::saveProfileCheckOutcome(ProfileCheckOutcome outcome) {
-    store().setString(kProfileCheck,
+    m_store.setString(kProfileCheck,
                       outcome == ProfileCheckOutcome::Missing ? kOutcomeMissing : kOutcomeReady);
 }
 
@@ -204,11 +200,11 @@ bool PreferencesService::isUserDataKey(const QString& key) {
 
 void PreferencesService::clearAllUserData() {
     WriteBatch batch;
-    for (const QString& key : store().keys()) {
+    for (const QString& key : m_store.keys()) {
         if (isUserDataKey(key))
             batch.remove(key);
     }
-    store().write(batch);
+    m_store.write(batch);
 }
 
 } // namespace tavoru

@@ -14,12 +14,15 @@ namespace tavoru {
 // Remembered so that an offline start still leads to the right screen.
 enum class ProfileCheckOutcome { Missing, Ready };
 
-// The teacher's personal values, the automatic-sync switch and the sync log, kept in the process-wide
-// key-value store. Stateless: every operation reads or writes the store and returns. Getters give the
+class KeyValueStore;
+
+// The teacher's personal values, the automatic-sync switch and the sync log, kept in the key-value
+// store. Stateless: every operation reads or writes the store and returns. Getters give the
 // documented default for an absent key (or one holding another type); store failures throw StoreError.
 class PreferencesService {
 public:
-    PreferencesService() = delete;
+    explicit PreferencesService(KeyValueStore& store)
+        : m_store(store) {}
 
     static constexpr QLatin1String kMaestroNombres{"maestro_nombres"};
     static constexpr QLatin1String kMaestroApellidos{"maestro_apellidos"};
@@ -37,46 +40,51 @@ public:
     static constexpr QLatin1String kFallbackName{"Maestro(a)"};
     static constexpr int kMaxSyncLogEntries = 50;
 
-    static QString getMaestroFirstName();
-    static QString getMaestroLastName();
-    static QString getMaestroMaterno();
-    static QString getMaestroPhone();
+    QString getMaestroFirstName();
+    QString getMaestroLastName();
+    QString getMaestroMaterno();
+    QString getMaestroPhone();
     // "masculino", "femenino" or "otro" (the default).
-    static QString getMaestroGender();
+    QString getMaestroGender();
     // YYYY-MM-DD, or empty.
-    static QString getMaestroBirthDate();
-    static QString getEstadoMexico();
-    static bool isAutoSyncEnabled();
+    QString getMaestroBirthDate();
+    QString getEstadoMexico();
+    bool isAutoSyncEnabled();
 
     // Writes names, surnames, telephone and gender together; the birth date only when one is given,
     // so an empty one keeps the date stored earlier.
-    static void saveMaestroProfile(const QString& nombres, const QString& apellidoPaterno,
-                                   const QString& genero, const QString& apellidoMaterno = {},
-                                   const QString& telefono = {}, const QString& fechaNacimiento = {});
-    static void saveEstadoMexico(const QString& estado);
-    static void setAutoSyncEnabled(bool enabled);
+    void saveMaestroProfile(const QString& nombres, const QString& apellidoPaterno, const QString& genero,
+                            const QString& apellidoMaterno = {}, const QString& telefono = {},
+                            const QString& fechaNacimiento = {});
+    void saveEstadoMexico(const QString& estado);
+    void setAutoSyncEnabled(bool enabled);
 
     // Names and surname, trimmed at the ends only; "Maestro(a)" when nothing is stored.
-    static QString getMaestroName();
+    QString getMaestroName();
     // First given name and first surname; "Maestro(a)" when nothing is stored.
-    static QString getMaestroShortName();
+    QString getMaestroShortName();
     // A greeting that depends on the gender and changes once a day, with the weekday.
-    static QString getRandomGreeting(QDate today = QDate::currentDate());
+    QString getRandomGreeting(QDate today = QDate::currentDate());
 
     // Prepends "[HH:MM] message" to the sync log, keeping the newest 50 entries. Throws
     // RecordFormatError when the stored log is not a JSON array of texts (it is then left as it is).
-    static void addSyncLog(const QString& message, QTime now = QTime::currentTime());
+    void addSyncLog(const QString& message, QTime now = QTime::currentTime());
     // The sync log, newest first. Throws RecordFormatError like addSyncLog.
-    static QStringList getSyncLogs();
+    QStringList getSyncLogs();
 
-    static std::optional<ProfileCheckOutcome> getProfileCheckOutcome();
-    static void saveProfileCheckOutcome(ProfileCheckOutcome outcome);
+    std::optional<ProfileCheckOutcome> getProfileCheckOutcome();
+    void saveProfileCheckOutcome(ProfileCheckOutcome outcome);
 
     // Removes the teacher's records and personal keys in one transaction; the state of the
     // republic, the settings, the theme and the video cache stay.
-    static void clearAllUserData();
+    void clearAllUserData();
     // Whether clearAllUserData removes `key`.
     static bool isUserDataKey(const QString& key);
+
+private:
+    QStringList readSyncLogs() const;
+
+    KeyValueStore& m_store;
 };
 
 } // namespace tavoru

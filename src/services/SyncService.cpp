@@ -43,17 +43,17 @@ QString tableFor(const QString& key) {
 
 QByteArray hashOf(const QByteArray& text) { return QCryptographicHash::hash(text, QCryptographicHash::Sha256); }
 
-QByteArray storedText(const QString& key) { return KeyValueStore::instance().text(key).value_or(QByteArray()); }
-
-bool signedIn() { return SupabaseClient::hasInstance() && SupabaseClient::instance().currentSession().has_value(); }
-
-QString currentUserId() { return SupabaseClient::instance().currentUser()->id; }
-
 QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 // Clears the busy flag however the operation ends.
-struct BusyGuard {
-    ~BusyGuard() { SyncService::setIsSyncing(false); }
+class BusyGuard {
+public:
+    explicit BusyGuard(SyncService& sync)
+        : m_sync(sync) {}
+    ~BusyGuard() { m_sync.setIsSyncing(false); }
+
+private:
+    SyncService& m_sync;
 };
 
 } // namespace
@@ -63,27 +63,36 @@ void SyncNotifier::setValue(bool value) {
     Q_EMIT changed(value);
 }
 
-SyncNotifier& SyncService::syncingNotifier() {
-    static SyncNotifier notifier;
-    return notifier;
+SyncService::SyncService(KeyValueStore& store, SupabaseClient& backend, PreferencesService& preferences,
+                         LoggingService& logging)
+    : m_store(store)
+    , m_backend(backend)
+    , m_preferences(preferences)
+    , m_logging(logging) {}
+
+QByteArray SyncService::storedText(const QString& key) const {
+    return m_store.text(key).value_or(QByteArray());
 }
 
-QHash<QString, QByteArray>& SyncService::lastPushedJsonHashes() {
-    static QHash<QString, QByteArray> hashes;
-    return hashes;
+bool SyncService::signedIn() const {
+    return m_backend.currentSession().has_value();
 }
 
-bool SyncService::isSyncedKey(const QString& key) { return !tableFor(key).isEmpty(); }
+QString SyncService::currentUserId() const {
+    return m_backend.currentUser()->id;
+}
 
-void SyncService::resetForTesting() { lastPushedJsonHashes().clear(); }
+bool SyncService::isSyncedKey(const QString& key) {
+    return !tableFor(key).isEmpty();
+}
 
 // The coroutines below only test, wait and branch: everything else happens in plain functions.
 // GCC 12 miscompiles some temporaries (initializer lists, QStringLiteral) inside coroutine bodies.
 
-QStringList SyncService::uploadKeys() {
+QStringList SyncService::uploadKeys() const {
     QStringList keys = {QStringLiteral("centros_trabajo"), kCalendarios, QStringLiteral("grupos"),
                         QStringLiteral("alumnos"), QStringLiteral("asistencias")};
-    for (const QString& key : KeyValueStore::instance().keys()) {
+    for (const QString& key : m_store.keys()) {
         if (LocalRasgoEvaluacionRepository::isDocumentKey(key))
             keys.append(key);
     }
@@ -92,7 +101,7 @@ QStringList SyncService::uploadKeys() {
     return keys;
 }
 
-SyncService::PreparedUpload SyncService::prepareUpload(const QString& key, const QString& userId) {
+SyncService::PreparedUpload SyncService::prepareUpload(const QString& key, const QString& userId) const {
     PreparedUpload prepared;
     prepared.table = tableFor(key);
     const QByteArray text = storedText(key);
@@ -117,7 +126,7 @@ SyncService::PreparedUpload SyncService::prepareUpload(const QString& key, const
 }
 
 bool SyncService::noteUploadFailure(const QString& key, const QString& error, const QString& userId) {
-    LoggingService::log(QStringLiteral("Error sincronizando tabla ") + key, LogLevel::error, error);
+    m_logging.log(QStringLiteral("Error sincronizando tabla ") + key, LogLevel::error, error);
     if (error.contains(QStringLiteral("42501")) && key == kCalendarios) {
         qWarning().noquote() << QStringLiteral(
             "⚠️  Sync: RLS en calendarios_escolares — un calendario de escuela ya existe en Supabase con "
@@ -142,7 +151,7 @@ QCoro::Task<bool> SyncService::uploadLocalData() {
     if (isSyncing() || !signedIn())
         co_return false;
     setIsSyncing(true); // before the first wait: tested and set in one step
-    BusyGuard guard;
+    BusyGuard guard(*this);
     const QString userId = currentUserId();
     const QStringList keys = uploadKeys();
     bool result = true;
@@ -158,7 +167,7 @@ QCoro::Task<bool> SyncService::uploadLocalData() {
             continue;
         std::optional<QString> failure;
         try {
-            co_await SupabaseClient::instance().upsert(prepared.table, prepared.rows);
+            co_await m_backend.upsert(prepared.table, prepared.rows);
         } catch (const std::exception& error) {
             failure = errorText(error);
         }
@@ -187,40 +196,40 @@ void SyncService::writeDownload(const QList<QByteArray>& answers) {
     for (qsizetype i = 0; i < map.size(); ++i) {
         const QString& key = map.at(i).first;
         const QList<QByteArray> rows = syncrows::toLocalRows(answers.at(i));
-        setAsideIfUnreadable(batch, key);
+        setAsideIfUnreadable(m_store, batch, key);
         if (key == kCalendarios)
-            batch.setText(key, syncrows::mergeCalendarios(rows, KeyValueStore::instance().text(key)));
+            batch.setText(key, syncrows::mergeCalendarios(rows, m_store.text(key)));
         else
             batch.setText(key, syncrows::arrayOf(rows));
     }
     const auto rasgos = syncrows::groupRasgos(syncrows::toLocalRows(answers.at(map.size())));
-    for (const QString& key : KeyValueStore::instance().keys()) {
+    for (const QString& key : m_store.keys()) {
         if (LocalRasgoEvaluacionRepository::isDocumentKey(key)) {
-            setAsideIfUnreadable(batch, key);
+            setAsideIfUnreadable(m_store, batch, key);
             batch.remove(key);
         }
     }
     for (const auto& [grupoId, array] : rasgos)
         batch.setText(LocalRasgoEvaluacionRepository::keyFor(grupoId), array);
-    KeyValueStore::instance().write(batch);
+    m_store.write(batch);
 }
 
 void SyncService::noteDownloadFailure(const QString& error) {
     qWarning().noquote() << QStringLiteral("Error descargando árbol de la nube: ") + error;
-    LoggingService::log(QStringLiteral("Error descargando árbol de la nube"), LogLevel::error, error);
+    m_logging.log(QStringLiteral("Error descargando árbol de la nube"), LogLevel::error, error);
 }
 
 QCoro::Task<bool> SyncService::downloadCloudData() {
     if (isSyncing() || !signedIn())
         co_return false;
     setIsSyncing(true);
-    BusyGuard guard;
+    BusyGuard guard(*this);
     const QStringList tables = downloadTables();
     QList<QByteArray> answers;
     std::optional<QString> failure;
     try {
         for (const QString& table : tables)
-            answers.append(co_await SupabaseClient::instance().selectAll(table));
+            answers.append(co_await m_backend.selectAll(table));
         writeDownload(answers);
     } catch (const std::exception& error) {
         failure = errorText(error);
@@ -233,7 +242,7 @@ QCoro::Task<bool> SyncService::downloadCloudData() {
 }
 
 bool SyncService::hasLocalChanges() {
-    for (const QString& key : KeyValueStore::instance().keys()) {
+    for (const QString& key : m_store.keys()) {
         if (!isSyncedKey(key))
             continue;
         const auto recorded = lastPushedJsonHashes().constFind(key);
@@ -245,18 +254,18 @@ bool SyncService::hasLocalChanges() {
 
 void SyncService::noteAutoUpload(std::optional<bool> uploaded) {
     if (!uploaded) {
-        PreferencesService::addSyncLog(QStringLiteral("AutoSync Omitido: No hay cambios locales."));
+        m_preferences.addSyncLog(QStringLiteral("AutoSync Omitido: No hay cambios locales."));
     } else if (*uploaded) {
-        PreferencesService::addSyncLog(QStringLiteral("AutoSync Exitosa ✅"));
-        LoggingService::log(QStringLiteral("AutoSync completada con éxito."));
+        m_preferences.addSyncLog(QStringLiteral("AutoSync Exitosa ✅"));
+        m_logging.log(QStringLiteral("AutoSync completada con éxito."));
     } else {
-        PreferencesService::addSyncLog(QStringLiteral("AutoSync Fallida ❌ (Sin internet o error BD)"));
-        LoggingService::log(QStringLiteral("AutoSync falló. Revisar conexión o permisos RLS."), LogLevel::warning);
+        m_preferences.addSyncLog(QStringLiteral("AutoSync Fallida ❌ (Sin internet o error BD)"));
+        m_logging.log(QStringLiteral("AutoSync falló. Revisar conexión o permisos RLS."), LogLevel::warning);
     }
 }
 
 void SyncService::noteAutoUploadStart() {
-    LoggingService::log(QStringLiteral("Iniciando Auto-Upload detectado por cambios en hashes."));
+    m_logging.log(QStringLiteral("Iniciando Auto-Upload detectado por cambios en hashes."));
 }
 
 QCoro::Task<void> SyncService::autoUploadIfNeeded() {

@@ -12,6 +12,11 @@
 
 namespace tavoru {
 
+class KeyValueStore;
+class LoggingService;
+class PreferencesService;
+class SupabaseClient;
+
 // The observable busy flag of the cloud copy, for the sync indicators.
 class SyncNotifier : public QObject {
     Q_OBJECT
@@ -26,25 +31,28 @@ private:
     bool m_value = false;
 };
 
-// Copies the stored record documents to the backend tables and back. One process-wide busy flag
-// keeps an upload and a download from overlapping.
+// Copies the stored record documents to the backend tables and back. One busy flag (the process has
+// one SyncService) keeps an upload and a download from overlapping.
 class SyncService {
 public:
-    static SyncNotifier& syncingNotifier();
-    static bool isSyncing() { return syncingNotifier().value(); }
-    static void setIsSyncing(bool syncing) { syncingNotifier().setValue(syncing); }
+    SyncService(KeyValueStore& store, SupabaseClient& backend, PreferencesService& preferences,
+                LoggingService& logging);
+    SyncService(const SyncService&) = delete;
+    SyncService& operator=(const SyncService&) = delete;
+
+    SyncNotifier& syncingNotifier() { return m_syncing; }
+    bool isSyncing() const { return m_syncing.value(); }
+    void setIsSyncing(bool syncing) { m_syncing.setValue(syncing); }
 
     // True when every synced key was sent (or had nothing to send).
-    static QCoro::Task<bool> uploadLocalData();
+    QCoro::Task<bool> uploadLocalData();
     // True when every table was fetched and written. All keys are written in one transaction at the
     // end, so a failure halfway leaves the local data as it was.
-    static QCoro::Task<bool> downloadCloudData();
+    QCoro::Task<bool> downloadCloudData();
     // Uploads when a synced key's text changed since the last successful upload.
-    static QCoro::Task<void> autoUploadIfNeeded();
+    QCoro::Task<void> autoUploadIfNeeded();
 
     static bool isSyncedKey(const QString& key);
-    // Forgets what was uploaded (the state a new run starts with).
-    static void resetForTesting();
 
 private:
     struct PreparedUpload {
@@ -54,19 +62,30 @@ private:
         std::optional<QString> error;
     };
 
-    static QHash<QString, QByteArray>& lastPushedJsonHashes();
-    static QStringList uploadKeys();
-    static PreparedUpload prepareUpload(const QString& key, const QString& userId);
+    QHash<QString, QByteArray>& lastPushedJsonHashes() { return m_lastPushedJsonHashes; }
+    bool signedIn() const;
+    QString currentUserId() const;
+    QByteArray storedText(const QString& key) const;
+    QStringList uploadKeys() const;
+    PreparedUpload prepareUpload(const QString& key, const QString& userId) const;
     // Logs a key's failure; true when it is the harmless refusal of an administrator's calendar.
-    static bool noteUploadFailure(const QString& key, const QString& error, const QString& userId);
-    static void recordHashes(const QHash<QString, QByteArray>& sent);
+    bool noteUploadFailure(const QString& key, const QString& error, const QString& userId);
+    void recordHashes(const QHash<QString, QByteArray>& sent);
     static QStringList downloadTables();
-    static void writeDownload(const QList<QByteArray>& answers);
-    static void noteDownloadFailure(const QString& error);
-    static bool hasLocalChanges();
+    void writeDownload(const QList<QByteArray>& answers);
+    void noteDownloadFailure(const QString& error);
+    bool hasLocalChanges();
     // No value: nothing changed; otherwise whether the upload succeeded.
-    static void noteAutoUpload(std::optional<bool> uploaded);
-    static void noteAutoUploadStart();
+    void noteAutoUpload(std::optional<bool> uploaded);
+    void noteAutoUploadStart();
+
+    KeyValueStore& m_store;
+    SupabaseClient& m_backend;
+    PreferencesService& m_preferences;
+    LoggingService& m_logging;
+    SyncNotifier m_syncing;
+    // What the last successful upload sent, by key (what this run has uploaded so far).
+    QHash<QString, QByteArray> m_lastPushedJsonHashes;
 };
 
 } // namespace tavoru

@@ -4,7 +4,6 @@
 #include "IsoDate.h"
 #include "KeyValueStore.h"
 #include "LoggingService.h"
-#include "SupabaseClient.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -20,11 +19,6 @@ namespace {
 constexpr qint64 kMsPerHour = 3600LL * 1000;
 constexpr qint64 kMsPerDay = 24 * kMsPerHour;
 
-VideotecaService::Downloader& testDownloader() {
-    static VideotecaService::Downloader downloader;
-    return downloader;
-}
-
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
@@ -33,26 +27,22 @@ void console(const QString& line) {
     qInfo().noquote() << line;
 }
 
-// A store that cannot be opened or read counts as holding nothing: the library must still open.
-std::optional<QByteArray> storedText(const QString& key) {
+} // namespace
+
+VideotecaService::VideotecaService(KeyValueStore& store, LoggingService& logging, Downloader download)
+    : m_store(store)
+    , m_logging(logging)
+    , m_download(std::move(download)) {}
+
+// A store that cannot be read counts as holding nothing: the library must still open.
+std::optional<QByteArray> VideotecaService::storedText(const QString& key) const {
     try {
-        return KeyValueStore::instance().text(key);
+        return m_store.text(key);
     } catch (const std::exception& error) {
         console(QStringLiteral("Error leyendo la caché de la videoteca: ") + errorText(error));
         return std::nullopt;
     }
 }
-
-QCoro::Task<QByteArray> download() {
-    if (const auto& downloader = testDownloader())
-        co_return co_await downloader(QString(VideotecaService::kBucket), QString(VideotecaService::kObject));
-    if (!SupabaseClient::hasInstance())
-        throw BackendError(QStringLiteral("el cliente del backend no está configurado"));
-    co_return co_await SupabaseClient::instance().download(QString(VideotecaService::kBucket),
-                                                           QString(VideotecaService::kObject));
-}
-
-} // namespace
 
 QList<QJsonObject> VideotecaService::_parseData(const QByteArray& text) {
     QJsonParseError parseError;
@@ -73,6 +63,8 @@ QList<QJsonObject> VideotecaService::_parseData(const QByteArray& text) {
 }
 
 QCoro::Task<QList<QJsonObject>> VideotecaService::getVideotecaData(QDateTime now) {
+    const QString bucket(kBucket);
+    const QString object(kObject);
     const std::optional<QByteArray> cache = storedText(QString(kCacheKey));
     const std::optional<QByteArray> stamp = storedText(QString(kLastDownloadKey));
 
@@ -96,19 +88,18 @@ QCoro::Task<QList<QJsonObject>> VideotecaService::getVideotecaData(QDateTime now
     QString failure;
     try {
         console(QStringLiteral("Descargando videoteca desde Supabase Storage..."));
-        const QByteArray text = co_await download();
+        const QByteArray text = co_await m_download(bucket, object);
         // Parsed before storing, so a bad document never replaces a good cache.
         QList<QJsonObject> grades = _parseData(text);
         try {
-            KeyValueStore::instance().write(
-                WriteBatch()
-                    .setText(QString(kCacheKey), text)
-                    .setString(QString(kLastDownloadKey), formatIsoDateTime(now.toLocalTime())));
+            m_store.write(WriteBatch()
+                              .setText(QString(kCacheKey), text)
+                              .setString(QString(kLastDownloadKey), formatIsoDateTime(now.toLocalTime())));
         } catch (const std::exception& error) {
             // A store that cannot keep the copy must not cost the teacher the fresh catalogue.
             console(QStringLiteral("Error guardando caché de videoteca: ") + errorText(error));
         }
-        LoggingService::log(QStringLiteral("Videoteca descargada exitosamente desde Supabase Storage"));
+        m_logging.log(QStringLiteral("Videoteca descargada exitosamente desde Supabase Storage"));
         co_return grades;
     } catch (const std::exception& error) {
         failure = errorText(error);
@@ -132,13 +123,9 @@ QCoro::Task<QList<QJsonObject>> VideotecaService::getVideotecaData(QDateTime now
 }
 
 QCoro::Task<void> VideotecaService::clearCache() {
-    KeyValueStore::instance().write(WriteBatch().remove(QString(kCacheKey)).remove(QString(kLastDownloadKey)));
+    m_store.write(WriteBatch().remove(QString(kCacheKey)).remove(QString(kLastDownloadKey)));
     console(QStringLiteral("Caché de la videoteca borrada exitosamente."));
     co_return;
-}
-
-void VideotecaService::setDownloaderForTesting(Downloader downloader) {
-    testDownloader() = std::move(downloader);
 }
 
 } // namespace tavoru

@@ -10,9 +10,13 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace tavoru {
+
+class KeyValueStore;
+class LoggingService;
 
 // A catalogue text that is not a JSON array of objects.
 class VideotecaFormatError : public std::runtime_error {
@@ -24,8 +28,6 @@ public:
 // store for three days, with an older copy or the built-in catalogue when the network fails.
 class VideotecaService {
 public:
-    VideotecaService() = delete;
-
     static constexpr QLatin1String kCacheKey{"videoteca_cache_v1"};
     static constexpr QLatin1String kLastDownloadKey{"videoteca_last_download_v1"};
     static constexpr QLatin1String kBucket{"videoteca"};
@@ -35,16 +37,23 @@ public:
     // Fetches one storage object (bucket, path); fails by throwing.
     using Downloader = std::function<QCoro::Task<QByteArray>(QString bucket, QString path)>;
 
+    // `download` fetches from the backend's file storage (tests hand in their own).
+    VideotecaService(KeyValueStore& store, LoggingService& logging, Downloader download);
+
     // The grade objects of the catalogue. Never fails: at worst the built-in catalogue.
-    static QCoro::Task<QList<QJsonObject>> getVideotecaData(QDateTime now = QDateTime::currentDateTime());
+    QCoro::Task<QList<QJsonObject>> getVideotecaData(QDateTime now = QDateTime::currentDateTime());
     // Forgets the cached copy and its timestamp, so the next call downloads.
-    static QCoro::Task<void> clearCache();
+    QCoro::Task<void> clearCache();
 
     // The elements of a JSON array of objects. Throws VideotecaFormatError for anything else.
     static QList<QJsonObject> _parseData(const QByteArray& text);
 
-    // Replaces the download through the shared backend client (tests); an empty function restores it.
-    static void setDownloaderForTesting(Downloader downloader);
+private:
+    std::optional<QByteArray> storedText(const QString& key) const;
+
+    KeyValueStore& m_store;
+    LoggingService& m_logging;
+    Downloader m_download;
 };
 
 } // namespace tavoru

@@ -13,11 +13,6 @@ enum ValueType : int { kText = 0, kBool = 1, kInt = 2 };
 // Spare bytes after a text value: simdjson reads up to 64 bytes past the end of its input.
 constexpr qsizetype kTextPadding = 64;
 
-std::unique_ptr<KeyValueStore>& globalStore() {
-    static std::unique_ptr<KeyValueStore> store;
-    return store;
-}
-
 struct StatementReset {
     sqlite3_stmt* statement;
     ~StatementReset() {
@@ -93,16 +88,6 @@ KeyValueStore::~KeyValueStore() {
         sqlite3_finalize(statement);
     sqlite3_close(m_db);
 }
-
-KeyValueStore& KeyValueStore::instance() {
-    if (!globalStore())
-        throw StoreError("El almacén local no está abierto");
-    return *globalStore();
-}
-
-void KeyValueStore::setInstance(std::unique_ptr<KeyValueStore> store) { globalStore() = std::move(store); }
-
-bool KeyValueStore::hasInstance() { return globalStore() != nullptr; }
 
 void KeyValueStore::fail(const QString& what) const {
     throw StoreError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString());

@@ -59,11 +59,6 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // The process-wide store, set up at start (and replaced by tests). Throws StoreError when none is set.
-    static KeyValueStore& instance();
-    static void setInstance(std::unique_ptr<KeyValueStore> store);
-    static bool hasInstance();
-
     QString filePath() const { return m_filePath; }
     // Unique among all stores opened by this process, even after one is closed.
     quint64 instanceId() const { return m_instanceId; }

@@ -1,18 +1,19 @@
 #include "AppDrawer.h"
 #include "AppShell.h"
-#include "SnackBar.h"
 #include "AuthGate.h"
+#include "AwaitTask.h"
 #include "DashboardPage.h"
 #include "DemoSeederService.h"
 #include "GuiTestSupport.h"
 #include "KeyValueStore.h"
 #include "LocalBackendProcess.h"
 #include "PreferencesService.h"
+#include "Services.h"
 #include "SessionStore.h"
+#include "SnackBar.h"
 #include "SupabaseClient.h"
 #include "TavoruApp.h"
 #include "TempStore.h"
-#include "AwaitTask.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -40,27 +41,41 @@ struct SignedInTeacher {
     test::TempStore temp;
     test::LocalBackendProcess server;
     std::shared_ptr<test::FakeDialogs> dialogs = std::make_shared<test::FakeDialogs>();
+    std::unique_ptr<SupabaseClient> client;
+    std::unique_ptr<Services> services;
 
     explicit SignedInTeacher(bool signUp = true) {
         connect(server.url());
         if (signUp)
-            await(SupabaseClient::instance().signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
+            await(client->signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
     }
-    ~SignedInTeacher() { SupabaseClient::setInstance(nullptr); }
 
-    // A new client (as on a new run) for `url`, restoring the stored session.
+    ~SignedInTeacher() { finishSync(); }
+
+    // The upload a sign-in starts in the background must not outlive the services it runs on.
+    void finishSync() {
+        if (services) {
+            EXPECT_TRUE(waitUntil([this] { return !services->sync.isSyncing(); }, 20000));
+        }
+    }
+
+    // A new client and services (as on a new run) for `url`, restoring the stored session.
     void connect(const QString& url) {
-        SupabaseClient::setInstance(clientFor(url, server.anonKey(), temp.dir()));
-        await(SupabaseClient::instance().restoreSession());
+        finishSync();
+        services.reset();
+        client = clientFor(url, server.anonKey(), temp.dir());
+        services = std::make_unique<Services>(temp.store(), *client);
+        await(client->restoreSession());
     }
     void insertProfile() {
-        QJsonObject row{{QStringLiteral("user_id"), SupabaseClient::instance().currentUser()->id},
+        QJsonObject row{{QStringLiteral("user_id"), client->currentUser()->id},
                         {QStringLiteral("nombres"), QStringLiteral("Ana")},
-                        {QStringLiteral("apellido_paterno"), QStringLiteral("López")}};
-        await(SupabaseClient::instance().insert(QStringLiteral("perfiles_maestros"), row));
+                        {QStringLiteral("apellido_paterno"), QStringLiteral("López")},
+                        {QStringLiteral("telefono"), QStringLiteral("5512345678")}};
+        await(client->insert(QStringLiteral("perfiles_maestros"), row));
     }
     std::unique_ptr<RestartWrapper> launch() {
-        auto window = std::make_unique<RestartWrapper>(dialogs);
+        auto window = std::make_unique<RestartWrapper>(*services, dialogs);
         window->resize(1100, 850);
         window->show();
         return window;
@@ -118,12 +133,12 @@ TEST(AppFlow, SignUpThenProfileThenTheDashboardWithTheDemoSchool) {
         << window->app().shell().snackBar().currentText().toStdString() << " view "
         << (gateOf(*window) ? int(gateOf(*window)->currentView()) : -1);
     EXPECT_EQ(dashboardOf(*window)->selectedEscuela()->clave(), QString(DemoSeederService::kClaveDemo));
-    const std::optional<QJsonObject> row = await(SupabaseClient::instance().selectOne(
+    const std::optional<QJsonObject> row = await(teacher.client->selectOne(
         QStringLiteral("perfiles_maestros"), {QStringLiteral("nombres"), QStringLiteral("fecha_nacimiento")},
-        SupabaseClient::instance().currentUser()->id));
+        teacher.client->currentUser()->id));
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->value(QStringLiteral("fecha_nacimiento")).toString(), QStringLiteral("1988-03-05"));
-    EXPECT_EQ(PreferencesService::getMaestroGender(), QStringLiteral("femenino"));
+    EXPECT_EQ(teacher.services->preferences.getMaestroGender(), QStringLiteral("femenino"));
 }
 
 TEST(AppFlow, AProfileRowLeadsToTheDashboardAlsoOfflineOnTheNextRun) {
@@ -134,12 +149,14 @@ TEST(AppFlow, AProfileRowLeadsToTheDashboardAlsoOfflineOnTheNextRun) {
         ASSERT_TRUE(waitUntil([&] { return dashboardReady(*window); }, 20000));
         // The first start with nothing anywhere created the demo school.
         EXPECT_EQ(dashboardOf(*window)->selectedEscuela()->clave(), QString(DemoSeederService::kClaveDemo));
-        EXPECT_EQ(PreferencesService::getMaestroFirstName(), QStringLiteral("Ana"));
-        EXPECT_EQ(PreferencesService::getMaestroGender(), QStringLiteral("otro"));
+        EXPECT_EQ(teacher.services->preferences.getMaestroFirstName(), QStringLiteral("Ana"));
+        EXPECT_EQ(teacher.services->preferences.getMaestroGender(), QStringLiteral("otro"));
+        // The whole row is cached, so the edit screen shows it also without network.
+        EXPECT_EQ(teacher.services->preferences.getMaestroPhone(), QStringLiteral("5512345678"));
     }
     // Next run without network: the remembered outcome decides.
     teacher.connect(QStringLiteral("http://127.0.0.1:1"));
-    ASSERT_TRUE(SupabaseClient::instance().currentSession().has_value());
+    ASSERT_TRUE(teacher.client->currentSession().has_value());
     auto window = teacher.launch();
     ASSERT_NE(gateOf(*window), nullptr);
     EXPECT_EQ(gateOf(*window)->currentView(), AuthGate::View::Busy);
@@ -162,7 +179,7 @@ TEST(AppFlow, SigningOutFromTheDrawerLeavesNoTeacherRecords) {
     teacher.insertProfile();
     auto window = teacher.launch();
     ASSERT_TRUE(waitUntil([&] { return dashboardReady(*window); }, 20000));
-    ASSERT_TRUE(KeyValueStore::instance().text(QStringLiteral("alumnos")).has_value());
+    ASSERT_TRUE(teacher.temp.store().text(QStringLiteral("alumnos")).has_value());
 
     QTest::mouseClick(test::findVisible(window.get(), QStringLiteral("drawerButton")), Qt::LeftButton);
     QWidget* salir = nullptr;
@@ -172,9 +189,9 @@ TEST(AppFlow, SigningOutFromTheDrawerLeavesNoTeacherRecords) {
         AuthGate* gate = gateOf(*window);
         return gate && gate->currentView() == AuthGate::View::Login;
     }));
-    for (const QString& key : KeyValueStore::instance().keys())
+    for (const QString& key : teacher.temp.store().keys())
         EXPECT_FALSE(PreferencesService::isUserDataKey(key)) << key.toStdString();
-    EXPECT_FALSE(SupabaseClient::instance().currentSession().has_value());
+    EXPECT_FALSE(teacher.client->currentSession().has_value());
 }
 
 TEST(AppFlow, ARestartBuildsANewTreeFromTheGate) {

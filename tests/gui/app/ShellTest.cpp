@@ -2,7 +2,7 @@
 #include "GuiTestSupport.h"
 #include "LoggingService.h"
 #include "TavoruApplication.h"
-#include "TempStore.h"
+#include "TestServices.h"
 #include "ThemeProvider.h"
 #include "WindowSizing.h"
 
@@ -17,18 +17,19 @@
 namespace tavoru {
 namespace {
 
-QString logText() {
-    QFile file(LoggingService::currentLogFile());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
+// The services of a run, with the log started and handed to the error hook.
 struct LoggedStore {
-    test::TempStore temp;
+    test::TestServices services;
     LoggedStore() {
-        LoggingService::resetForTesting();
-        LoggingService::init();
+        services->logging.init();
+        static_cast<TavoruApplication*>(qApp)->setLogging(&services->logging);
     }
-    ~LoggedStore() { LoggingService::resetForTesting(); }
+    ~LoggedStore() { static_cast<TavoruApplication*>(qApp)->setLogging(nullptr); }
+
+    QString logText() {
+        QFile file(services->logging.currentLogFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 };
 
 TEST(WindowSizing, FollowsTheDisplayWithinBounds) {
@@ -44,9 +45,10 @@ TEST(WindowSizing, FollowsTheDisplayWithinBounds) {
 
 TEST(WindowSizing, AFailedDisplayQueryFallsBackAndWarnsOnce) {
     LoggedStore logged;
-    const QSize size = initialWindowSize([]() -> QSize { throw std::runtime_error("sin pantalla"); });
+    const QSize size = initialWindowSize([]() -> QSize { throw std::runtime_error("sin pantalla"); },
+                                         logged.services->logging);
     EXPECT_EQ(size, QSize(1100, 850));
-    const QString text = logText();
+    const QString text = logged.logText();
     EXPECT_EQ(text.count(QStringLiteral("Error obteniendo dimensiones de pantalla para ajuste dinámico: sin pantalla")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("[WARNING]")));
 }
@@ -58,7 +60,7 @@ TEST(ErrorHook, AnEscapedExceptionIsLoggedAndTheProgramContinues) {
     QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("falla al dibujar"); });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] Error de la interfaz: falla al dibujar")));
+    EXPECT_TRUE(logged.logText().contains(QStringLiteral("[ERROR] Error de la interfaz: falla al dibujar")));
     bool stillWorks = false;
     QObject::disconnect(&button, nullptr, nullptr, nullptr);
     QObject::connect(&button, &QPushButton::clicked, [&] { stillWorks = true; });
@@ -74,11 +76,11 @@ TEST(Locale, DatePickersReadInSpanishWhateverTheSystemLanguage) {
 
 // A theme change restyles the whole application at once and is what the next tree starts with.
 TEST(Theme, AChangeAppliesAtOnceAndIsKept) {
-    test::TempStore temp;
-    AppShell shell(std::make_shared<DialogService>());
+    test::TestServices services;
+    AppShell shell(services.services, std::make_shared<DialogService>());
     shell.scope().get<ThemeProvider>().setTheme(QStringLiteral("lavanda"));
     EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#5e35b1")));
-    AppShell next(std::make_shared<DialogService>());
+    AppShell next(services.services, std::make_shared<DialogService>());
     EXPECT_EQ(next.scope().get<ThemeProvider>().currentThemeId(), QStringLiteral("lavanda"));
 }
 

@@ -3,9 +3,8 @@
 #include "AwaitTask.h"
 #include "GuiTestSupport.h"
 #include "LocalBackendProcess.h"
-#include "SessionStore.h"
 #include "SupabaseClient.h"
-#include "TempStore.h"
+#include "TestServices.h"
 
 #include <QLineEdit>
 #include <QUrl>
@@ -16,26 +15,31 @@
 
 namespace tavoru::test {
 
-// One window, a fresh store and a fresh local backend per test; the backend client talks to it
-// and records the pages it would open in the browser instead of opening them.
+// One window, fresh services and (unless the test needs none) a fresh local backend per test; the
+// backend client talks to it and records the pages it would open in the browser instead of
+// opening them.
 class AuthScreenTest : public ::testing::Test {
 protected:
     static inline const QString kEmail = QStringLiteral("ana@example.com");
     static inline const QString kPassword = QStringLiteral("secreta123");
 
+    // False for tests that never reach the backend: they run without starting a server.
+    virtual bool usesBackend() const { return true; }
+
     void SetUp() override {
-        server = std::make_unique<LocalBackendProcess>();
-        SupabaseClient::Options options;
-        options.url = QUrl(server->url());
-        options.anonKey = server->anonKey();
-        options.sessionStore = std::make_shared<FileSessionStore>(temp.dir() + QStringLiteral("/session.json"));
-        options.timeoutMs = 10000;
-        options.openUrl = [this](const QUrl& url) {
-            openedUrls.append(url);
-            return true;
-        };
-        SupabaseClient::setInstance(std::make_unique<SupabaseClient>(std::move(options)));
-        harness = std::make_unique<GuiHarness>();
+        if (usesBackend())
+            server = std::make_unique<LocalBackendProcess>();
+        services = std::make_unique<TestServices>([this](SupabaseClient::Options& options) {
+            if (server) {
+                options.url = QUrl(server->url());
+                options.anonKey = server->anonKey();
+            }
+            options.openUrl = [this](const QUrl& url) {
+                openedUrls.append(url);
+                return true;
+            };
+        });
+        harness = std::make_unique<GuiHarness>(services->services);
         consoleLines().clear();
         previousHandler = qInstallMessageHandler(&AuthScreenTest::recordConsole);
     }
@@ -43,10 +47,11 @@ protected:
     void TearDown() override {
         qInstallMessageHandler(previousHandler);
         harness.reset();
-        SupabaseClient::setInstance(nullptr);
     }
 
-    SupabaseClient& client() { return SupabaseClient::instance(); }
+    SupabaseClient& client() { return *services->backend; }
+    KeyValueStore& store() { return services->store(); }
+    PreferencesService& preferences() { return services->services.preferences; }
 
     // Creates the teacher's account, which leaves it signed in; returns its identifier.
     QString signUpTeacher() {
@@ -75,8 +80,8 @@ protected:
         return false;
     }
 
-    TempStore temp;
     std::unique_ptr<LocalBackendProcess> server;
+    std::unique_ptr<TestServices> services;
     std::unique_ptr<GuiHarness> harness;
     QList<QUrl> openedUrls;
 

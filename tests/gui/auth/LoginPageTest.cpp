@@ -24,6 +24,12 @@ protected:
     QPushButton* mainButton() { return find<QPushButton>(QStringLiteral("mainButton")); }
 };
 
+// What the page decides on its own, before anything would be sent: no backend is started.
+class LoginPageOfflineTest : public LoginPageTest {
+protected:
+    bool usesBackend() const override { return false; }
+};
+
 TEST_F(LoginPageTest, SignInChecksItsFieldsAndShowsTheBackendsRefusalInRed) {
     signUpTeacher();
     await(client().signOut());
@@ -34,10 +40,7 @@ TEST_F(LoginPageTest, SignInChecksItsFieldsAndShowsTheBackendsRefusalInRed) {
         const char* password;
         QString message; // empty: the sign-in succeeds
     };
-    const QString missing = QStringLiteral("Por favor, ingresa tu correo y contraseña");
     const Case cases[] = {
-        {"   ", "secreta123", missing},
-        {"ana@example.com", "  ", missing},
         {"ana@example.com", "equivocada", QStringLiteral("Invalid login credentials")},
         {"  ana@example.com ", " secreta123  ", QString()}, // both trimmed before use
     };
@@ -46,15 +49,9 @@ TEST_F(LoginPageTest, SignInChecksItsFieldsAndShowsTheBackendsRefusalInRed) {
         harness->shell->snackBar().hide();
         fill(QString::fromUtf8(c.email), QString::fromUtf8(c.password));
         QTest::mouseClick(mainButton(), Qt::LeftButton);
-        if (c.message == missing) {
-            // Refused on the spot: the page never became busy, so nothing was sent.
-            EXPECT_FALSE(page->isBusy());
-            EXPECT_EQ(snack(), missing);
-        } else {
-            EXPECT_TRUE(page->isBusy());
-            ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
-            EXPECT_EQ(snack(), c.message);
-        }
+        EXPECT_TRUE(page->isBusy());
+        ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+        EXPECT_EQ(snack(), c.message);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(snackKind(), SnackKind::Error);
         }
@@ -90,7 +87,39 @@ TEST_F(LoginPageTest, EnterWhileSigningInDoesNothing) {
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("googleButton"))->isEnabled());
 }
 
-TEST_F(LoginPageTest, ModesShowTheirPartsAndTheSwitchLinkEmptiesBothFields) {
+TEST_F(LoginPageOfflineTest, EmptyFieldsAreRefusedOnTheSpotInRed) {
+    LoginPage* page = open();
+    struct Case {
+        bool recovery;
+        const char* email;
+        const char* password;
+        QString message;
+    };
+    const QString missing = QStringLiteral("Por favor, ingresa tu correo y contraseña");
+    const Case cases[] = {
+        {false, "   ", "secreta123", missing},
+        {false, "ana@example.com", "  ", missing},
+        {true, "  ", "", QStringLiteral("Por favor, ingresa tu correo para recuperar la contraseña")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.email);
+        if (c.recovery && page->mode() != LoginPage::Mode::Recovery)
+            QTest::mouseClick(find<QPushButton>(QStringLiteral("forgotPasswordButton")), Qt::LeftButton);
+        harness->shell->snackBar().hide();
+        input(QStringLiteral("emailInput"))->setText(QString::fromUtf8(c.email));
+        if (!c.recovery)
+            input(QStringLiteral("passwordInput"))->setText(QString::fromUtf8(c.password));
+        QTest::mouseClick(mainButton(), Qt::LeftButton);
+        // Refused on the spot: the page never became busy, so nothing was sent.
+        EXPECT_FALSE(page->isBusy());
+        EXPECT_EQ(snack(), c.message);
+        EXPECT_EQ(snackKind(), SnackKind::Error);
+        EXPECT_TRUE(mainButton()->isEnabled());
+    }
+    EXPECT_FALSE(client().currentSession().has_value());
+}
+
+TEST_F(LoginPageOfflineTest, ModesShowTheirPartsAndTheSwitchLinkEmptiesBothFields) {
     open();
     QPushButton* toggle = find<QPushButton>(QStringLiteral("switchModeButton"));
     QLineEdit* email = input(QStringLiteral("emailInput"));

@@ -56,7 +56,7 @@ protected:
         return await(client().selectOne(QStringLiteral("perfiles_maestros"), kAllColumns, userId));
     }
     bool demoSchoolStored() {
-        const std::optional<QByteArray> centros = temp.store().text(QStringLiteral("centros_trabajo"));
+        const std::optional<QByteArray> centros = store().text(QStringLiteral("centros_trabajo"));
         return centros && centros->contains(QByteArray(DemoSeederService::kClaveDemo.data()));
     }
     // A screen under the edit screen, as the settings screen will be.
@@ -100,7 +100,7 @@ TEST_F(PerfilPagesTest, SetupRefusesAnIncompleteProfileAndStoresNothing) {
         EXPECT_EQ(snack(), c.snackMessage);
         EXPECT_EQ(harness->navigator().top(), page);
     }
-    EXPECT_TRUE(PreferencesService::getMaestroFirstName().isEmpty());
+    EXPECT_TRUE(preferences().getMaestroFirstName().isEmpty());
     EXPECT_FALSE(backendRow(userId).has_value());
     EXPECT_FALSE(demoSchoolStored());
 }
@@ -146,10 +146,10 @@ TEST_F(PerfilPagesTest, SetupCreatesTheRowCachesTheProfileSeedsTheDemoSchoolAndR
         EXPECT_TRUE(localStamp.match(row->value(QLatin1String(stamp)).toString()).hasMatch()) << stamp;
     }
 
-    EXPECT_EQ(PreferencesService::getMaestroFirstName(), QStringLiteral("Ana María"));
-    EXPECT_EQ(PreferencesService::getMaestroLastName(), QStringLiteral("López"));
-    EXPECT_EQ(PreferencesService::getMaestroGender(), QStringLiteral("masculino"));
-    EXPECT_EQ(PreferencesService::getMaestroBirthDate(), QStringLiteral("1988-03-05"));
+    EXPECT_EQ(preferences().getMaestroFirstName(), QStringLiteral("Ana María"));
+    EXPECT_EQ(preferences().getMaestroLastName(), QStringLiteral("López"));
+    EXPECT_EQ(preferences().getMaestroGender(), QStringLiteral("masculino"));
+    EXPECT_EQ(preferences().getMaestroBirthDate(), QStringLiteral("1988-03-05"));
     EXPECT_TRUE(demoSchoolStored());
 }
 
@@ -164,23 +164,24 @@ TEST_F(PerfilPagesTest, SetupWithoutASessionReportsItAndCancelSignsOutAfterClear
     EXPECT_EQ(snack(), QStringLiteral("Error inesperado: No hay sesión activa."));
     EXPECT_EQ(snackKind(), SnackKind::Error);
     EXPECT_FALSE(page->isSaving());
-    EXPECT_TRUE(PreferencesService::getMaestroFirstName().isEmpty());
+    EXPECT_TRUE(preferences().getMaestroFirstName().isEmpty());
     EXPECT_FALSE(demoSchoolStored());
 
     signUpTeacher();
-    PreferencesService::saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("femenino"));
-    PreferencesService::saveEstadoMexico(QStringLiteral("Yucatán"));
+    preferences().saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"),
+                                     QStringLiteral("femenino"));
+    preferences().saveEstadoMexico(QStringLiteral("Yucatán"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("cancelarSalirButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !client().currentSession().has_value(); }));
-    EXPECT_TRUE(PreferencesService::getMaestroFirstName().isEmpty());
-    EXPECT_EQ(PreferencesService::getEstadoMexico(), QStringLiteral("Yucatán"));
+    EXPECT_TRUE(preferences().getMaestroFirstName().isEmpty());
+    EXPECT_EQ(preferences().getEstadoMexico(), QStringLiteral("Yucatán"));
 }
 
 TEST_F(PerfilPagesTest, EditWithoutNetworkStillCachesConfirmsAndCloses) {
     signUpTeacher();
-    PreferencesService::saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("femenino"),
-                                           QStringLiteral("Paz"), QStringLiteral("5512345678"),
-                                           QStringLiteral("1988-03-05"));
+    preferences().saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"),
+                                     QStringLiteral("femenino"), QStringLiteral("Paz"),
+                                     QStringLiteral("5512345678"), QStringLiteral("1988-03-05"));
     server.reset(); // the backend goes away; the session stays on this computer
     pushBase();
     auto* page = new EditarPerfilPage(harness->scope());
@@ -209,16 +210,17 @@ TEST_F(PerfilPagesTest, EditWithoutNetworkStillCachesConfirmsAndCloses) {
     EXPECT_EQ(snack(), QStringLiteral("Perfil actualizado correctamente ✅"));
     EXPECT_EQ(snackKind(), SnackKind::Primary);
     EXPECT_EQ(harness->navigator().depth(), 1);
-    EXPECT_EQ(PreferencesService::getMaestroFirstName(), QStringLiteral("Ana Sofía"));
-    EXPECT_EQ(PreferencesService::getMaestroMaterno(), QStringLiteral("Paz"));
-    EXPECT_EQ(PreferencesService::getMaestroPhone(), QStringLiteral("123"));
-    EXPECT_EQ(PreferencesService::getMaestroGender(), QStringLiteral("masculino"));
-    EXPECT_EQ(PreferencesService::getMaestroBirthDate(), QStringLiteral("1987-12-24"));
+    EXPECT_EQ(preferences().getMaestroFirstName(), QStringLiteral("Ana Sofía"));
+    EXPECT_EQ(preferences().getMaestroMaterno(), QStringLiteral("Paz"));
+    EXPECT_EQ(preferences().getMaestroPhone(), QStringLiteral("123"));
+    EXPECT_EQ(preferences().getMaestroGender(), QStringLiteral("masculino"));
+    EXPECT_EQ(preferences().getMaestroBirthDate(), QStringLiteral("1987-12-24"));
 }
 
 TEST_F(PerfilPagesTest, EditRefreshesFromTheBackendAndSavesThere) {
     const QString userId = signUpTeacher();
-    PreferencesService::saveMaestroProfile(QStringLiteral("Vieja"), QStringLiteral("Cache"), QStringLiteral("otro"));
+    preferences().saveMaestroProfile(QStringLiteral("Vieja"), QStringLiteral("Cache"),
+                                     QStringLiteral("otro"));
     QJsonObject row{{QStringLiteral("user_id"), userId},
                     {QStringLiteral("nombres"), QStringLiteral("Ana")},
                     {QStringLiteral("apellido_paterno"), QStringLiteral("López")},
@@ -232,9 +234,9 @@ TEST_F(PerfilPagesTest, EditRefreshesFromTheBackendAndSavesThere) {
     ASSERT_TRUE(waitUntil([&] { return input(QStringLiteral("nombresInput"))->text() == QStringLiteral("Ana"); }));
     EXPECT_TRUE(selected(QStringLiteral("generoMaestra"))); // an absent genero reads as femenino
     EXPECT_EQ(input(QStringLiteral("fechaNacimientoInput"))->text(), QStringLiteral("05 / 03 / 1988"));
-    EXPECT_EQ(PreferencesService::getMaestroLastName(), QStringLiteral("López"));
-    EXPECT_EQ(PreferencesService::getMaestroPhone(), QStringLiteral("5512345678"));
-    EXPECT_EQ(PreferencesService::getMaestroGender(), QStringLiteral("femenino"));
+    EXPECT_EQ(preferences().getMaestroLastName(), QStringLiteral("López"));
+    EXPECT_EQ(preferences().getMaestroPhone(), QStringLiteral("5512345678"));
+    EXPECT_EQ(preferences().getMaestroGender(), QStringLiteral("femenino"));
 
     type(QStringLiteral("apellidoMaternoInput"), QStringLiteral("Ruiz "));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("guardarCambiosButton")), Qt::LeftButton);
@@ -255,7 +257,8 @@ TEST_F(PerfilPagesTest, EditHighlightsTheCachedGenderAndNeitherForOtro) {
     pushBase();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.genero);
-        PreferencesService::saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"), QString::fromLatin1(c.genero));
+        preferences().saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"),
+                                         QString::fromLatin1(c.genero));
         harness->navigator().push(new EditarPerfilPage(harness->scope()));
         EXPECT_EQ(selected(QStringLiteral("generoMaestra")), c.maestra);
         EXPECT_EQ(selected(QStringLiteral("generoMaestro")), c.maestro);

@@ -5,6 +5,8 @@
 
 #include <QPushButton>
 
+#include <sqlite3.h>
+
 using namespace tavoru;
 using namespace tavoru::test;
 
@@ -50,17 +52,54 @@ TEST_F(UpdatePasswordPageTest, ShortPasswordsAreRefusedAndATrimmedOneIsStored) {
 
 TEST_F(UpdatePasswordPageTest, CancelClearsTheTeachersDataSignsOutAndFinishes) {
     signUpTeacher();
-    PreferencesService::saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("femenino"));
-    PreferencesService::saveEstadoMexico(QStringLiteral("Yucatán"));
-    temp.store().setText(QStringLiteral("centros_trabajo"), QByteArrayLiteral("[]"));
+    preferences().saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"),
+                                     QStringLiteral("femenino"));
+    preferences().saveEstadoMexico(QStringLiteral("Yucatán"));
+    store().setText(QStringLiteral("centros_trabajo"), QByteArrayLiteral("[]"));
     open();
 
     QTest::mouseClick(find<QPushButton>(QStringLiteral("cancelRecoveryButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return finishedCount == 1; }));
     EXPECT_FALSE(client().currentSession().has_value());
-    EXPECT_TRUE(PreferencesService::getMaestroFirstName().isEmpty());
-    EXPECT_FALSE(temp.store().text(QStringLiteral("centros_trabajo")).has_value());
-    EXPECT_EQ(PreferencesService::getEstadoMexico(), QStringLiteral("Yucatán"));
+    EXPECT_TRUE(preferences().getMaestroFirstName().isEmpty());
+    EXPECT_FALSE(store().text(QStringLiteral("centros_trabajo")).has_value());
+    EXPECT_EQ(preferences().getEstadoMexico(), QStringLiteral("Yucatán"));
+}
+
+// While the teacher's data cannot be cleared, cancelling says why and signs nobody out; the next
+// try, with the store writable again, goes through.
+TEST(UpdatePasswordPageCancel, AFailedClearKeepsTheTeacherSignedInAndTheScreenUsable) {
+    TempStore temp;
+    KeyValueStore impatient(temp.storePath(), 50);
+    impatient.setString(QStringLiteral("maestro_nombres"), QStringLiteral("Ana"));
+    const std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
+    Services services(impatient, *backend);
+    GuiHarness harness(services);
+    int finished = 0;
+    harness.navigator().push(new UpdatePasswordPage(harness.scope(), [&finished] { ++finished; }));
+    auto* cancel = findVisible<QPushButton>(harness.shell.get(), QStringLiteral("cancelRecoveryButton"));
+    ASSERT_NE(cancel, nullptr);
+
+    // Another connection holds the write lock longer than the store waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(temp.storePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(harness.snack().startsWith(QStringLiteral("Error inesperado: ")))
+        << harness.snack().toStdString();
+    EXPECT_EQ(harness.shell->snackBar().currentKind(), SnackKind::Error);
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_TRUE(
+        findVisible<QPushButton>(harness.shell.get(), QStringLiteral("updatePasswordButton"))->isEnabled());
+    EXPECT_EQ(services.preferences.getMaestroFirstName(), QStringLiteral("Ana"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished, 0);
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    EXPECT_TRUE(services.preferences.getMaestroFirstName().isEmpty());
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "GrupoProvider.h"
 #include "GuiTestSupport.h"
 #include "KeyValueStore.h"
-#include "TempStore.h"
+#include "TestServices.h"
 #include "Uuid.h"
 
 #include <QComboBox>
@@ -25,11 +25,11 @@ namespace tavoru::test {
 // and to drive the screen like the teacher.
 class EscuelasFixture : public ::testing::Test {
 protected:
-    TempStore tempStore;
+    TestServices services;
     std::unique_ptr<GuiHarness> harness;
     CentrosTrabajoPage* page = nullptr;
 
-    void SetUp() override { harness = std::make_unique<GuiHarness>(); }
+    void SetUp() override { harness = std::make_unique<GuiHarness>(services.services); }
 
     AppScope& scope() { return harness->scope(); }
     FakeDialogs& dialogs() { return *harness->dialogs; }
@@ -156,21 +156,21 @@ protected:
     }
 
     // Stored documents, as the next start or a cloud upload would read them.
-    static QJsonArray stored(const QString& key) {
-        const std::optional<QByteArray> text = KeyValueStore::instance().text(key);
+    QJsonArray stored(const QString& key) {
+        const std::optional<QByteArray> text = services.store().text(key);
         return text ? QJsonDocument::fromJson(*text).array() : QJsonArray();
     }
-    static QJsonObject storedRecord(const QString& key, const QString& id) {
+    QJsonObject storedRecord(const QString& key, const QString& id) {
         for (const QJsonValue& value : stored(key)) {
             if (value.toObject().value(QStringLiteral("id")).toString() == id)
                 return value.toObject();
         }
         return {};
     }
-    static bool storedDeleted(const QString& key, const QString& id) {
+    bool storedDeleted(const QString& key, const QString& id) {
         return storedRecord(key, id).value(QStringLiteral("isDeleted")).toBool();
     }
-    static QList<std::pair<QString, StoreValue>> everything() { return KeyValueStore::instance().entries(); }
+    QList<std::pair<QString, StoreValue>> everything() { return services.store().entries(); }
 };
 
 } // namespace tavoru::test

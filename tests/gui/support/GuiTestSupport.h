@@ -56,12 +56,13 @@ public:
     }
 };
 
-// One application tree in a window of the given size, with fake dialogs.
+// One application tree on `services` in a window of the given size, with fake dialogs.
 struct GuiHarness {
     std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
     std::unique_ptr<AppShell> shell;
 
-    explicit GuiHarness(QSize size = QSize(1100, 850)) : shell(std::make_unique<AppShell>(dialogs)) {
+    explicit GuiHarness(Services& services, QSize size = QSize(1100, 850))
+        : shell(std::make_unique<AppShell>(services, dialogs)) {
         shell->resize(size);
         shell->show();
     }

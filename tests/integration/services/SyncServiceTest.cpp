@@ -1,4 +1,5 @@
 // Cloud copy against a real local backend over loopback HTTP.
+#include "SyncService.h"
 #include "Alumno.h"
 #include "Asistencia.h"
 #include "AwaitTask.h"
@@ -9,9 +10,9 @@
 #include "LoggingService.h"
 #include "PreferencesService.h"
 #include "RasgoEvaluacion.h"
+#include "Services.h"
 #include "SessionStore.h"
 #include "SupabaseClient.h"
-#include "SyncService.h"
 #include "TempStore.h"
 #include "Uuid.h"
 
@@ -84,20 +85,16 @@ std::unique_ptr<SupabaseClient> clientFor(const QString& url, const QString& key
 class SyncServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SyncService::resetForTesting();
-        LoggingService::resetForTesting();
         server = std::make_unique<test::LocalBackendProcess>(serverArguments());
-        SupabaseClient::setInstance(clientFor(server->url(), server->anonKey(), temp.dir()));
-        await(SupabaseClient::instance().signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
-        ASSERT_TRUE(SupabaseClient::instance().currentSession().has_value());
-    }
-    void TearDown() override {
-        SupabaseClient::setInstance(nullptr);
-        LoggingService::resetForTesting();
+        client = clientFor(server->url(), server->anonKey(), temp.dir());
+        services = std::make_unique<Services>(store(), *client);
+        await(client->signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
+        ASSERT_TRUE(client->currentSession().has_value());
     }
     virtual QStringList serverArguments() const { return {QStringLiteral("--max-rows"), QStringLiteral("5")}; }
 
     KeyValueStore& store() { return temp.store(); }
+    SyncService& sync() { return services->sync; }
     void storeTeacher() {
         WriteBatch batch;
         batch.setText(QStringLiteral("centros_trabajo"), kCentros);
@@ -121,6 +118,8 @@ protected:
 
     test::TempStore temp;
     std::unique_ptr<test::LocalBackendProcess> server;
+    std::unique_ptr<SupabaseClient> client;
+    std::unique_ptr<Services> services;
 };
 
 // A backend whose alumnos table answers every request with HTTP 500.
@@ -133,15 +132,15 @@ protected:
 
 TEST_F(SyncServiceTest, UploadThenDownloadOnAnotherComputerRestoresEverything) {
     storeTeacher();
-    ASSERT_TRUE(await(SyncService::uploadLocalData()));
-    EXPECT_FALSE(SyncService::isSyncing());
+    ASSERT_TRUE(await(sync().uploadLocalData()));
+    EXPECT_FALSE(sync().isSyncing());
 
     // Another computer: an empty store with a school calendar of its own and a stale state calendar.
     const QByteArray localOnly =
         R"([{"id":"estado-viejo","centro_trabajo_id":null},{"id":"escuela-local","centro_trabajo_id":"c9"}])";
     store().write(WriteBatch().clearAll().setText(QStringLiteral("calendarios_escolares"), localOnly)
                       .setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g-viejo")), "[]"));
-    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    ASSERT_TRUE(await(sync().downloadCloudData()));
 
     // 12 marks come down although the server cuts each select at 5 rows.
     EXPECT_EQ(canonical<Asistencia>(*store().text(QStringLiteral("asistencias"))), asistencias(12));
@@ -188,22 +187,22 @@ TEST_F(SyncServiceTest, ADownloadGivesTheListsInTheOrderTheyWereUploaded) {
     store().write(WriteBatch()
                       .setText(QStringLiteral("alumnos"), alumnosText(alumnos.mid(0, 6)))
                       .setText(rasgosKey, rasgosText(rasgosIds.mid(0, 6))));
-    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+    ASSERT_TRUE(await(sync().uploadLocalData()));
     // Later records are added at the end; the earlier ones are sent again with them.
     store().write(WriteBatch()
                       .setText(QStringLiteral("alumnos"), alumnosText(alumnos))
                       .setText(rasgosKey, rasgosText(rasgosIds)));
-    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+    ASSERT_TRUE(await(sync().uploadLocalData()));
 
     store().write(WriteBatch().clearAll());
-    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    ASSERT_TRUE(await(sync().downloadCloudData()));
     EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), alumnosText(alumnos));
     EXPECT_EQ(canonical<RasgoEvaluacion>(*store().text(rasgosKey)), rasgosText(rasgosIds));
 }
 
 TEST_F(SyncServiceTest, ADownloadSetsUnreadableLocalDocumentsAside) {
     storeTeacher();
-    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+    ASSERT_TRUE(await(sync().uploadLocalData()));
     // Damaged on this computer after the upload: calendars, students and one group's traits.
     const QString rasgosKey = LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1"));
     const QByteArray damaged = R"([{"id":"a1","nombres":"Ana", "grupoId":)";
@@ -212,7 +211,7 @@ TEST_F(SyncServiceTest, ADownloadSetsUnreadableLocalDocumentsAside) {
                       .setText(QStringLiteral("calendarios_escolares"), notAnArray)
                       .setText(QStringLiteral("alumnos"), damaged)
                       .setText(rasgosKey, damaged));
-    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    ASSERT_TRUE(await(sync().downloadCloudData()));
 
     QMap<QString, QByteArray> setAside;
     for (const QString& key : store().keys()) {
@@ -226,8 +225,8 @@ TEST_F(SyncServiceTest, ADownloadSetsUnreadableLocalDocumentsAside) {
     EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
 
     // The copies are neither uploaded as records nor removed by the next download.
-    EXPECT_TRUE(await(SyncService::uploadLocalData()));
-    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    EXPECT_TRUE(await(sync().uploadLocalData()));
+    ASSERT_TRUE(await(sync().downloadCloudData()));
     for (auto it = setAside.cbegin(); it != setAside.cend(); ++it) {
         bool kept = false;
         for (const QString& key : store().keys())
@@ -238,11 +237,11 @@ TEST_F(SyncServiceTest, ADownloadSetsUnreadableLocalDocumentsAside) {
 
 TEST_F(SyncServiceTest, AutomaticUploadOnlyWhenSomethingChanged) {
     storeTeacher();
-    await(SyncService::autoUploadIfNeeded());
-    await(SyncService::autoUploadIfNeeded());
+    await(sync().autoUploadIfNeeded());
+    await(sync().autoUploadIfNeeded());
     store().setText(QStringLiteral("alumnos"), "[]");
-    await(SyncService::autoUploadIfNeeded());
-    const auto logs = PreferencesService::getSyncLogs();
+    await(sync().autoUploadIfNeeded());
+    const auto logs = services->preferences.getSyncLogs();
     ASSERT_EQ(logs.size(), 3);
     EXPECT_TRUE(logs.at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
     EXPECT_TRUE(logs.at(1).endsWith(QStringLiteral("AutoSync Omitido: No hay cambios locales.")));
@@ -253,18 +252,18 @@ TEST_F(SyncServiceTest, AFailingTableStillSendsTheRestAndRecordsNoHashes) {
     storeTeacher();
     // A group row without its required grade: the backend refuses the whole table.
     store().setText(QStringLiteral("grupos"), R"([{"id":"g1","centroTrabajoId":"c1","grupoLetra":"A"}])");
-    EXPECT_FALSE(await(SyncService::uploadLocalData()));
+    EXPECT_FALSE(await(sync().uploadLocalData()));
 
     store().write(WriteBatch().clearAll());
-    ASSERT_TRUE(await(SyncService::downloadCloudData()));
+    ASSERT_TRUE(await(sync().downloadCloudData()));
     EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos)
         << "tables after the failing one were sent";
     EXPECT_EQ(*store().text(QStringLiteral("grupos")), QByteArray("[]"));
 
     // No hash was recorded, so the next automatic check uploads again.
     storeTeacher();
-    await(SyncService::autoUploadIfNeeded());
-    EXPECT_TRUE(PreferencesService::getSyncLogs().at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
+    await(sync().autoUploadIfNeeded());
+    EXPECT_TRUE(services->preferences.getSyncLogs().at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
 }
 
 TEST_F(SyncServiceTest, RefusedSchoolCalendarOfAnAdministratorCountsAsSuccess) {
@@ -274,22 +273,22 @@ TEST_F(SyncServiceTest, RefusedSchoolCalendarOfAnAdministratorCountsAsSuccess) {
                    R"("t3_inicio":"2026-04-01","t3_fin":"2026-07-15","eventos_especiales":[],"is_active":true,)"
                    R"("created_at":"2025-08-01T00:00:00.000","user_id":null})");
     storeTeacher();
-    EXPECT_TRUE(await(SyncService::uploadLocalData()));
+    EXPECT_TRUE(await(sync().uploadLocalData()));
 }
 
 TEST_F(SyncServiceTest, BusyFlagKeepsOperationsApart) {
     storeTeacher();
-    auto upload = SyncService::uploadLocalData();
-    EXPECT_TRUE(SyncService::isSyncing());
-    EXPECT_FALSE(await(SyncService::downloadCloudData()));
-    EXPECT_FALSE(await(SyncService::uploadLocalData()));
+    auto upload = sync().uploadLocalData();
+    EXPECT_TRUE(sync().isSyncing());
+    EXPECT_FALSE(await(sync().downloadCloudData()));
+    EXPECT_FALSE(await(sync().uploadLocalData()));
     EXPECT_TRUE(await(std::move(upload)));
-    EXPECT_FALSE(SyncService::isSyncing());
+    EXPECT_FALSE(sync().isSyncing());
 }
 
 TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
     storeTeacher();
-    ASSERT_TRUE(await(SyncService::uploadLocalData()));
+    ASSERT_TRUE(await(sync().uploadLocalData()));
     const auto before = syncedDocuments();
 
     // A server that answers every request with a malformed body, and one that never answers.
@@ -311,11 +310,12 @@ TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
                                QStringLiteral("http://127.0.0.1:1")}) {
         SCOPED_TRACE(url.toStdString());
         // The stored, still fresh session, with a backend that is broken.
-        SupabaseClient::setInstance(clientFor(url, server->anonKey(), temp.dir(), 1500));
-        await(SupabaseClient::instance().restoreSession());
-        ASSERT_TRUE(SupabaseClient::instance().currentSession().has_value());
-        EXPECT_FALSE(await(SyncService::downloadCloudData()));
-        EXPECT_FALSE(SyncService::isSyncing());
+        const std::unique_ptr<SupabaseClient> broken = clientFor(url, server->anonKey(), temp.dir(), 1500);
+        Services brokenServices(store(), *broken);
+        await(broken->restoreSession());
+        ASSERT_TRUE(broken->currentSession().has_value());
+        EXPECT_FALSE(await(brokenServices.sync.downloadCloudData()));
+        EXPECT_FALSE(brokenServices.sync.isSyncing());
         EXPECT_EQ(syncedDocuments(), before);
     }
 }
@@ -323,8 +323,8 @@ TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
 TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndRecordsNothing) {
     storeTeacher();
     const auto before = syncedDocuments();
-    EXPECT_FALSE(await(SyncService::uploadLocalData()));
-    EXPECT_FALSE(SyncService::isSyncing());
+    EXPECT_FALSE(await(sync().uploadLocalData()));
+    EXPECT_FALSE(sync().isSyncing());
     EXPECT_EQ(syncedDocuments(), before);
 
     // Tables before and after the failing one got their rows.
@@ -335,13 +335,13 @@ TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndR
     for (const Sent& sent : {Sent{"centros_trabajo", "c1"}, Sent{"grupos", "g1"}, Sent{"asistencias", "m011"},
                              Sent{"rasgos_evaluacion", "r-g2-0"}, Sent{"calendarios_escolares", "escuela-1"}}) {
         SCOPED_TRACE(sent.table);
-        const QByteArray rows = await(SupabaseClient::instance().selectAll(QString::fromUtf8(sent.table)));
+        const QByteArray rows = await(client->selectAll(QString::fromUtf8(sent.table)));
         EXPECT_TRUE(rows.contains(QByteArray("\"") + sent.id + '"')) << rows.toStdString();
     }
 
     // Nothing was recorded as sent, so the next automatic check uploads again instead of skipping.
-    await(SyncService::autoUploadIfNeeded());
-    const auto logs = PreferencesService::getSyncLogs();
+    await(sync().autoUploadIfNeeded());
+    const auto logs = services->preferences.getSyncLogs();
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(logs.at(0).contains(QStringLiteral("AutoSync Fallida"))) << logs.at(0).toStdString();
     EXPECT_EQ(syncedDocuments(), before);

@@ -4,9 +4,8 @@
 #include "KeyValueStore.h"
 #include "LocalBackendProcess.h"
 #include "LoggingService.h"
-#include "SessionStore.h"
 #include "SupabaseClient.h"
-#include "TempStore.h"
+#include "TestServices.h"
 #include "VideotecaService.h"
 
 #include <QJsonArray>
@@ -33,28 +32,23 @@ QByteArray asText(const QList<QJsonObject>& grades) {
 class VideotecaCloudTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoggingService::resetForTesting();
-        SupabaseClient::Options options;
-        options.url = QUrl(server.url());
-        options.anonKey = server.anonKey();
-        options.sessionStore = std::make_shared<FileSessionStore>(temp.dir() + QStringLiteral("/session.json"));
-        SupabaseClient::setInstance(std::make_unique<SupabaseClient>(std::move(options)));
         // The catalogue bucket is readable by signed-in teachers only.
-        await(SupabaseClient::instance().signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
-    }
-    void TearDown() override {
-        SupabaseClient::setInstance(nullptr);
-        LoggingService::resetForTesting();
+        await(services.backend->signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
     }
 
     void publish(const QByteArray& catalogue) {
         server.putObject(QString(VideotecaService::kBucket), QString(VideotecaService::kObject), catalogue);
     }
-    QByteArray catalogue(const QDateTime& now) { return asText(await(VideotecaService::getVideotecaData(now))); }
-    std::optional<QByteArray> cached() { return temp.store().text(QString(VideotecaService::kCacheKey)); }
+    QByteArray catalogue(const QDateTime& now) {
+        return asText(await(services->videoteca.getVideotecaData(now)));
+    }
+    std::optional<QByteArray> cached() { return services.store().text(QString(VideotecaService::kCacheKey)); }
 
-    test::TempStore temp;
     test::LocalBackendProcess server;
+    test::TestServices services{[this](SupabaseClient::Options& options) {
+        options.url = QUrl(server.url());
+        options.anonKey = server.anonKey();
+    }};
 };
 
 } // namespace
@@ -72,7 +66,7 @@ TEST_F(VideotecaCloudTest, CloudCatalogueIsCachedAndABadOneFallsBack) {
     EXPECT_EQ(cached(), kCloud);
 
     // With no copy at all, the built-in catalogue.
-    await(VideotecaService::clearCache());
+    await(services->videoteca.clearCache());
     EXPECT_EQ(catalogue(kNow.addDays(5)), asText(BuiltInCatalogue::appData()));
     EXPECT_FALSE(cached());
 }

@@ -4,9 +4,12 @@
 #include "CentroTrabajo.h"
 #include "Evidencia.h"
 #include "Grupo.h"
+#include "PerfilMaestro.h"
 #include "RasgoEvaluacion.h"
 
 #include "ModelTestSupport.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -188,4 +191,32 @@ TEST(RecordJson, ReadsAWholeStoredDocument) {
         (parseRecordArray<Alumno, QList<Alumno>>(R"([{"id":"a1","grupoId":"g","apellidoPaterno":"P",)"
                                                  R"("nombres":"N","genero":"F"},{"id":"a2"}])")),
         RecordFormatError);
+}
+
+// The profile row as the backend sends it: absent and null columns read as empty text, and a
+// value of another type as its text; writing it back gives the same columns.
+TEST(PerfilMaestro, ReadsEveryColumnOfTheRowAndWritesThemBack) {
+    const QJsonObject row =
+        QJsonDocument::fromJson(
+            R"({"user_id":"u1","nombres":"Ana María","apellido_paterno":"López",)"
+            R"("apellido_materno":null,"telefono":5512345678,"fecha_nacimiento":"1988-03-05",)"
+            R"("created_at":"2025-09-01T10:00:00Z"})")
+            .object();
+    const PerfilMaestro perfil = PerfilMaestro::fromRow(row);
+    EXPECT_EQ(perfil.userId, QStringLiteral("u1"));
+    EXPECT_EQ(perfil.nombres, QStringLiteral("Ana María"));
+    EXPECT_EQ(perfil.apellidoPaterno, QStringLiteral("López"));
+    EXPECT_TRUE(perfil.apellidoMaterno.isEmpty());
+    EXPECT_EQ(perfil.telefono, QStringLiteral("5512345678"));
+    EXPECT_TRUE(perfil.genero.isEmpty());
+    EXPECT_EQ(perfil.fechaNacimiento, QStringLiteral("1988-03-05"));
+
+    const QJsonObject written = perfil.toRow();
+    EXPECT_EQ(
+        written.keys(),
+        (QStringList{QStringLiteral("apellido_materno"), QStringLiteral("apellido_paterno"),
+                     QStringLiteral("fecha_nacimiento"), QStringLiteral("genero"), QStringLiteral("nombres"),
+                     QStringLiteral("telefono"), QStringLiteral("user_id")}));
+    EXPECT_EQ(PerfilMaestro::fromRow(written).telefono, QStringLiteral("5512345678"));
+    EXPECT_EQ(written.value(QStringLiteral("apellido_materno")).toString(), QString());
 }

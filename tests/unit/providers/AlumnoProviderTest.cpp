@@ -24,7 +24,7 @@ Alumno alumno(const Nombre& n, const QString& grupoId = QStringLiteral("g1")) {
 }
 
 void storeAlumnos(const QList<Nombre>& nombres, const QString& grupoId = QStringLiteral("g1")) {
-    LocalAlumnoRepository repository;
+    LocalAlumnoRepository repository(test::TempStore::current());
     for (const Nombre& n : nombres)
         repository.addAlumno(alumno(n, grupoId));
 }
@@ -44,7 +44,7 @@ class AlumnoProviderOrderTest : public ::testing::TestWithParam<OrderCase> {};
 TEST_P(AlumnoProviderOrderTest, LoadSortsBySurnamesThenNames) {
     TempStore temp;
     storeAlumnos(GetParam().stored);
-    AlumnoProvider provider;
+    AlumnoProvider provider(temp.store());
     provider.loadAlumnos(QStringLiteral("g1"));
     EXPECT_EQ(idsOf(provider.alumnos()), GetParam().expected);
 }
@@ -77,7 +77,7 @@ TEST(AlumnoProviderTest, ChangesReloadTheStudentsOfTheChangedStudentsGroup) {
     TempStore temp;
     storeAlumnos({{"a1", "Luna", "Paz", "Ana"}, {"a2", "Mora", std::nullopt, "Beto"}}, QStringLiteral("g1"));
     storeAlumnos({{"b1", "Vega", std::nullopt, "Caro"}}, QStringLiteral("g2"));
-    AlumnoProvider provider;
+    AlumnoProvider provider(temp.store());
     provider.loadAlumnos(QStringLiteral("g1"));
     BusyLog log(provider);
 
@@ -92,8 +92,9 @@ TEST(AlumnoProviderTest, ChangesReloadTheStudentsOfTheChangedStudentsGroup) {
 
     provider.deleteAlumno(alumno({"b1", "Vega", std::nullopt, "Caro"}, QStringLiteral("g2")));
     EXPECT_EQ(idsOf(provider.alumnos()), QStringList{"b2"});
-    EXPECT_EQ(idsOf(LocalAlumnoRepository().getAlumnos(QStringLiteral("g2"))), QStringList{"b2"});
-    EXPECT_EQ(idsOf(LocalAlumnoRepository().getAlumnos(QStringLiteral("g1"))), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(idsOf(LocalAlumnoRepository(temp.store()).getAlumnos(QStringLiteral("g2"))), QStringList{"b2"});
+    EXPECT_EQ(idsOf(LocalAlumnoRepository(temp.store()).getAlumnos(QStringLiteral("g1"))),
+              (QStringList{"a1", "a2"}));
 }
 
 TEST(AlumnoProviderTest, DeleteAlumnosPorGrupoEmptiesOnlyTheHeldGroup) {
@@ -114,7 +115,7 @@ TEST(AlumnoProviderTest, DeleteAlumnosPorGrupoEmptiesOnlyTheHeldGroup) {
         TempStore temp;
         storeAlumnos({{"a1", "Luna", "Paz", "Ana"}}, QStringLiteral("g1"));
         storeAlumnos({{"b1", "Vega", std::nullopt, "Caro"}}, QStringLiteral("g2"));
-        AlumnoProvider provider;
+        AlumnoProvider provider(temp.store());
         provider.loadAlumnos(QString::fromUtf8(c.loaded));
         QSignalSpy spy(&provider, &RecordProvider::changed);
 
@@ -123,7 +124,7 @@ TEST(AlumnoProviderTest, DeleteAlumnosPorGrupoEmptiesOnlyTheHeldGroup) {
         EXPECT_EQ(spy.count(), c.notifications);
         EXPECT_EQ(idsOf(provider.alumnos()), c.heldAfter);
         // The store loses the group's students either way.
-        EXPECT_TRUE(LocalAlumnoRepository().getAlumnos(QString::fromUtf8(c.deleted)).isEmpty());
+        EXPECT_TRUE(LocalAlumnoRepository(temp.store()).getAlumnos(QString::fromUtf8(c.deleted)).isEmpty());
     }
 }
 

@@ -29,7 +29,7 @@ void storeMarks() {
 TEST(AsistenciaProviderTest, MapaAsistenciasIsByStudentAndDayWithTheLaterMarkWinning) {
     TempStore temp;
     storeMarks();
-    AsistenciaProvider provider;
+    AsistenciaProvider provider(temp.store());
     provider.loadAsistencias(QStringLiteral("g1"), 2025, 9);
     EXPECT_EQ(idsOf(provider.asistencias()), (QStringList{"m1", "m2", "m3", "m4"}));
 
@@ -45,7 +45,7 @@ TEST(AsistenciaProviderTest, MapaAsistenciasIsByStudentAndDayWithTheLaterMarkWin
 TEST(AsistenciaProviderTest, RangeReadLeavesTheHeldMonthAlone) {
     TempStore temp;
     storeMarks();
-    AsistenciaProvider provider;
+    AsistenciaProvider provider(temp.store());
     provider.loadAsistencias(QStringLiteral("g1"), 2025, 10);
     QSignalSpy spy(&provider, &RecordProvider::changed);
 
@@ -61,7 +61,7 @@ TEST(AsistenciaProviderTest, RangeReadLeavesTheHeldMonthAlone) {
 TEST(AsistenciaProviderTest, SaveChangesMergesByIdAndReloadsTheMonth) {
     TempStore temp;
     storeMarks();
-    AsistenciaProvider provider;
+    AsistenciaProvider provider(temp.store());
     provider.loadAsistencias(QStringLiteral("g1"), 2025, 10);
     BusyLog log(provider);
 

@@ -54,7 +54,8 @@ QByteArrayList eventTexts(const CalendarioEscolar& calendario) {
 }
 
 std::optional<CalendarioEscolar> storedCalendar(const QString& id) {
-    for (const CalendarioEscolar& c : LocalCalendarioRepository().getAllCalendarios()) {
+    for (const CalendarioEscolar& c :
+         LocalCalendarioRepository(test::TempStore::current()).getAllCalendarios()) {
         if (c.id() == id)
             return c;
     }
@@ -97,7 +98,7 @@ TEST(CalendarioProviderTest, WithoutStoredCalendarsTheFallbackOfTheSchoolYearIsA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ciclo);
         TempStore temp;
-        CalendarioProvider provider;
+        CalendarioProvider provider(temp.store());
         EXPECT_FALSE(provider.hasActiveCalendario());
         QSignalSpy spy(&provider, &CalendarioProvider::changed);
 
@@ -132,7 +133,7 @@ TEST_P(CalendarioProviderSelectionTest, LoadActivatesTheBestCalendar) {
     const SelectCase& c = GetParam();
     TempStore temp;
     storeCalendars(c.stored);
-    CalendarioProvider provider;
+    CalendarioProvider provider(temp.store());
     provider.loadCalendario(c.escuela ? std::optional<QString>(QString::fromUtf8(c.escuela)) : std::nullopt,
                             QString::fromUtf8(c.estado), c.today);
     EXPECT_TRUE(provider.hasActiveCalendario());
@@ -299,7 +300,7 @@ TEST(CalendarioProviderTest, LoadWritesWhichCalendarWasChosen) {
         SCOPED_TRACE(c.name);
         TempStore temp;
         storeCalendars(c.stored);
-        CalendarioProvider provider;
+        CalendarioProvider provider(temp.store());
         ConsoleCapture console;
         provider.loadCalendario(QStringLiteral("c1"), QString::fromUtf8(QR), kToday);
         EXPECT_EQ(console.lines(), c.lines);
@@ -311,7 +312,7 @@ TEST(CalendarioProviderTest, LoadByEstadoDoesNothingWhileASchoolsOwnCalendarIsAc
     storeCalendars({{"q", nullptr, QR, "2025-08-25", "2026-07-15"},
                     {"y", nullptr, "Yucatán", "2025-08-25", "2026-07-15"},
                     {"s", "c1", QR, "2025-08-25", "2026-07-15"}});
-    CalendarioProvider provider;
+    CalendarioProvider provider(temp.store());
 
     provider.loadCalendarioByEstado(QStringLiteral("Yucatán"), kToday);
     EXPECT_EQ(provider.activeCalendario().id(), QStringLiteral("y"));
@@ -348,7 +349,7 @@ TEST(CalendarioProviderTest, SaveCalendarioEscuelaNeverOverwritesAStateCalendar)
         TempStore temp;
         storeCalendars({{"k-qroo", nullptr, QR, "2025-08-25", "2026-07-15", true, festivo},
                         {"k-esc", "c1", QR, "2025-09-01", "2026-07-10", true, festivo}});
-        CalendarioProvider provider;
+        CalendarioProvider provider(temp.store());
         QSignalSpy spy(&provider, &CalendarioProvider::changed);
 
         provider.saveCalendarioEscuela(QStringLiteral("c1"), c.given, now);
@@ -371,14 +372,14 @@ TEST(CalendarioProviderTest, SaveCalendarioEscuelaNeverOverwritesAStateCalendar)
         const auto stored = storedCalendar(saved.id());
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->toJson(), saved.toJson());
-        EXPECT_EQ(LocalCalendarioRepository().getAllCalendarios().size(), c.keepsId ? 2 : 3);
+        EXPECT_EQ(LocalCalendarioRepository(temp.store()).getAllCalendarios().size(), c.keepsId ? 2 : 3);
         EXPECT_FALSE(storedCalendar(QStringLiteral("k-qroo")).value().centroTrabajoId());
     }
 }
 
 TEST(CalendarioProviderTest, ExceptionWhileTheFallbackIsActiveCreatesTheSchoolsCalendar) {
     TempStore temp;
-    CalendarioProvider provider;
+    CalendarioProvider provider(temp.store());
     provider.loadCalendario(QStringLiteral("c1"), QStringLiteral("Yucatán"), kToday);
     const CalendarioEscolar fallback = provider.activeCalendario();
     const QDateTime before = QDateTime::currentDateTime();
@@ -396,7 +397,7 @@ TEST(CalendarioProviderTest, ExceptionWhileTheFallbackIsActiveCreatesTheSchoolsC
     EXPECT_EQ(provider.util().getMotivoExcepcion(QDate(2025, 10, 20)), QStringLiteral("Junta de padres"));
 
     // From now on the school's own calendar is chosen.
-    CalendarioProvider later;
+    CalendarioProvider later(temp.store());
     later.loadCalendario(QStringLiteral("c1"), QStringLiteral("Yucatán"), kToday);
     EXPECT_EQ(later.activeCalendario().id(), escuela.id());
 }
@@ -406,7 +407,7 @@ TEST(CalendarioProviderTest, ExceptionTwiceOnOneDayKeepsOnlyTheSecondReason) {
     const char* const eventos =
         R"([{"tipo":"festivo","fecha":"2025-10-20","nota":"x"},{"fecha":"2025-10-21","tipo":"excepcion","motivo":"Otro"}])";
     storeCalendars({{"k-qroo", nullptr, QR, "2025-08-25", "2026-07-15", true, eventos}});
-    CalendarioProvider provider;
+    CalendarioProvider provider(temp.store());
     provider.loadCalendario(QStringLiteral("c1"), QString::fromUtf8(QR), kToday);
 
     provider.addExcepcion(QStringLiteral("c1"), QDate(2025, 10, 20), QStringLiteral("Junta"));
@@ -421,7 +422,7 @@ TEST(CalendarioProviderTest, ExceptionTwiceOnOneDayKeepsOnlyTheSecondReason) {
         << storedText(kKey).toStdString();
     EXPECT_FALSE(storedText(kKey).contains("Junta"));
     // The state calendar plus the school's one; the state's events are untouched.
-    ASSERT_EQ(LocalCalendarioRepository().getAllCalendarios().size(), 2);
+    ASSERT_EQ(LocalCalendarioRepository(temp.store()).getAllCalendarios().size(), 2);
     EXPECT_EQ(eventTexts(storedCalendar(QStringLiteral("k-qroo")).value()).size(), 2);
 }
 
@@ -449,7 +450,7 @@ TEST(CalendarioProviderTest, RemoveExcepcionSavesTheSchoolsCopyWithoutThatDaysEx
         SCOPED_TRACE(c.name);
         TempStore temp;
         storeCalendars({{"k-qroo", nullptr, QR, "2025-08-25", "2026-07-15", true, eventos}});
-        CalendarioProvider provider;
+        CalendarioProvider provider(temp.store());
         provider.loadCalendario(QStringLiteral("c1"), QString::fromUtf8(QR), kToday);
         QSignalSpy spy(&provider, &CalendarioProvider::changed);
 
@@ -466,7 +467,7 @@ TEST(CalendarioProviderTest, RemoveExcepcionSavesTheSchoolsCopyWithoutThatDaysEx
 
 TEST(CalendarioProviderTest, ExceptionsWithNoActiveCalendarDoNothing) {
     TempStore temp;
-    CalendarioProvider provider;
+    CalendarioProvider provider(temp.store());
     QSignalSpy spy(&provider, &CalendarioProvider::changed);
 
     provider.addExcepcion(QStringLiteral("c1"), QDate(2025, 10, 20), QStringLiteral("Junta"));
@@ -474,7 +475,7 @@ TEST(CalendarioProviderTest, ExceptionsWithNoActiveCalendarDoNothing) {
 
     EXPECT_EQ(spy.count(), 0);
     EXPECT_FALSE(provider.hasActiveCalendario());
-    EXPECT_FALSE(KeyValueStore::instance().text(kKey));
+    EXPECT_FALSE(temp.store().text(kKey));
     // Nothing active reads as the fallback of the current school year.
     EXPECT_EQ(provider.activeCalendario().cicloNombre(), CalendarioEscolar::fallback().cicloNombre());
 }

@@ -25,7 +25,7 @@ const QByteArray kCalificaciones =
 TEST(CalificacionProviderTest, LoadBuildsTheTableWithTheLaterStoredGradeWinning) {
     TempStore temp;
     storeText(kKey, kCalificaciones);
-    CalificacionProvider provider;
+    CalificacionProvider provider(temp.store());
     BusyLog log(provider);
     provider.loadCalificaciones({QStringLiteral("e1"), QStringLiteral("e2"), QStringLiteral("e3")});
 
@@ -50,7 +50,7 @@ TEST(CalificacionProviderTest, LoadBuildsTheTableWithTheLaterStoredGradeWinning)
 TEST(CalificacionProviderTest, SetCalificacionReusesTheHeldIdAndDropsTheNote) {
     TempStore temp;
     storeText(kKey, kCalificaciones);
-    CalificacionProvider provider;
+    CalificacionProvider provider(temp.store());
     provider.loadCalificaciones({QStringLiteral("e1"), QStringLiteral("e2")});
     QSignalSpy spy(&provider, &RecordProvider::changed);
 
@@ -64,7 +64,7 @@ TEST(CalificacionProviderTest, SetCalificacionReusesTheHeldIdAndDropsTheNote) {
     EXPECT_FALSE(held->observacion());
     // Replaced in place in the store, the note gone.
     const QList<Calificacion> stored =
-        LocalCalificacionRepository().getCalificacionesPorEvidencias({QStringLiteral("e2")});
+        LocalCalificacionRepository(temp.store()).getCalificacionesPorEvidencias({QStringLiteral("e2")});
     ASSERT_EQ(idsOf(stored), QStringList{"q4"});
     EXPECT_EQ(stored.first().valor(), 9.5);
     EXPECT_FALSE(stored.first().observacion());
@@ -75,8 +75,10 @@ TEST(CalificacionProviderTest, SetCalificacionReusesTheHeldIdAndDropsTheNote) {
     ASSERT_TRUE(nueva);
     EXPECT_TRUE(isUuid(nueva->id()));
     EXPECT_EQ(provider.getPromedioEvidencia(QStringLiteral("e4")), 6.0);
-    EXPECT_EQ(idsOf(LocalCalificacionRepository().getCalificacionesPorEvidencias({QStringLiteral("e4")})),
-              QStringList{nueva->id()});
+    EXPECT_EQ(
+        idsOf(
+            LocalCalificacionRepository(temp.store()).getCalificacionesPorEvidencias({QStringLiteral("e4")})),
+        QStringList{nueva->id()});
     EXPECT_EQ(spy.count(), 2);
 }
 
@@ -103,7 +105,7 @@ TEST(CalificacionProviderTest, TheMeanIsSummedInTheOrderTheGradesWereHeld) {
         expected.append(sum / 40);
     }
     storeText(kKey, (QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
-    CalificacionProvider provider;
+    CalificacionProvider provider(temp.store());
     provider.loadCalificaciones(evidencias);
     for (int e = 0; e < 20; ++e)
         EXPECT_EQ(provider.getPromedioEvidencia(evidencias.at(e)), expected.at(e)) << e;

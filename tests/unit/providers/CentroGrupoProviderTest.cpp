@@ -26,7 +26,7 @@ TEST(CentroTrabajoProviderTest, LoadsOnConstructionAndReloadsAfterEveryChange) {
     storeText(
         QStringLiteral("centros_trabajo"),
         R"([{"id":"c1","nombre":"Benito Juárez","isDeleted":true},{"id":"c2","nombre":"Emiliano Zapata"}])");
-    CentroTrabajoProvider provider;
+    CentroTrabajoProvider provider(temp.store());
     EXPECT_FALSE(provider.isLoading());
     EXPECT_EQ(idsOf(provider.centros()), QStringList{"c2"});
 
@@ -44,12 +44,12 @@ TEST(CentroTrabajoProviderTest, LoadsOnConstructionAndReloadsAfterEveryChange) {
 
 TEST(GrupoProviderTest, LoadsOneSchoolOrAllAndReloadsTheChangedGroupsSchool) {
     TempStore temp;
-    LocalGrupoRepository repository;
+    LocalGrupoRepository repository(temp.store());
     repository.addGrupo(grupo("g1", "c1"));
     repository.addGrupo(grupo("g2", "c2"));
     repository.addGrupo(grupo("g3", "c1", "B"));
 
-    GrupoProvider provider;
+    GrupoProvider provider(temp.store());
     provider.loadGrupos(QStringLiteral("c1"));
     EXPECT_EQ(idsOf(provider.grupos()), (QStringList{"g1", "g3"}));
 
@@ -85,10 +85,10 @@ TEST(GrupoProviderTest, DeleteGruposPorEscuelaEmptiesOnlyTheHeldSchool) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempStore temp;
-        LocalGrupoRepository repository;
+        LocalGrupoRepository repository(temp.store());
         repository.addGrupo(grupo("g1", "c1"));
         repository.addGrupo(grupo("g2", "c2"));
-        GrupoProvider provider;
+        GrupoProvider provider(temp.store());
         provider.loadGrupos(QString::fromUtf8(c.loaded));
         QSignalSpy spy(&provider, &RecordProvider::changed);
 

@@ -19,7 +19,7 @@ const QByteArray kEvidencias =
 TEST(EvidenciaProviderTest, DeleteRemovesEveryHeldCopyAndMarksTheStoredOne) {
     TempStore temp;
     storeText(QStringLiteral("evidencias_data"), kEvidencias);
-    EvidenciaProvider provider;
+    EvidenciaProvider provider(temp.store());
     provider.loadEvidencias(QStringLiteral("g1"), 1);
     ASSERT_EQ(idsOf(provider.evidencias()), (QStringList{"e1", "e2", "e1"}));
     QSignalSpy spy(&provider, &RecordProvider::changed);
@@ -37,7 +37,7 @@ TEST(EvidenciaProviderTest, DeleteRemovesEveryHeldCopyAndMarksTheStoredOne) {
 TEST(EvidenciaProviderTest, AddAppendsAStoredEvidenceAndUpdateReplacesAHeldOne) {
     TempStore temp;
     storeText(QStringLiteral("evidencias_data"), kEvidencias);
-    EvidenciaProvider provider;
+    EvidenciaProvider provider(temp.store());
     provider.loadEvidencias(QStringLiteral("g1"), 2);
     QSignalSpy spy(&provider, &RecordProvider::changed);
 
@@ -56,13 +56,13 @@ TEST(EvidenciaProviderTest, AddAppendsAStoredEvidenceAndUpdateReplacesAHeldOne) 
     EXPECT_EQ(spy.count(), 2);
 
     const QList<Evidencia> stored =
-        LocalEvidenciaRepository().getEvidenciasPorGrupoTrimestre(QStringLiteral("g1"), 2);
+        LocalEvidenciaRepository(temp.store()).getEvidenciasPorGrupoTrimestre(QStringLiteral("g1"), 2);
     ASSERT_EQ(idsOf(stored), (QStringList{"e3", nueva.id()}));
     EXPECT_EQ(stored.at(1).nombre(), QStringLiteral("Maqueta del ecosistema"));
 
     // An evidence of another trimester is stored but does not touch the held list.
     const Evidencia otra =
-        LocalEvidenciaRepository().getEvidenciasPorGrupoTrimestre(QStringLiteral("g1"), 1).at(1);
+        LocalEvidenciaRepository(temp.store()).getEvidenciasPorGrupoTrimestre(QStringLiteral("g1"), 1).at(1);
     provider.updateEvidencia(otra.copyWith(QStringLiteral("Ensayo final")));
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(idsOf(provider.evidencias()), (QStringList{"e3", nueva.id()}));

@@ -34,11 +34,11 @@ inline void PrintTo(const QDateTime& value, std::ostream* os) {
 namespace tavoru::test {
 
 inline void storeText(const QString& key, const QByteArray& json) {
-    KeyValueStore::instance().setText(key, json);
+    test::TempStore::current().setText(key, json);
 }
 
 inline QByteArray storedText(const QString& key) {
-    return KeyValueStore::instance().text(key).value_or(QByteArray());
+    return test::TempStore::current().text(key).value_or(QByteArray());
 }
 
 inline bool isUuid(const QString& text) {

@@ -17,7 +17,7 @@ const QString kGrupo = QStringLiteral("g1");
 
 TEST(RasgoEvaluacionProviderTest, NewGroupGetsTheTenDefaultTraitsWrittenToTheStore) {
     TempStore temp;
-    RasgoEvaluacionProvider provider;
+    RasgoEvaluacionProvider provider(temp.store());
     BusyLog log(provider);
     provider.loadRasgos(kGrupo);
 
@@ -47,7 +47,7 @@ TEST(RasgoEvaluacionProviderTest, NewGroupGetsTheTenDefaultTraitsWrittenToTheSto
     EXPECT_EQ(provider.sumPuntosCampo(QStringLiteral("Artes")), 0);
 
     // The same ten, in the same order, are the group's stored document: a second load keeps them.
-    EXPECT_EQ(idsOf(LocalRasgoEvaluacionRepository().getRasgos(kGrupo)), idsOf(rasgos));
+    EXPECT_EQ(idsOf(LocalRasgoEvaluacionRepository(temp.store()).getRasgos(kGrupo)), idsOf(rasgos));
     provider.loadRasgos(kGrupo);
     EXPECT_EQ(idsOf(provider.rasgos()), idsOf(rasgos));
 }
@@ -57,7 +57,7 @@ TEST(RasgoEvaluacionProviderTest, GroupWithOnlyDeletedTraitsGetsNoDefaults) {
     const QByteArray stored =
         R"([{"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Lectura","porcentaje":100,"deletedAt":"2025-09-10T10:00:00.000"}])";
     storeText(LocalRasgoEvaluacionRepository::keyFor(kGrupo), stored);
-    RasgoEvaluacionProvider provider;
+    RasgoEvaluacionProvider provider(temp.store());
     provider.loadRasgos(kGrupo);
 
     EXPECT_TRUE(provider.rasgos().isEmpty());
@@ -71,7 +71,7 @@ TEST(RasgoEvaluacionProviderTest, AddUpdateAndDeleteKeepHolderAndStoreInStep) {
         LocalRasgoEvaluacionRepository::keyFor(kGrupo),
         R"([{"id":"r1","grupoId":"g1","campoFormativo":"Inglés","nombre":"Oral","porcentaje":60,"deletedAt":null},)"
         R"({"id":"r2","grupoId":"g1","campoFormativo":"Inglés","nombre":"Escrito","porcentaje":40,"deletedAt":null}])");
-    RasgoEvaluacionProvider provider;
+    RasgoEvaluacionProvider provider(temp.store());
     provider.loadRasgos(kGrupo);
     const QString ingles = QStringLiteral("Inglés");
     QSignalSpy spy(&provider, &RecordProvider::changed);
@@ -94,7 +94,7 @@ TEST(RasgoEvaluacionProviderTest, AddUpdateAndDeleteKeepHolderAndStoreInStep) {
     EXPECT_EQ(spy.count(), 3);
 
     // What the store now holds for the group, deleted trait included.
-    const QList<RasgoEvaluacion> stored = LocalRasgoEvaluacionRepository().getRasgos(kGrupo);
+    const QList<RasgoEvaluacion> stored = LocalRasgoEvaluacionRepository(temp.store()).getRasgos(kGrupo);
     ASSERT_EQ(idsOf(stored), (QStringList{"r1", "r2", added.id()}));
     EXPECT_EQ(stored.at(0).nombre(), QStringLiteral("Conversación"));
     EXPECT_EQ(stored.at(0).porcentaje(), 40);
@@ -108,8 +108,9 @@ TEST(RasgoEvaluacionProviderTest, AddUpdateAndDeleteKeepHolderAndStoreInStep) {
     provider.deleteRasgo(ajeno);
     EXPECT_EQ(spy.count(), 3);
     EXPECT_EQ(provider.rasgos().size(), 2);
-    ASSERT_EQ(LocalRasgoEvaluacionRepository().getRasgos(QStringLiteral("g2")).size(), 1);
-    EXPECT_TRUE(LocalRasgoEvaluacionRepository().getRasgos(QStringLiteral("g2")).first().deletedAt());
+    ASSERT_EQ(LocalRasgoEvaluacionRepository(temp.store()).getRasgos(QStringLiteral("g2")).size(), 1);
+    EXPECT_TRUE(
+        LocalRasgoEvaluacionRepository(temp.store()).getRasgos(QStringLiteral("g2")).first().deletedAt());
 }
 
 } // namespace

@@ -27,7 +27,7 @@ struct Load {
 };
 
 template <typename P> std::function<std::unique_ptr<RecordProvider>()> maker() {
-    return [] { return std::make_unique<P>(); };
+    return [] { return std::make_unique<P>(test::TempStore::current()); };
 }
 
 template <typename P> std::function<void(RecordProvider&)> loader(std::function<void(P&)> load) {

@@ -20,7 +20,7 @@ TEST(ThemeProvider, StartsFromTheStoredChoiceWhenItNamesATheme) {
         test::TempStore temp;
         if (c.stored)
             test::storeText(QStringLiteral("selected_theme_id"), *c.stored);
-        ThemeProvider provider;
+        ThemeProvider provider(temp.store());
         EXPECT_EQ(provider.currentThemeId(), c.current);
         EXPECT_EQ(provider.currentTheme().id(), c.current);
     }
@@ -28,11 +28,11 @@ TEST(ThemeProvider, StartsFromTheStoredChoiceWhenItNamesATheme) {
 
 TEST(ThemeProvider, SetThemeNotifiesAndStoresOnlyAChange) {
     test::TempStore temp;
-    ThemeProvider provider;
+    ThemeProvider provider(temp.store());
     QSignalSpy changed(&provider, &ThemeProvider::changed);
     provider.setTheme(QStringLiteral("guinda_nem"));
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_FALSE(KeyValueStore::instance().text(QStringLiteral("selected_theme_id")).has_value());
+    EXPECT_FALSE(temp.store().text(QStringLiteral("selected_theme_id")).has_value());
 
     // An unknown identifier is kept as chosen and shows the first theme.
     provider.setTheme(QStringLiteral("tema_futuro"));

@@ -32,7 +32,7 @@ QStringList ids(const auto& records) {
 
 TEST(AlumnoRepository, StoresExactDocumentAndDeletesPartially) {
     test::TempStore temp;
-    LocalAlumnoRepository repo;
+    LocalAlumnoRepository repo(temp.store());
     repo.addAlumno(alumno(QStringLiteral("a1"), QStringLiteral("g1")));
     repo.addAlumno(alumno(QStringLiteral("a2"), QStringLiteral("g2")));
 
@@ -61,7 +61,7 @@ TEST(AlumnoRepository, StoresExactDocumentAndDeletesPartially) {
 
 TEST(SchoolAndGroupRepositories, SoftDeleteKeepsEveryField) {
     test::TempStore temp;
-    LocalCentroTrabajoRepository centros;
+    LocalCentroTrabajoRepository centros(temp.store());
     centros.addCentro(CentroTrabajo(QStringLiteral("c1"), QStringLiteral("Telesecundaria 12"), QStringLiteral("23ETV0012X"),
                                     QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("Tulum"), false));
     centros.deleteCentro(QStringLiteral("c1"));
@@ -70,7 +70,7 @@ TEST(SchoolAndGroupRepositories, SoftDeleteKeepsEveryField) {
               QByteArray(R"([{"id":"c1","nombre":"Telesecundaria 12","clave":"23ETV0012X","sector":"3","zona":"7",)"
                          R"("comunidad":"Tulum","isDeleted":true}])"));
 
-    LocalGrupoRepository grupos;
+    LocalGrupoRepository grupos(temp.store());
     for (const char* id : {"g1", "g2"})
         grupos.addGrupo(Grupo(QString::fromLatin1(id), QStringLiteral("c1"), QStringLiteral("Primer grado"), QStringLiteral("A"),
                               QStringLiteral("2025-2026"), false));
@@ -83,7 +83,7 @@ TEST(SchoolAndGroupRepositories, SoftDeleteKeepsEveryField) {
 
 TEST(AsistenciaRepository, MergesByIdAndFiltersByCalendarDay) {
     test::TempStore temp;
-    LocalAsistenciaRepository repo;
+    LocalAsistenciaRepository repo(temp.store());
     repo.saveAsistencias({marca(QStringLiteral("m1"), QDate(2025, 9, 1)), marca(QStringLiteral("m2"), QDate(2025, 9, 30)),
                           marca(QStringLiteral("m3"), QDate(2025, 10, 1))});
     // Another month's marks: the stored ones stay, m1 is replaced in place, m4 is appended.
@@ -105,7 +105,7 @@ TEST(AsistenciaRepository, MergesByIdAndFiltersByCalendarDay) {
 
 TEST(EvidenciaRepository, DeleteStoresTheGivenValueMarkedDeleted) {
     test::TempStore temp;
-    LocalEvidenciaRepository repo;
+    LocalEvidenciaRepository repo(temp.store());
     const Evidencia original(QStringLiteral("e1"), QStringLiteral("r1"), QStringLiteral("g1"), 2, QStringLiteral("Mapa"), {},
                              QDateTime(QDate(2025, 12, 15), QTime(9, 0)));
     repo.saveEvidencia(original);
@@ -116,7 +116,7 @@ TEST(EvidenciaRepository, DeleteStoresTheGivenValueMarkedDeleted) {
 
 TEST(RasgoRepository, OneDocumentPerGroupAndEmptySaveKeepsIt) {
     test::TempStore temp;
-    LocalRasgoEvaluacionRepository repo;
+    LocalRasgoEvaluacionRepository repo(temp.store());
     const RasgoEvaluacion rasgo(QStringLiteral("r1"), QStringLiteral("g1"), QStringLiteral("Lenguajes"), QStringLiteral("Examen"), 50);
     repo.saveRasgo(rasgo);
     repo.saveRasgos({});
@@ -131,7 +131,7 @@ TEST(RasgoRepository, OneDocumentPerGroupAndEmptySaveKeepsIt) {
 
 TEST(RepositoryReads, SeeWritesOfAnotherConnection) {
     test::TempStore temp;
-    LocalAlumnoRepository repo;
+    LocalAlumnoRepository repo(temp.store());
     repo.addAlumno(alumno(QStringLiteral("a1"), QStringLiteral("g1")));
     ASSERT_EQ(repo.getAlumnos(QStringLiteral("g1")).size(), 1);
 

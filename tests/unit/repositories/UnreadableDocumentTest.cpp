@@ -32,46 +32,80 @@ QList<Kind> kinds() {
     return {
         {"escuelas", QStringLiteral("centros_trabajo"), UnreadableDocument::ReadsAsEmpty,
          R"({"id":"c1","nombre":"Secundaria","clave":null,"sector":null,"zona":null,"comunidad":null,"isDeleted":false})",
-         [] { return int(LocalCentroTrabajoRepository().getCentros().size()); },
-         [] { LocalCentroTrabajoRepository().addCentro(CentroTrabajo(QStringLiteral("c9"), QStringLiteral("Nueva"),
-                                                                     {}, {}, {}, {}, false)); }},
+         [] { return int(LocalCentroTrabajoRepository(test::TempStore::current()).getCentros().size()); },
+         [] {
+             LocalCentroTrabajoRepository(test::TempStore::current())
+                 .addCentro(
+                     CentroTrabajo(QStringLiteral("c9"), QStringLiteral("Nueva"), {}, {}, {}, {}, false));
+         }},
         {"grupos", QStringLiteral("grupos"), UnreadableDocument::ReadsAsEmpty,
          R"({"id":"x","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A","cicloEscolar":"2025-2026","isDeleted":false})",
-         [] { return int(LocalGrupoRepository().getAllGruposActive().size()); },
-         [] { LocalGrupoRepository().addGrupo(Grupo(QStringLiteral("g9"), QStringLiteral("c1"), QStringLiteral("Primer grado"),
-                                                    QStringLiteral("B"), QStringLiteral("2025-2026"), false)); }},
+         [] { return int(LocalGrupoRepository(test::TempStore::current()).getAllGruposActive().size()); },
+         [] {
+             LocalGrupoRepository(test::TempStore::current())
+                 .addGrupo(Grupo(QStringLiteral("g9"), QStringLiteral("c1"), QStringLiteral("Primer grado"),
+                                 QStringLiteral("B"), QStringLiteral("2025-2026"), false));
+         }},
         {"alumnos", QStringLiteral("alumnos"), UnreadableDocument::ReadsAsEmpty,
          R"({"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz","apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":12,"observaciones":null,"curp":null,"isDeleted":false})",
-         [g] { return int(LocalAlumnoRepository().getAlumnos(g).size()); },
-         [g] { LocalAlumnoRepository().addAlumno(Alumno(QStringLiteral("a9"), g, {}, QStringLiteral("Luna"), {},
-                                                       QStringLiteral("Leo"), QStringLiteral("Masculino"), {}, {}, {})); }},
+         [g] { return int(LocalAlumnoRepository(test::TempStore::current()).getAlumnos(g).size()); },
+         [g] {
+             LocalAlumnoRepository(test::TempStore::current())
+                 .addAlumno(Alumno(QStringLiteral("a9"), g, {}, QStringLiteral("Luna"), {},
+                                   QStringLiteral("Leo"), QStringLiteral("Masculino"), {}, {}, {}));
+         }},
         {"asistencias", QStringLiteral("asistencias"), UnreadableDocument::ReadsAsEmpty,
          R"({"id":"m1","grupoId":"g1","alumnoId":"a1","fecha":"2025-09-01","estado":"falta"})",
-         [g] { return int(LocalAsistenciaRepository().getAsistenciasPorGrupoMes(g, 2025, 9).size()); },
-         [g] { LocalAsistenciaRepository().saveAsistencias({Asistencia(QStringLiteral("m9"), g, QStringLiteral("a1"),
-                                                                       QDate(2025, 9, 2), EstadoAsistencia::retardo)}); }},
+         [g] {
+             return int(LocalAsistenciaRepository(test::TempStore::current())
+                            .getAsistenciasPorGrupoMes(g, 2025, 9)
+                            .size());
+         },
+         [g] {
+             LocalAsistenciaRepository(test::TempStore::current())
+                 .saveAsistencias({Asistencia(QStringLiteral("m9"), g, QStringLiteral("a1"),
+                                              QDate(2025, 9, 2), EstadoAsistencia::retardo)});
+         }},
         {"calendarios", QStringLiteral("calendarios_escolares"), UnreadableDocument::ReadsAsEmpty,
          R"({"id":"k1","estado_republica":"Federal","ciclo_nombre":"2025-2026","t1_inicio":"2025-09-01","t3_fin":"2026-07-15"})",
-         [] { return int(LocalCalendarioRepository().getAllCalendarios().size()); },
-         [] { LocalCalendarioRepository().saveCalendario(CalendarioEscolar::fallback(QDate(2025, 9, 1))
-                                                             .copyWith({})); }},
+         [] { return int(LocalCalendarioRepository(test::TempStore::current()).getAllCalendarios().size()); },
+         [] {
+             LocalCalendarioRepository(test::TempStore::current())
+                 .saveCalendario(CalendarioEscolar::fallback(QDate(2025, 9, 1)).copyWith({}));
+         }},
         {"calificaciones", QStringLiteral("calificaciones_data"), UnreadableDocument::Fails,
          R"({"id":"q1","evidenciaId":"e1","alumnoId":"a1","valor":9,"observacion":null})",
-         [] { return int(LocalCalificacionRepository().getCalificacionesPorEvidencias({QStringLiteral("e1")}).size()); },
-         [] { LocalCalificacionRepository().saveCalificacion(Calificacion(QStringLiteral("q9"), QStringLiteral("e1"),
-                                                                          QStringLiteral("a1"), 7.5)); }},
+         [] {
+             return int(LocalCalificacionRepository(test::TempStore::current())
+                            .getCalificacionesPorEvidencias({QStringLiteral("e1")})
+                            .size());
+         },
+         [] {
+             LocalCalificacionRepository(test::TempStore::current())
+                 .saveCalificacion(
+                     Calificacion(QStringLiteral("q9"), QStringLiteral("e1"), QStringLiteral("a1"), 7.5));
+         }},
         {"evidencias", QStringLiteral("evidencias_data"), UnreadableDocument::Fails,
          R"({"id":"e1","rasgoId":"r1","grupoId":"g1","trimestre":1,"nombre":"Mapa","descripcion":null,"fechaCreacion":"2025-09-15T10:00:00.000","isDeleted":false})",
-         [g] { return int(LocalEvidenciaRepository().getEvidenciasPorGrupoTrimestre(g, 1).size()); },
-         [g] { LocalEvidenciaRepository().saveEvidencia(Evidencia(QStringLiteral("e9"), QStringLiteral("r1"), g, 1,
-                                                                  QStringLiteral("Nueva"), {},
-                                                                  QDateTime(QDate(2025, 9, 1), QTime(9, 0)))); }},
+         [g] {
+             return int(LocalEvidenciaRepository(test::TempStore::current())
+                            .getEvidenciasPorGrupoTrimestre(g, 1)
+                            .size());
+         },
+         [g] {
+             LocalEvidenciaRepository(test::TempStore::current())
+                 .saveEvidencia(Evidencia(QStringLiteral("e9"), QStringLiteral("r1"), g, 1,
+                                          QStringLiteral("Nueva"), {},
+                                          QDateTime(QDate(2025, 9, 1), QTime(9, 0))));
+         }},
         {"rasgos", LocalRasgoEvaluacionRepository::keyFor(g), UnreadableDocument::Fails,
          R"({"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Examen","porcentaje":50,"deletedAt":null})",
-         [g] { return int(LocalRasgoEvaluacionRepository().getRasgos(g).size()); },
-         [g] { LocalRasgoEvaluacionRepository().saveRasgos({RasgoEvaluacion(QStringLiteral("r9"), g,
-                                                                            QStringLiteral("Inglés"),
-                                                                            QStringLiteral("Oral"), 100)}); }},
+         [g] { return int(LocalRasgoEvaluacionRepository(test::TempStore::current()).getRasgos(g).size()); },
+         [g] {
+             LocalRasgoEvaluacionRepository(test::TempStore::current())
+                 .saveRasgos({RasgoEvaluacion(QStringLiteral("r9"), g, QStringLiteral("Inglés"),
+                                              QStringLiteral("Oral"), 100)});
+         }},
     };
 }
 
@@ -91,7 +125,7 @@ QByteArray idAsNumber(const QByteArray& element) {
 
 QStringList sideKeys(const QString& key) {
     QStringList found;
-    for (const QString& k : KeyValueStore::instance().keys()) {
+    for (const QString& k : test::TempStore::current().keys()) {
         if (k.startsWith(key + QStringLiteral(".unreadable.")))
             found.append(k);
     }

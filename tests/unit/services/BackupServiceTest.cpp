@@ -77,7 +77,7 @@ TEST_F(ServicesBackup, FormatIsStable) {
 TEST_F(ServicesBackup, RoundTripRestoresExactValuesAndTypesAndNothingElse) {
     fillWithOddValues();
     const auto before = test::snapshot(store());
-    EXPECT_EQ(BackupService::createBackup(path("respaldo.json")), int(before.size()));
+    EXPECT_EQ(BackupService::createBackup(store(), path("respaldo.json")), int(before.size()));
 
     // An independent reader sees the same texts.
     const QJsonObject json = QJsonDocument::fromJson(readFile(path("respaldo.json"))).object();
@@ -97,25 +97,25 @@ TEST_F(ServicesBackup, RoundTripRestoresExactValuesAndTypesAndNothingElse) {
                       .setString(QStringLiteral("cero"), QStringLiteral("0"))
                       .setBool(QStringLiteral("extra"), true)
                       .remove(QStringLiteral("enorme")));
-    EXPECT_EQ(BackupService::restoreBackup(path("respaldo.json")), int(before.size()));
+    EXPECT_EQ(BackupService::restoreBackup(store(), path("respaldo.json")), int(before.size()));
     EXPECT_EQ(test::snapshot(store()), before);
 }
 
 TEST_F(ServicesBackup, EmptyBackupEmptiesTheStore) {
-    ASSERT_EQ(BackupService::createBackup(path("vacío.json")), 0);
+    ASSERT_EQ(BackupService::createBackup(store(), path("vacío.json")), 0);
     store().setString(QStringLiteral("grupos"), QStringLiteral("[]"));
-    EXPECT_EQ(BackupService::restoreBackup(path("vacío.json")), 0);
+    EXPECT_EQ(BackupService::restoreBackup(store(), path("vacío.json")), 0);
     EXPECT_TRUE(store().keys().isEmpty());
 }
 
 TEST_F(ServicesBackup, CreateFailsWithoutTouchingAnExistingFile) {
     writeFile(path("respaldo.json"), "anterior");
     store().setText(QStringLiteral("roto"), "\xC3\x28"); // not UTF-8
-    EXPECT_THROW(BackupService::createBackup(path("respaldo.json")), BackupError);
+    EXPECT_THROW(BackupService::createBackup(store(), path("respaldo.json")), BackupError);
     EXPECT_EQ(readFile(path("respaldo.json")), QByteArray("anterior"));
 
     store().remove(QStringLiteral("roto"));
-    EXPECT_THROW(BackupService::createBackup(path("no-existe/respaldo.json")), BackupError);
+    EXPECT_THROW(BackupService::createBackup(store(), path("no-existe/respaldo.json")), BackupError);
 }
 
 TEST_F(ServicesBackup, RestoreRefusesMalformedFilesAndLeavesTheStoreUntouched) {
@@ -174,21 +174,21 @@ TEST_F(ServicesBackup, RestoreRefusesMalformedFilesAndLeavesTheStoreUntouched) {
         SCOPED_TRACE(c.text.left(160).toStdString());
         writeFile(path("malo.json"), c.text);
         try {
-            BackupService::restoreBackup(path("malo.json"));
+            BackupService::restoreBackup(store(), path("malo.json"));
             ADD_FAILURE() << "accepted";
         } catch (const BackupError& error) {
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.message))) << error.what();
         }
         EXPECT_EQ(test::snapshot(store()), before);
     }
-    EXPECT_THROW(BackupService::restoreBackup(path("no-existe.json")), BackupError);
+    EXPECT_THROW(BackupService::restoreBackup(store(), path("no-existe.json")), BackupError);
 }
 
 TEST_F(ServicesBackup, RestoreAcceptsAByteOrderMark) {
     writeFile(path("bom.json"), "\xEF\xBB\xBF"
                                 R"({"formato":"tavoru-respaldo","version":1,"creado":"2025-09-01T10:15:00",)"
                                 R"("claves":[{"clave":"a","tipo":"entero","valor":3}]})");
-    EXPECT_EQ(BackupService::restoreBackup(path("bom.json")), 1);
+    EXPECT_EQ(BackupService::restoreBackup(store(), path("bom.json")), 1);
     EXPECT_EQ(store().integer(QStringLiteral("a")), 3);
 }
 

@@ -3,6 +3,7 @@
 #include "BackupService.h"
 #include "KeyValueStore.h"
 #include "LoggingService.h"
+#include "TestServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,19 +52,19 @@ TEST(DataFolderPermissions, EverythingInTheDataFolderIsOwnerOnly) {
     EXPECT_EQ(modeOf(dir + QStringLiteral("/respaldo.json")), 0600u);
 
     // Files made from now on: the store with its journal files, today's log, a backup.
-    KeyValueStore::setInstance(std::make_unique<KeyValueStore>(storeFilePath()));
-    KeyValueStore::instance().setText(QStringLiteral("alumnos"), "[]");
-    LoggingService::resetForTesting();
-    LoggingService::init(QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
-    LoggingService::log(QStringLiteral("entrada"));
-    const QString backup = root.filePath(QStringLiteral("respaldo-nuevo.json"));
-    BackupService::createBackup(backup);
-    for (const QString& file : {storeFilePath(), storeFilePath() + QStringLiteral("-wal"),
-                                storeFilePath() + QStringLiteral("-shm"), LoggingService::currentLogFile(), backup})
-        EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
-
-    LoggingService::resetForTesting();
-    KeyValueStore::setInstance(nullptr);
+    {
+        KeyValueStore store(storeFilePath());
+        store.setText(QStringLiteral("alumnos"), "[]");
+        const auto backend = test::TestServices::makeClient(dir);
+        LoggingService logging(*backend);
+        logging.init(QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
+        logging.log(QStringLiteral("entrada"));
+        const QString backup = root.filePath(QStringLiteral("respaldo-nuevo.json"));
+        BackupService::createBackup(store, backup);
+        for (const QString& file : {storeFilePath(), storeFilePath() + QStringLiteral("-wal"),
+                                    storeFilePath() + QStringLiteral("-shm"), logging.currentLogFile(), backup})
+            EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
+    }
     qputenv("TAVORU_DATA_DIR", previousDir);
     ::umask(previousMask);
 }

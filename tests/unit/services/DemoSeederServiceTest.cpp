@@ -45,7 +45,7 @@ struct Stored {
 
 template <typename T>
 QList<T> readArray(const QString& key) {
-    const auto text = KeyValueStore::instance().text(key);
+    const auto text = test::TempStore::current().text(key);
     return text ? parseRecordArray<T, QList<T>>(*text) : QList<T>();
 }
 
@@ -55,7 +55,7 @@ Stored readAll() {
     s.grupos = readArray<Grupo>(kGrupos);
     s.alumnos = readArray<Alumno>(kAlumnos);
     s.calendarios = readArray<CalendarioEscolar>(kCalendarios);
-    for (const QString& key : KeyValueStore::instance().keys()) {
+    for (const QString& key : test::TempStore::current().keys()) {
         if (key.startsWith(kRasgosPrefix))
             s.rasgos[key] = readArray<RasgoEvaluacion>(key);
     }
@@ -74,7 +74,8 @@ QSet<QString> idsOf(const QList<T>& records) {
 
 bool seed(QDateTime now = kNow, quint32 seed = 7) {
     QRandomGenerator random(seed);
-    return QCoro::waitFor(DemoSeederService::seedDemoSchool(now, &random));
+    DemoSeederService seeder(test::TempStore::current());
+    return QCoro::waitFor(seeder.seedDemoSchool(now, &random));
 }
 
 class DemoSeeder : public ::testing::Test {
@@ -105,6 +106,7 @@ protected:
     }
 
     test::TempStore temp;
+    DemoSeederService seeder{temp.store()};
 };
 
 TEST_F(DemoSeeder, SeedWritesALinkedDemoSchool) {
@@ -312,15 +314,15 @@ TEST_F(DemoSeeder, ClearRemovesEveryDemoRecordAndKeepsTheTeachersOwn) {
     storeTeacherRecords();
     const auto before = test::snapshot(store());
     ASSERT_TRUE(seed());
-    QCoro::waitFor(DemoSeederService::clearDemoSchool());
+    QCoro::waitFor(seeder.clearDemoSchool());
     EXPECT_EQ(test::snapshot(store()), before);
 }
 
 TEST_F(DemoSeeder, ClearOnAnEmptyStoreLeavesEverything) {
-    QCoro::waitFor(DemoSeederService::clearDemoSchool());
+    QCoro::waitFor(seeder.clearDemoSchool());
     EXPECT_TRUE(store().keys().isEmpty());
     ASSERT_TRUE(seed());
-    QCoro::waitFor(DemoSeederService::clearDemoSchool());
+    QCoro::waitFor(seeder.clearDemoSchool());
     // Emptied documents stay as empty arrays; nothing of the demo remains.
     for (const QString& key : store().keys()) {
         EXPECT_FALSE(key.startsWith(kRasgosPrefix)) << key.toStdString();
@@ -333,7 +335,7 @@ TEST_F(DemoSeeder, ClearWithoutDemoSchoolWritesNothing) {
     std::map<QString, quint64> revisions;
     for (const QString& key : store().keys())
         revisions[key] = store().revision(key);
-    QCoro::waitFor(DemoSeederService::clearDemoSchool());
+    QCoro::waitFor(seeder.clearDemoSchool());
     for (const auto& [key, revision] : revisions)
         EXPECT_EQ(store().revision(key), revision) << key.toStdString();
 }
@@ -366,9 +368,9 @@ TEST_F(DemoSeeder, ClearPassesFailuresOn) {
     store().setText(kEvidencias, "[{\"id\":");
     const auto before = test::snapshot(store());
     // Awaited inside a coroutine of our own: waitFor does not return when the awaited task throws.
-    const bool failed = QCoro::waitFor([]() -> QCoro::Task<bool> {
+    const bool failed = QCoro::waitFor([this]() -> QCoro::Task<bool> {
         try {
-            co_await DemoSeederService::clearDemoSchool();
+            co_await seeder.clearDemoSchool();
         } catch (const std::exception&) {
             co_return true;
         }

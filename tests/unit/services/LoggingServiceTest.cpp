@@ -1,7 +1,7 @@
 #include "LoggingService.h"
 #include "Diagnostics.h"
 #include "ServicesTestSupport.h"
-#include "TempStore.h"
+#include "TestServices.h"
 #include "Version.h"
 
 #include <QDir>
@@ -27,12 +27,11 @@ void writeFile(const QString& path, const QDateTime& modified) {
 
 class ServicesLogging : public ::testing::Test {
 protected:
-    void SetUp() override { LoggingService::resetForTesting(); }
-    void TearDown() override { LoggingService::resetForTesting(); }
-
     QString logDir() const { return temp.dir() + QStringLiteral("/logs"); }
 
     test::TempStore temp;
+    std::unique_ptr<SupabaseClient> backend = test::TestServices::makeClient(temp.dir());
+    LoggingService logging{*backend};
     const QDateTime now{QDate(2025, 9, 1), QTime(8, 30, 15)};
 };
 
@@ -53,16 +52,15 @@ TEST_F(ServicesLogging, EntryFormat) {
 }
 
 TEST_F(ServicesLogging, InitWritesHeaderAndEntriesAppendToTheFileOfTheRun) {
-    LoggingService::init(now);
-    ASSERT_TRUE(LoggingService::isInitialized());
+    logging.init(now);
+    ASSERT_TRUE(logging.isInitialized());
     const QString file = logDir() + QStringLiteral("/tavoru_2025-09-01.log");
-    EXPECT_EQ(LoggingService::currentLogFile(), file);
+    EXPECT_EQ(logging.currentLogFile(), file);
 
-    LoggingService::init(now.addDays(1)); // already initialised: same file, no second header
+    logging.init(now.addDays(1)); // already initialised: same file, no second header
     // The file chosen at start is kept even though the real date is another one.
-    LoggingService::log(QStringLiteral("Prueba"), LogLevel::warning);
-    LoggingService::log(QStringLiteral("Falló"), LogLevel::error, QStringLiteral("boom"),
-                        QStringLiteral("#0 a"));
+    logging.log(QStringLiteral("Prueba"), LogLevel::warning);
+    logging.log(QStringLiteral("Falló"), LogLevel::error, QStringLiteral("boom"), QStringLiteral("#0 a"));
     reportWarning(QStringLiteral("Documento ilegible"));
 
     const QString header = QStringLiteral("[08:30:15] [INFO] === INICIO DE SESIÓN DE APLICACIÓN - Versión ") +
@@ -99,14 +97,14 @@ TEST_F(ServicesLogging, RotationDeletesLogsOfSixWholeDaysOrMore) {
         writeFile(logDir() + QLatin1Char('/') + QLatin1String(c.name), now.addSecs(-c.ageSeconds));
 
     test::ConsoleCapture console;
-    LoggingService::init(now);
+    logging.init(now);
 
     for (const Case& c : cases) {
         const QString path = logDir() + QLatin1Char('/') + QLatin1String(c.name);
         EXPECT_EQ(QFile::exists(path), c.kept) << c.name;
         EXPECT_EQ(console.contains(QStringLiteral("Log antiguo eliminado: ") + path), !c.kept) << c.name;
     }
-    EXPECT_TRUE(QFile::exists(LoggingService::currentLogFile()));
+    EXPECT_TRUE(QFile::exists(logging.currentLogFile()));
 }
 
 TEST_F(ServicesLogging, FailedInitIsRetriedByTheNextLog) {
@@ -115,30 +113,30 @@ TEST_F(ServicesLogging, FailedInitIsRetriedByTheNextLog) {
     qputenv("TAVORU_DATA_DIR", blocker.toUtf8());
     {
         test::ConsoleCapture console;
-        LoggingService::init(now);
-        LoggingService::log(QStringLiteral("perdido")); // must neither throw nor write anywhere
+        logging.init(now);
+        logging.log(QStringLiteral("perdido")); // must neither throw nor write anywhere
         EXPECT_TRUE(console.contains(QStringLiteral("Error inicializando LoggingService: ")));
     }
-    EXPECT_FALSE(LoggingService::isInitialized());
-    EXPECT_TRUE(LoggingService::currentLogFile().isEmpty());
+    EXPECT_FALSE(logging.isInitialized());
+    EXPECT_TRUE(logging.currentLogFile().isEmpty());
 
     qputenv("TAVORU_DATA_DIR", temp.dir().toUtf8());
-    LoggingService::log(QStringLiteral("recuperado"));
-    ASSERT_TRUE(LoggingService::isInitialized());
-    const QString text = QString::fromUtf8(readFile(LoggingService::currentLogFile()));
+    logging.log(QStringLiteral("recuperado"));
+    ASSERT_TRUE(logging.isInitialized());
+    const QString text = QString::fromUtf8(readFile(logging.currentLogFile()));
     EXPECT_TRUE(text.contains(QStringLiteral("[INFO] === INICIO DE SESIÓN")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("] [INFO] recuperado\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("perdido")));
 }
 
 TEST_F(ServicesLogging, WriteFailureAfterInitGoesToTheConsoleOnly) {
-    LoggingService::init(now);
-    const QString file = LoggingService::currentLogFile();
+    logging.init(now);
+    const QString file = logging.currentLogFile();
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().mkdir(file)); // a folder where the file was: appends fail
 
     test::ConsoleCapture console;
-    LoggingService::log(QStringLiteral("no cabe"));
+    logging.log(QStringLiteral("no cabe"));
     EXPECT_TRUE(console.contains(QStringLiteral("Fallo al escribir en log: ")));
 }
 

@@ -14,42 +14,44 @@ class ServicesPreferences : public ::testing::Test {
 protected:
     test::TempStore temp;
     KeyValueStore& store() { return temp.store(); }
+    PreferencesService prefs{temp.store()};
 };
 
 TEST_F(ServicesPreferences, GettersGiveDefaultsForAbsentOrMistypedKeys) {
     store().setBool(QStringLiteral("maestro_nombres"), true); // wrong type reads as absent
     store().setString(QStringLiteral("settings_auto_sync_enabled"), QStringLiteral("false"));
 
-    EXPECT_EQ(P::getMaestroFirstName(), QString());
-    EXPECT_EQ(P::getMaestroLastName(), QString());
-    EXPECT_EQ(P::getMaestroMaterno(), QString());
-    EXPECT_EQ(P::getMaestroPhone(), QString());
-    EXPECT_EQ(P::getMaestroGender(), QStringLiteral("otro"));
-    EXPECT_EQ(P::getMaestroBirthDate(), QString());
-    EXPECT_EQ(P::getEstadoMexico(), QStringLiteral("Quintana Roo"));
-    EXPECT_TRUE(P::isAutoSyncEnabled());
-    EXPECT_EQ(P::getProfileCheckOutcome(), std::nullopt);
+    EXPECT_EQ(prefs.getMaestroFirstName(), QString());
+    EXPECT_EQ(prefs.getMaestroLastName(), QString());
+    EXPECT_EQ(prefs.getMaestroMaterno(), QString());
+    EXPECT_EQ(prefs.getMaestroPhone(), QString());
+    EXPECT_EQ(prefs.getMaestroGender(), QStringLiteral("otro"));
+    EXPECT_EQ(prefs.getMaestroBirthDate(), QString());
+    EXPECT_EQ(prefs.getEstadoMexico(), QStringLiteral("Quintana Roo"));
+    EXPECT_TRUE(prefs.isAutoSyncEnabled());
+    EXPECT_EQ(prefs.getProfileCheckOutcome(), std::nullopt);
 
-    P::saveEstadoMexico(QStringLiteral("Yucatán"));
-    P::setAutoSyncEnabled(false);
-    EXPECT_EQ(P::getEstadoMexico(), QStringLiteral("Yucatán"));
-    EXPECT_FALSE(P::isAutoSyncEnabled());
+    prefs.saveEstadoMexico(QStringLiteral("Yucatán"));
+    prefs.setAutoSyncEnabled(false);
+    EXPECT_EQ(prefs.getEstadoMexico(), QStringLiteral("Yucatán"));
+    EXPECT_FALSE(prefs.isAutoSyncEnabled());
 }
 
 TEST_F(ServicesPreferences, SaveProfileWritesEveryFieldAndKeepsBirthDateWhenEmpty) {
-    P::saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("femenino"),
-                          QStringLiteral("Ruiz"), QStringLiteral("9981234567"), QStringLiteral("1985-04-12"));
-    EXPECT_EQ(P::getMaestroMaterno(), QStringLiteral("Ruiz"));
-    EXPECT_EQ(P::getMaestroPhone(), QStringLiteral("9981234567"));
+    prefs.saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("femenino"),
+                             QStringLiteral("Ruiz"), QStringLiteral("9981234567"),
+                             QStringLiteral("1985-04-12"));
+    EXPECT_EQ(prefs.getMaestroMaterno(), QStringLiteral("Ruiz"));
+    EXPECT_EQ(prefs.getMaestroPhone(), QStringLiteral("9981234567"));
 
     // The gate saves only names and gender: the second surname and telephone become empty, the date stays.
-    P::saveMaestroProfile(QStringLiteral("Ana María"), QStringLiteral("Pérez"), QStringLiteral("otro"));
-    EXPECT_EQ(P::getMaestroFirstName(), QStringLiteral("Ana María"));
-    EXPECT_EQ(P::getMaestroLastName(), QStringLiteral("Pérez"));
-    EXPECT_EQ(P::getMaestroGender(), QStringLiteral("otro"));
+    prefs.saveMaestroProfile(QStringLiteral("Ana María"), QStringLiteral("Pérez"), QStringLiteral("otro"));
+    EXPECT_EQ(prefs.getMaestroFirstName(), QStringLiteral("Ana María"));
+    EXPECT_EQ(prefs.getMaestroLastName(), QStringLiteral("Pérez"));
+    EXPECT_EQ(prefs.getMaestroGender(), QStringLiteral("otro"));
     EXPECT_EQ(store().string(QStringLiteral("maestro_materno")), QString());
     EXPECT_EQ(store().string(QStringLiteral("maestro_telefono")), QString());
-    EXPECT_EQ(P::getMaestroBirthDate(), QStringLiteral("1985-04-12"));
+    EXPECT_EQ(prefs.getMaestroBirthDate(), QStringLiteral("1985-04-12"));
 }
 
 TEST_F(ServicesPreferences, NamesTrimOnlyTheEndsAndFallBack) {
@@ -72,10 +74,10 @@ TEST_F(ServicesPreferences, NamesTrimOnlyTheEndsAndFallBack) {
         store().remove(QStringLiteral("maestro_nombres"));
         store().remove(QStringLiteral("maestro_apellidos"));
         if (c.nombres)
-            P::saveMaestroProfile(QString::fromUtf8(c.nombres), QString::fromUtf8(c.apellidos),
-                                  QStringLiteral("otro"));
-        EXPECT_EQ(P::getMaestroName(), QString::fromUtf8(c.name));
-        EXPECT_EQ(P::getMaestroShortName(), QString::fromUtf8(c.shortName));
+            prefs.saveMaestroProfile(QString::fromUtf8(c.nombres), QString::fromUtf8(c.apellidos),
+                                     QStringLiteral("otro"));
+        EXPECT_EQ(prefs.getMaestroName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(prefs.getMaestroShortName(), QString::fromUtf8(c.shortName));
     }
 }
 
@@ -101,23 +103,23 @@ TEST_F(ServicesPreferences, GreetingDependsOnGenderAndWeekday) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.greeting);
-        P::saveMaestroProfile(QStringLiteral("Juan Carlos"), QStringLiteral("Pérez"),
-                              QString::fromUtf8(c.gender));
-        EXPECT_EQ(P::getRandomGreeting(c.day), QString::fromUtf8(c.greeting));
+        prefs.saveMaestroProfile(QStringLiteral("Juan Carlos"), QStringLiteral("Pérez"),
+                                 QString::fromUtf8(c.gender));
+        EXPECT_EQ(prefs.getRandomGreeting(c.day), QString::fromUtf8(c.greeting));
     }
 }
 
 TEST_F(ServicesPreferences, GreetingWithoutAnyProfileOnWednesday) {
-    EXPECT_EQ(P::getRandomGreeting(QDate(2025, 9, 3)), QStringLiteral("¡Hola de nuevo, Maestro(a)!"));
+    EXPECT_EQ(prefs.getRandomGreeting(QDate(2025, 9, 3)), QStringLiteral("¡Hola de nuevo, Maestro(a)!"));
 }
 
 TEST_F(ServicesPreferences, SyncLogKeepsTheFiftyNewestFirst) {
-    P::addSyncLog(QStringLiteral("AutoSync Exitosa ✅"), QTime(7, 5, 59));
+    prefs.addSyncLog(QStringLiteral("AutoSync Exitosa ✅"), QTime(7, 5, 59));
     EXPECT_EQ(store().text(QStringLiteral("app_sync_logs")), QByteArray("[\"[07:05] AutoSync Exitosa ✅\"]"));
 
     for (int i = 1; i <= 50; ++i)
-        P::addSyncLog(QStringLiteral("entrada %1").arg(i), QTime(23, 0));
-    const QStringList logs = P::getSyncLogs();
+        prefs.addSyncLog(QStringLiteral("entrada %1").arg(i), QTime(23, 0));
+    const QStringList logs = prefs.getSyncLogs();
     ASSERT_EQ(logs.size(), 50);
     EXPECT_EQ(logs.first(), QStringLiteral("[23:00] entrada 50"));
     EXPECT_EQ(logs.last(), QStringLiteral("[23:00] entrada 1")); // the first entry was pushed out
@@ -128,22 +130,22 @@ TEST_F(ServicesPreferences, MalformedSyncLogFailsAndIsLeftAlone) {
     for (const QByteArray& text : texts) {
         SCOPED_TRACE(text.toStdString());
         store().setText(QStringLiteral("app_sync_logs"), text);
-        EXPECT_THROW(P::addSyncLog(QStringLiteral("x")), RecordFormatError);
+        EXPECT_THROW(prefs.addSyncLog(QStringLiteral("x")), RecordFormatError);
         EXPECT_EQ(store().text(QStringLiteral("app_sync_logs")), text);
     }
     store().setBool(QStringLiteral("app_sync_logs"), true);
-    EXPECT_THROW(P::addSyncLog(QStringLiteral("x")), RecordFormatError);
+    EXPECT_THROW(prefs.addSyncLog(QStringLiteral("x")), RecordFormatError);
     EXPECT_EQ(store().boolean(QStringLiteral("app_sync_logs")), true);
 }
 
 TEST_F(ServicesPreferences, ProfileCheckOutcomeRoundTrip) {
-    P::saveProfileCheckOutcome(ProfileCheckOutcome::Missing);
+    prefs.saveProfileCheckOutcome(ProfileCheckOutcome::Missing);
     EXPECT_EQ(store().string(QStringLiteral("auth_profile_check")), QStringLiteral("missing"));
-    EXPECT_EQ(P::getProfileCheckOutcome(), ProfileCheckOutcome::Missing);
-    P::saveProfileCheckOutcome(ProfileCheckOutcome::Ready);
-    EXPECT_EQ(P::getProfileCheckOutcome(), ProfileCheckOutcome::Ready);
+    EXPECT_EQ(prefs.getProfileCheckOutcome(), ProfileCheckOutcome::Missing);
+    prefs.saveProfileCheckOutcome(ProfileCheckOutcome::Ready);
+    EXPECT_EQ(prefs.getProfileCheckOutcome(), ProfileCheckOutcome::Ready);
     store().setString(QStringLiteral("auth_profile_check"), QStringLiteral("quizá"));
-    EXPECT_EQ(P::getProfileCheckOutcome(), std::nullopt);
+    EXPECT_EQ(prefs.getProfileCheckOutcome(), std::nullopt);
 }
 
 TEST_F(ServicesPreferences, ClearAllUserDataRemovesRecordsAndTeacherKeysOnly) {
@@ -178,7 +180,7 @@ TEST_F(ServicesPreferences, ClearAllUserDataRemovesRecordsAndTeacherKeysOnly) {
         batch.setString(key, QStringLiteral("valor de ") + key);
     store().write(batch);
 
-    P::clearAllUserData();
+    prefs.clearAllUserData();
 
     QStringList expected = kept;
     std::sort(expected.begin(), expected.end(),
@@ -186,7 +188,7 @@ TEST_F(ServicesPreferences, ClearAllUserDataRemovesRecordsAndTeacherKeysOnly) {
     EXPECT_EQ(store().keys(), expected);
     EXPECT_EQ(store().string(QStringLiteral("selected_theme_id")),
               QStringLiteral("valor de selected_theme_id"));
-    EXPECT_EQ(P::getProfileCheckOutcome(), std::nullopt);
+    EXPECT_EQ(prefs.getProfileCheckOutcome(), std::nullopt);
 }
 
 } // namespace

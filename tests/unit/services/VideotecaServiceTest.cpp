@@ -1,12 +1,12 @@
+#include "VideotecaService.h"
 #include "BackendError.h"
 #include "BuiltInCatalogue.h"
 #include "IsoDate.h"
 #include "LoggingService.h"
 #include "ServicesTestSupport.h"
 #include "SupabaseClient.h"
-#include "TempStore.h"
 #include "TestFiles.h"
-#include "VideotecaService.h"
+#include "TestServices.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -33,15 +33,6 @@ QByteArray normalised(const QByteArray& text) {
 
 class VideotecaServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(SupabaseClient::hasInstance());
-        LoggingService::resetForTesting();
-    }
-    void TearDown() override {
-        VideotecaService::setDownloaderForTesting({});
-        LoggingService::resetForTesting();
-    }
-
     KeyValueStore& store() { return temp.store(); }
 
     void storeCache(const QByteArray& text, const QDateTime& downloadedAt) {
@@ -52,22 +43,30 @@ protected:
 
     // A download that answers `text`, or fails when `text` is empty.
     void answerDownloads(QByteArray text) {
-        VideotecaService::setDownloaderForTesting([this, text](QString bucket, QString path) -> QCoro::Task<QByteArray> {
+        answer = [this, text](QString bucket, QString path) -> QCoro::Task<QByteArray> {
             ++downloads;
             EXPECT_EQ(bucket, QStringLiteral("videoteca"));
             EXPECT_EQ(path, QStringLiteral("videoteca_completa.json"));
             if (text.isEmpty())
                 throw BackendError(QStringLiteral("sin red"));
             co_return text;
-        });
+        };
     }
 
-    QByteArray get(QDateTime now = kNow) {
-        return asText(QCoro::waitFor(VideotecaService::getVideotecaData(now)));
-    }
+    QByteArray get(QDateTime now = kNow) { return asText(QCoro::waitFor(service.getVideotecaData(now))); }
 
     test::TempStore temp;
     int downloads = 0;
+    // What the backend's file storage answers; none: there is no backend to ask.
+    VideotecaService::Downloader answer;
+    std::unique_ptr<SupabaseClient> backend = test::TestServices::makeClient(temp.dir());
+    LoggingService logging{*backend};
+    VideotecaService service{temp.store(), logging, [this](QString bucket, QString path) {
+                                 if (!answer)
+                                     throw BackendError(
+                                         QStringLiteral("el cliente del backend no está configurado"));
+                                 return answer(std::move(bucket), std::move(path));
+                             }};
 };
 
 TEST_F(VideotecaServiceTest, FreshCacheIsUsedWithoutDownload) {
@@ -98,7 +97,7 @@ TEST_F(VideotecaServiceTest, OldCacheIsReplacedByTheDownload) {
         EXPECT_EQ(store().string(QString(VideotecaService::kLastDownloadKey)), formatIsoDateTime(kNow));
     }
     EXPECT_EQ(downloads, 2);
-    EXPECT_TRUE(test::readFile(LoggingService::currentLogFile())
+    EXPECT_TRUE(test::readFile(logging.currentLogFile())
                     .contains("[INFO] Videoteca descargada exitosamente desde Supabase Storage"));
 }
 
@@ -136,7 +135,7 @@ TEST_F(VideotecaServiceTest, FailedDownloadFallsBackToAnyCacheThenToTheBuiltIn) 
         if (c.clientStandIn)
             answerDownloads({});
         else
-            VideotecaService::setDownloaderForTesting({});
+            answer = nullptr;
         const auto before = test::snapshot(store());
         test::ConsoleCapture console;
         EXPECT_EQ(get(), c.expected);
@@ -165,7 +164,7 @@ TEST_F(VideotecaServiceTest, ClearCacheForcesTheNextDownload) {
     store().setBool(QStringLiteral("otra_clave"), true);
     {
         test::ConsoleCapture console;
-        QCoro::waitFor(VideotecaService::clearCache());
+        QCoro::waitFor(service.clearCache());
         EXPECT_TRUE(console.contains(QStringLiteral("Caché de la videoteca borrada exitosamente.")));
     }
     EXPECT_EQ(store().keys(), QStringList{QStringLiteral("otra_clave")});

@@ -56,7 +56,7 @@ TEST(KeyValueStore, KeepsTypesAndListsKeysInByteOrder) {
     EXPECT_FALSE(store.contains(QStringLiteral("zeta")));
 
     // Values survive reopening.
-    KeyValueStore::setInstance(nullptr);
+    temp.close();
     KeyValueStore reopened(temp.storePath());
     EXPECT_EQ(reopened.integer(QStringLiteral("ámbito")), -42);
     EXPECT_EQ(reopened.keys().size(), 3);
@@ -116,7 +116,7 @@ TEST(KeyValueStore, RefusesAFileThatIsNotAStore) {
 // written in one batch must agree.
 TEST(KeyValueStore, KilledWritersLeaveOnlyCompleteValues) {
     test::TempStore temp;
-    KeyValueStore::setInstance(nullptr);
+    temp.close();
     std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<int> killAt(1, 6);
 

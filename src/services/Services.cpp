@@ -1,0 +1,20 @@
+#include "Services.h"
+
+#include "SupabaseClient.h"
+
+namespace tavoru {
+
+Services::Services(KeyValueStore& store, SupabaseClient& backend)
+    : store(store)
+    , backend(backend)
+    , logging(backend)
+    , preferences(store)
+    , sync(store, backend, preferences, logging)
+    , demoSeeder(store)
+    , videoteca(store, logging,
+                [client = &backend](QString bucket, QString path) {
+                    return client->download(std::move(bucket), std::move(path));
+                })
+    , profile(backend, preferences) {}
+
+} // namespace tavoru
