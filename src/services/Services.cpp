@@ -4,9 +4,9 @@
 
 namespace tavoru {
 
-Services::Services(KeyValueStore& store, SupabaseClient& backend)
-    : store(store)
-    , backend(backend)
+Services::Services(KeyValueStore& keyValueStore, SupabaseClient& client)
+    : store(keyValueStore)
+    , backend(client)
     , logging(backend)
     , preferences(store)
     , sync(store, backend, preferences, logging)

@@ -4,6 +4,7 @@
 #include "AppShell.h"
 #include "DialogService.h"
 #include "Navigator.h"
+#include "QtPrinters.h"
 #include "SnackBar.h"
 
 #include <QAbstractButton>
@@ -18,12 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
-
-// Failed comparisons of texts print the text, not its bytes.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace tavoru::test {
 

@@ -23,7 +23,7 @@
 
 #include <sys/stat.h>
 
-inline void PrintTo(const QString& value, std::ostream* out) { *out << '"' << value.toStdString() << '"'; }
+#include "QtPrinters.h"
 
 namespace tavoru {
 namespace {

@@ -24,8 +24,7 @@
 
 #include <sys/stat.h>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& value, std::ostream* out) { *out << '"' << value.toStdString() << '"'; }
+#include "QtPrinters.h"
 
 namespace tavoru {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonReader.h"
+#include "QtPrinters.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -9,19 +10,6 @@
 
 #include <ostream>
 
-// Readable failure messages for the Qt values the model tests compare.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
-    *os << bytes.toStdString();
-}
-inline void PrintTo(const QDate& date, std::ostream* os) {
-    *os << date.toString(Qt::ISODate).toStdString();
-}
-inline void PrintTo(const QDateTime& value, std::ostream* os) {
-    *os << value.toString(Qt::ISODateWithMs).toStdString();
-}
 
 namespace tavoru::test {
 

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ties_keep_stored_order",
             {{"t2", "Soto", "Vera", "Eva"}, {"t1", "soto", "VERA", "eva"}, {"t3", "Soto", "Vera", "Eva"}},
             {"t2", "t1", "t3"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AlumnoProviderTest, ChangesReloadTheStudentsOfTheChangedStudentsGroup) {
     TempStore temp;

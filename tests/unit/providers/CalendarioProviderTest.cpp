@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalendarioProviderSelectionTest,
                                         QR,
                                         kToday,
                                         ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CalendarioProviderTest, LoadWritesWhichCalendarWasChosen) {
     const struct {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyValueStore.h"
+#include "QtPrinters.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,13 +10,6 @@
 #include <map>
 #include <ostream>
 
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
-    *os << '"' << (bytes.size() > 200 ? bytes.left(200).toStdString() + "…" : bytes.toStdString()) << '"';
-}
 
 namespace tavoru::test {
 
