@@ -23,7 +23,6 @@ constexpr int kAlumnos = 45;
 constexpr int kRasgosPorCampo = 4;
 constexpr int kEvidenciasPorRasgo = 6;
 
-
 } // namespace
 
 BigTeacher BigTeacher::generate(KeyValueStore& store) {
@@ -46,9 +45,11 @@ BigTeacher BigTeacher::generate(KeyValueStore& store) {
         for (int a = 0; a < kAlumnos; ++a) {
             const QString id = newUuid();
             grupoAlumnos.append(id);
-            alumnos.append(Alumno(id, grupoId, QStringLiteral("M%1").arg(a), QStringLiteral("Apellido%1").arg(random.bounded(1000)),
+            alumnos.append(Alumno(id, grupoId, QStringLiteral("M%1").arg(a),
+                                  QStringLiteral("Apellido%1").arg(random.bounded(1000)),
                                   QStringLiteral("Materno%1").arg(a), QStringLiteral("Nombre %1").arg(a),
-                                  a % 2 ? QStringLiteral("Femenino") : QStringLiteral("Masculino"), 12, {}, {}));
+                                  a % 2 ? QStringLiteral("Femenino") : QStringLiteral("Masculino"), 12, {},
+                                  {}));
         }
         if (g == 0)
             teacher.alumnoIds = grupoAlumnos;
@@ -56,11 +57,12 @@ BigTeacher BigTeacher::generate(KeyValueStore& store) {
         // Three school years of weekdays from September to June.
         for (int y = 2023; y <= 2025; ++y) {
             for (QDate day(y, 9, 1); day <= QDate(y + 1, 6, 30); day = day.addDays(1)) {
-                if (day.dayOfWeek() > 5 || (day.month() == 12 && day.day() > 19) || (day.month() == 4 && day.day() < 14))
+                if (day.dayOfWeek() > 5 || (day.month() == 12 && day.day() > 19) ||
+                    (day.month() == 4 && day.day() < 14))
                     continue;
                 for (const QString& alumnoId : grupoAlumnos)
-                    asistencias.append(Asistencia(newUuid(), grupoId, alumnoId, day,
-                                                  EstadoAsistencia(random.bounded(4))));
+                    asistencias.append(
+                        Asistencia(newUuid(), grupoId, alumnoId, day, EstadoAsistencia(random.bounded(4))));
             }
         }
 

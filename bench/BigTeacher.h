@@ -13,7 +13,7 @@ namespace tavoru::bench {
 // 6 evidences per trait and trimester (≈2 900) and a grade per student and evidence (≈130 000).
 struct BigTeacher {
     QStringList grupoIds;
-    QStringList alumnoIds;   // of the first group
+    QStringList alumnoIds;    // of the first group
     QStringList evidenciaIds; // of the first group, trimester 1
     int year = 0;             // a month with marks: year/month
     int month = 0;

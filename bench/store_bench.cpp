@@ -157,9 +157,12 @@ void registerAll() {
     configure(benchmark::RegisterBenchmark("setCalificacion", setCalificacion));
     configure(benchmark::RegisterBenchmark("loadAlumnos", loadAlumnos, false));
     configure(benchmark::RegisterBenchmark("loadAlumnos_en_frio", loadAlumnos, true));
-    configure(benchmark::RegisterBenchmark("piso_leer_asistencias", readFloor, QStringLiteral("asistencias")));
-    configure(benchmark::RegisterBenchmark("piso_escribir_asistencias", writeFloor, QStringLiteral("asistencias")));
-    configure(benchmark::RegisterBenchmark("piso_leer_calificaciones", readFloor, QStringLiteral("calificaciones_data")));
+    configure(
+        benchmark::RegisterBenchmark("piso_leer_asistencias", readFloor, QStringLiteral("asistencias")));
+    configure(
+        benchmark::RegisterBenchmark("piso_escribir_asistencias", writeFloor, QStringLiteral("asistencias")));
+    configure(benchmark::RegisterBenchmark("piso_leer_calificaciones", readFloor,
+                                           QStringLiteral("calificaciones_data")));
     configure(benchmark::RegisterBenchmark("piso_escribir_calificaciones", writeFloor,
                                            QStringLiteral("calificaciones_data")));
     configure(benchmark::RegisterBenchmark("piso_leer_alumnos", readFloor, QStringLiteral("alumnos")));

@@ -27,15 +27,18 @@ void startUpload(AppScope& scope) {
 
 } // namespace
 
-AuthGate::AuthGate(AppScope& scope, QWidget* parent) : QWidget(parent), m_scope(scope), m_layout(new QVBoxLayout(this)) {
+AuthGate::AuthGate(AppScope& scope, QWidget* parent)
+    : QWidget(parent)
+    , m_scope(scope)
+    , m_layout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("authGate"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     SupabaseClient& client = m_scope.services().backend;
     connect(&client, &SupabaseClient::authStateChanged, this, &AuthGate::onAuthEvent);
     connect(&client, &SupabaseClient::returnLinkFailed, this, [this](const QString& message, const QString&) {
-        m_scope.snackBar().showMessage(message.isEmpty() ? QStringLiteral("No se pudo completar el inicio de sesión")
-                                                         : message,
-                                       SnackKind::Error);
+        m_scope.snackBar().showMessage(
+            message.isEmpty() ? QStringLiteral("No se pudo completar el inicio de sesión") : message,
+            SnackKind::Error);
     });
     if (client.currentUser())
         startProfileCheck();

@@ -12,9 +12,12 @@ namespace {
 constexpr qsizetype kMaxMessageBytes = 64 * 1024;
 } // namespace
 
-SingleInstance::SingleInstance(const QString& dataDir, QObject* parent) : QObject(parent) {
+SingleInstance::SingleInstance(const QString& dataDir, QObject* parent)
+    : QObject(parent) {
     const QByteArray digest =
-        QCryptographicHash::hash(QDir(dataDir).absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+        QCryptographicHash::hash(QDir(dataDir).absolutePath().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
     m_serverName = QStringLiteral("tavoru-%1").arg(QString::fromLatin1(digest));
 }
 
@@ -54,7 +57,8 @@ bool SingleInstance::listen() {
                 buffer->append(socket->readAll());
                 QStringList links;
                 if (buffer->size() <= kMaxMessageBytes) {
-                    for (const QString& line : QString::fromUtf8(*buffer).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    for (const QString& line :
+                         QString::fromUtf8(*buffer).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                         links.append(line.trimmed());
                 }
                 delete buffer;

@@ -51,7 +51,8 @@ void restoreSessionAndWait(SupabaseClient& backend) {
 void handleLinks(SupabaseClient& backend, const QStringList& links) {
     for (const QString& link : links) {
         if (!backend.handleDeepLink(QUrl(link)))
-            printLine(QStringLiteral("Enlace de retorno rechazado: %1").arg(QUrl(link).toDisplayString(QUrl::RemoveQuery)));
+            printLine(QStringLiteral("Enlace de retorno rechazado: %1")
+                          .arg(QUrl(link).toDisplayString(QUrl::RemoveQuery)));
     }
 }
 
@@ -82,7 +83,8 @@ int startTavoru(TavoruApplication& app) {
     try {
         store = std::make_unique<KeyValueStore>(storeFilePath());
     } catch (const std::exception& error) {
-        const QString text = QStringLiteral("No se pudo abrir el almacén local: %1").arg(QString::fromUtf8(error.what()));
+        const QString text =
+            QStringLiteral("No se pudo abrir el almacén local: %1").arg(QString::fromUtf8(error.what()));
         printLine(text);
         QMessageBox::critical(nullptr, QStringLiteral("Tavoru"), text);
         return 1;
@@ -97,7 +99,8 @@ int startTavoru(TavoruApplication& app) {
         options.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
         backend = std::make_unique<SupabaseClient>(std::move(options));
     } catch (const std::exception& error) {
-        printLine(QStringLiteral("No se pudo iniciar el cliente del backend: %1").arg(QString::fromUtf8(error.what())));
+        printLine(QStringLiteral("No se pudo iniciar el cliente del backend: %1")
+                      .arg(QString::fromUtf8(error.what())));
         return 1;
     }
     restoreSessionAndWait(*backend);

@@ -11,7 +11,8 @@
 
 namespace tavoru {
 
-TavoruApplication::TavoruApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TavoruApplication::TavoruApplication(int& argc, char** argv)
+    : QApplication(argc, argv) {}
 
 bool TavoruApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -24,14 +25,16 @@ bool TavoruApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-void TavoruApplication::reportInterfaceError(const QString& what, const QObject* receiver, const QEvent* event) {
+void TavoruApplication::reportInterfaceError(const QString& what, const QObject* receiver,
+                                             const QEvent* event) {
     // The toolkit's own description: which object was handling which event.
-    const QString context = QStringLiteral("%1 \"%2\", evento %3")
-                                .arg(receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString(),
-                                     receiver ? receiver->objectName() : QString())
-                                .arg(event ? int(event->type()) : 0);
-    std::fprintf(stderr, "Excepción no controlada en la interfaz: %s\n  en %s\n", what.toLocal8Bit().constData(),
-                 context.toLocal8Bit().constData());
+    const QString context =
+        QStringLiteral("%1 \"%2\", evento %3")
+            .arg(receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString(),
+                 receiver ? receiver->objectName() : QString())
+            .arg(event ? int(event->type()) : 0);
+    std::fprintf(stderr, "Excepción no controlada en la interfaz: %s\n  en %s\n",
+                 what.toLocal8Bit().constData(), context.toLocal8Bit().constData());
     if (m_logging)
         m_logging->log(QString::fromUtf8(kErrorPrefix) + what, LogLevel::error, what, context);
 }

@@ -13,7 +13,9 @@ std::string describe(const QString& message, const QString& code) {
 } // namespace
 
 BackendError::BackendError(QString message, QString code, int httpStatus)
-    : std::runtime_error(describe(message, code)), m_message(std::move(message)), m_code(std::move(code)),
-      m_httpStatus(httpStatus) {}
+    : std::runtime_error(describe(message, code))
+    , m_message(std::move(message))
+    , m_code(std::move(code))
+    , m_httpStatus(httpStatus) {}
 
 } // namespace tavoru

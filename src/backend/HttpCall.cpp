@@ -15,7 +15,9 @@ namespace tavoru {
 namespace {
 
 // GCC 12 cannot compile QStringLiteral inside coroutines ("array used as initializer").
-inline QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 struct LaterDeleter {
     void operator()(QNetworkReply* reply) const {
@@ -38,10 +40,11 @@ QString firstText(const QJsonObject& object, std::initializer_list<const char*> 
 QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager& manager, QNetworkRequest request, QByteArray verb,
                                 QByteArray body, int timeoutMs) {
     request.setTransferTimeout(timeoutMs);
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(verb == "GET" ? manager.get(request)
-                                                                     : manager.sendCustomRequest(request, verb, body));
+    std::unique_ptr<QNetworkReply, LaterDeleter> reply(
+        verb == "GET" ? manager.get(request) : manager.sendCustomRequest(request, verb, body));
     // The transfer timeout only counts time without progress; this bounds a slow trickle too.
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(timeoutMs * 4 + 1000));
+    const bool finished =
+        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(timeoutMs * 4 + 1000));
     if (!finished)
         reply->abort();
 
@@ -50,9 +53,9 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager& manager, QNetworkRequest 
         const auto error = reply->error();
         const bool timedOut = !finished || error == QNetworkReply::TimeoutError ||
                               error == QNetworkReply::OperationCanceledError;
-        throw BackendError(text("No answer from the backend: %1")
-                               .arg(timedOut ? text("timed out") : reply->errorString()),
-                           timedOut ? text("timeout") : text("network"), 0);
+        throw BackendError(
+            text("No answer from the backend: %1").arg(timedOut ? text("timed out") : reply->errorString()),
+            timedOut ? text("timeout") : text("network"), 0);
     }
     HttpReply result;
     result.status = status.toInt();

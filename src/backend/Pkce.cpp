@@ -20,13 +20,17 @@ QString randomText(int bytes) {
 
 } // namespace
 
-QString newVerifier() { return randomText(32); }
+QString newVerifier() {
+    return randomText(32);
+}
 
 QString challenge(const QString& verifier) {
     const QByteArray digest = QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toBase64(kBase64Url));
 }
 
-QString newState() { return randomText(16); }
+QString newState() {
+    return randomText(16);
+}
 
 } // namespace tavoru::pkce

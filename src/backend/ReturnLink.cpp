@@ -28,7 +28,8 @@ std::optional<ReturnLink> parseReturnLink(const QUrl& link) {
     result.state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
     result.error = item(QStringLiteral("error"));
     // Form encoding (used by the backend for these texts) writes spaces as '+'.
-    result.errorDescription = item(QStringLiteral("error_description")).replace(QLatin1Char('+'), QLatin1Char(' '));
+    result.errorDescription =
+        item(QStringLiteral("error_description")).replace(QLatin1Char('+'), QLatin1Char(' '));
     if (result.error.isEmpty() && !result.errorDescription.isEmpty())
         result.error = item(QStringLiteral("error_code"));
     if (result.error.isEmpty() && !result.errorDescription.isEmpty())

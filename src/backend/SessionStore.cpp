@@ -20,7 +20,8 @@ const QString kKeychainService = QStringLiteral("Tavoru");
 
 } // namespace
 
-FileSessionStore::FileSessionStore(QString path) : m_path(std::move(path)) {}
+FileSessionStore::FileSessionStore(QString path)
+    : m_path(std::move(path)) {}
 
 std::optional<QByteArray> FileSessionStore::load() {
     QFile file(m_path);
@@ -69,8 +70,7 @@ QKeychain::Error runJob(QKeychain::Job* job, int timeoutMs, QByteArray* data = n
 }
 
 // Jobs delete themselves once finished, so one abandoned after a timeout cleans up later.
-template <typename Job>
-Job* newJob() {
+template <typename Job> Job* newJob() {
     auto* job = new Job(kKeychainService);
     job->setAutoDelete(true);
     job->setInsecureFallback(false); // never a plain-text copy in the settings file
@@ -80,7 +80,8 @@ Job* newJob() {
 class KeychainSessionStore : public SessionStore {
 public:
     KeychainSessionStore(QString key, std::unique_ptr<FileSessionStore> fallback)
-        : m_key(std::move(key)), m_fallback(std::move(fallback)) {}
+        : m_key(std::move(key))
+        , m_fallback(std::move(fallback)) {}
 
     std::optional<QByteArray> load() override {
         auto* job = newJob<QKeychain::ReadPasswordJob>();
@@ -100,7 +101,8 @@ public:
             m_fallback->clear();
             return;
         }
-        reportWarning(QStringLiteral("El llavero del sistema no respondió; la sesión se guarda en un archivo privado"));
+        reportWarning(
+            QStringLiteral("El llavero del sistema no respondió; la sesión se guarda en un archivo privado"));
         m_fallback->save(session);
     }
 

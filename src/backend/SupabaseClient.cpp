@@ -30,11 +30,15 @@ namespace tavoru {
 namespace {
 
 // GCC 12 cannot compile QStringLiteral inside coroutines ("array used as initializer").
-inline QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // Console diagnostics; outside coroutines, where GCC 12 also trips over the function name the
 // logging macros record. Messages never carry tokens or passwords.
-void warn(const QString& what, const QString& detail) { qCWarning(lcBackend).noquote() << what << detail; }
+void warn(const QString& what, const QString& detail) {
+    qCWarning(lcBackend).noquote() << what << detail;
+}
 
 using namespace std::chrono_literals;
 
@@ -62,7 +66,9 @@ constexpr qint64 kRefreshMarginSecs = 60;
 constexpr int kRefreshRetryMs = 30000;
 constexpr int kPageSize = 1000;
 
-QByteArray encode(const QString& value) { return QUrl::toPercentEncoding(value, ",*"); }
+QByteArray encode(const QString& value) {
+    return QUrl::toPercentEncoding(value, ",*");
+}
 
 // A query string from pairs, every value percent-encoded (QUrlQuery would leave '+' and '/' alone).
 QString queryOf(std::initializer_list<std::pair<const char*, QString>> items) {
@@ -84,7 +90,9 @@ QString encodePath(const QString& path) {
     return segments.join(QLatin1Char('/'));
 }
 
-QByteArray jsonBody(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+QByteArray jsonBody(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 // The elements of a JSON array text, between its brackets, as sent (key order kept).
 QByteArray arrayInner(const QByteArray& text) {
@@ -158,7 +166,8 @@ struct SupabaseClient::Private {
             return;
         const qint64 leftMs = QDateTime::currentDateTimeUtc().msecsTo(session->expiresAt);
         // Short-lived tokens are refreshed at half their life, so refreshes never run back to back.
-        const qint64 inMs = leftMs > 2 * kRefreshMarginSecs * 1000 ? leftMs - kRefreshMarginSecs * 1000 : leftMs / 2;
+        const qint64 inMs =
+            leftMs > 2 * kRefreshMarginSecs * 1000 ? leftMs - kRefreshMarginSecs * 1000 : leftMs / 2;
         refreshTimer->start(int(std::clamp<qint64>(inMs, 0, std::numeric_limits<int>::max())));
     }
 
@@ -189,9 +198,8 @@ struct SupabaseClient::Private {
     }
 
     QCoro::Task<Session> tokenRequest(QString grantType, QJsonObject body) {
-        const QNetworkRequest r = request(Api::Auth, endpoint(text("/auth/v1/token"),
-                                                              queryOf({{"grant_type", grantType}})),
-                                          false);
+        const QNetworkRequest r =
+            request(Api::Auth, endpoint(text("/auth/v1/token"), queryOf({{"grant_type", grantType}})), false);
         const HttpReply reply = co_await send(r, "POST", jsonBody(body));
         requireOk(reply);
         co_return sessionFrom(reply);
@@ -281,8 +289,8 @@ struct SupabaseClient::Private {
     CallSpec insertSpec(const QString& table, const QJsonObject& row) const;
     CallSpec updateSpec(const QString& table, const QJsonObject& values, const QString& userId) const;
     std::optional<CallSpec> upsertSpec(const QString& table, const QByteArray& rows) const;
-    CallSpec objectSpec(const QByteArray& verb, const QString& bucket, const QString& path, const QByteArray& content,
-                        const QString& contentType) const;
+    CallSpec objectSpec(const QByteArray& verb, const QString& bucket, const QString& path,
+                        const QByteArray& content, const QString& contentType) const;
     CallSpec userSpec(const QByteArray& verb, const QByteArray& body) const {
         return {Api::Auth, verb, endpoint(text("/auth/v1/user")), body, {}};
     }
@@ -323,7 +331,8 @@ struct SupabaseClient::Private {
         return endpoint(text("/rest/v1/") + encodePath(table), query);
     }
     QUrl objectUrl(const QString& bucket, const QString& path) const {
-        return endpoint(text("/storage/v1/object/") + encodePath(bucket) + QLatin1Char('/') + encodePath(path));
+        return endpoint(text("/storage/v1/object/") + encodePath(bucket) + QLatin1Char('/') +
+                        encodePath(path));
     }
 
     void requireSession() const {
@@ -332,7 +341,9 @@ struct SupabaseClient::Private {
     }
 };
 
-SupabaseClient::SupabaseClient(Options options, QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {
+SupabaseClient::SupabaseClient(Options options, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>()) {
     if (!isAllowedBackendUrl(options.url))
         throw BackendError(text("The backend address must use https (plain http only on a loopback address)"),
                            text("insecure_url"));
@@ -340,7 +351,8 @@ SupabaseClient::SupabaseClient(Options options, QObject* parent) : QObject(paren
         throw BackendError(text("The backend key is empty"), text("missing_key"));
     d->q = this;
     d->options = std::move(options);
-    d->baseUrl = d->options.url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+    d->baseUrl =
+        d->options.url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
     while (d->baseUrl.endsWith(QLatin1Char('/')))
         d->baseUrl.chop(1);
     d->network = new QNetworkAccessManager(this);
@@ -352,7 +364,8 @@ SupabaseClient::SupabaseClient(Options options, QObject* parent) : QObject(paren
 SupabaseClient::~SupabaseClient() = default;
 
 QCoro::Task<void> SupabaseClient::restoreSession() {
-    std::optional<QByteArray> stored = d->options.sessionStore ? d->options.sessionStore->load() : std::nullopt;
+    std::optional<QByteArray> stored =
+        d->options.sessionStore ? d->options.sessionStore->load() : std::nullopt;
     std::optional<Session> restored = stored ? sessionFromStored(*stored) : std::nullopt;
     if (stored && !restored) {
         warn(text("Stored session is unreadable; discarding it"), {});
@@ -383,7 +396,9 @@ QCoro::Task<void> SupabaseClient::restoreSession() {
     Q_EMIT authStateChanged(AuthEvent::InitialSession);
 }
 
-std::optional<Session> SupabaseClient::currentSession() const { return d->session; }
+std::optional<Session> SupabaseClient::currentSession() const {
+    return d->session;
+}
 
 std::optional<AuthUser> SupabaseClient::currentUser() const {
     if (!d->session)
@@ -392,9 +407,8 @@ std::optional<AuthUser> SupabaseClient::currentUser() const {
 }
 
 QCoro::Task<Session> SupabaseClient::signInWithPassword(QString email, QString password) {
-    const QNetworkRequest r = d->request(Api::Auth, d->endpoint(text("/auth/v1/token"),
-                                                                queryOf({{"grant_type", text("password")}})),
-                                         false);
+    const QNetworkRequest r = d->request(
+        Api::Auth, d->endpoint(text("/auth/v1/token"), queryOf({{"grant_type", text("password")}})), false);
     const QByteArray body = jsonBody({{text("email"), email}, {text("password"), password}});
     const HttpReply reply = co_await d->send(r, "POST", body);
     requireOk(reply);
@@ -418,10 +432,11 @@ QCoro::Task<std::optional<Session>> SupabaseClient::signUp(QString email, QStrin
 
 QCoro::Task<void> SupabaseClient::resetPasswordForEmail(QString email, QUrl redirectTo) {
     const QString verifier = pkce::newVerifier();
-    const QNetworkRequest r = d->request(
-        Api::Auth,
-        d->endpoint(text("/auth/v1/recover"), queryOf({{"redirect_to", redirectTo.toString(QUrl::FullyEncoded)}})),
-        false);
+    const QNetworkRequest r =
+        d->request(Api::Auth,
+                   d->endpoint(text("/auth/v1/recover"),
+                               queryOf({{"redirect_to", redirectTo.toString(QUrl::FullyEncoded)}})),
+                   false);
     const QByteArray body = jsonBody({{text("email"), email},
                                       {text("code_challenge"), pkce::challenge(verifier)},
                                       {text("code_challenge_method"), text("s256")}});
@@ -469,8 +484,8 @@ QCoro::Task<void> SupabaseClient::updatePassword(QString newPassword) {
 
 QCoro::Task<void> SupabaseClient::signOut() {
     if (d->session) {
-        const QNetworkRequest r = d->request(
-            Api::Auth, d->endpoint(text("/auth/v1/logout"), queryOf({{"scope", text("local")}})));
+        const QNetworkRequest r =
+            d->request(Api::Auth, d->endpoint(text("/auth/v1/logout"), queryOf({{"scope", text("local")}})));
         QPointer<SupabaseClient> alive(this);
         try {
             const HttpReply reply = co_await d->send(r, "POST");
@@ -530,20 +545,25 @@ bool SupabaseClient::handleDeepLink(const QUrl& link) {
 // Requests are put together outside the coroutines: GCC 12 destroys some temporaries (initializer
 // lists, conditional expressions) twice inside coroutine bodies.
 CallSpec SupabaseClient::Private::pageSpec(const QString& table, qint64 offset) const {
-    return {Api::Rest, "GET",
+    return {Api::Rest,
+            "GET",
             restUrl(table, queryOf({{"select", text("*")},
                                     {"order", text("seq.asc,id.asc")},
                                     {"limit", QString::number(kPageSize)},
                                     {"offset", QString::number(offset)}})),
-            {}, ExtraHeaders{"count=exact", {}}};
+            {},
+            ExtraHeaders{"count=exact", {}}};
 }
 
 CallSpec SupabaseClient::Private::selectOneSpec(const QString& table, const QStringList& columns,
                                                 const QString& userId) const {
     const QString select = columns.isEmpty() ? text("*") : columns.join(QLatin1Char(','));
-    return {Api::Rest, "GET",
-            restUrl(table, queryOf({{"select", select}, {"user_id", text("eq.") + userId}, {"limit", text("1")}})),
-            {}, {}};
+    return {Api::Rest,
+            "GET",
+            restUrl(table,
+                    queryOf({{"select", select}, {"user_id", text("eq.") + userId}, {"limit", text("1")}})),
+            {},
+            {}};
 }
 
 CallSpec SupabaseClient::Private::insertSpec(const QString& table, const QJsonObject& row) const {
@@ -552,11 +572,12 @@ CallSpec SupabaseClient::Private::insertSpec(const QString& table, const QJsonOb
 
 CallSpec SupabaseClient::Private::updateSpec(const QString& table, const QJsonObject& values,
                                              const QString& userId) const {
-    return {Api::Rest, "PATCH", restUrl(table, queryOf({{"user_id", text("eq.") + userId}})), jsonBody(values),
-            ExtraHeaders{"return=minimal", {}}};
+    return {Api::Rest, "PATCH", restUrl(table, queryOf({{"user_id", text("eq.") + userId}})),
+            jsonBody(values), ExtraHeaders{"return=minimal", {}}};
 }
 
-std::optional<CallSpec> SupabaseClient::Private::upsertSpec(const QString& table, const QByteArray& rows) const {
+std::optional<CallSpec> SupabaseClient::Private::upsertSpec(const QString& table,
+                                                            const QByteArray& rows) const {
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(rows, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray())
@@ -570,13 +591,16 @@ std::optional<CallSpec> SupabaseClient::Private::upsertSpec(const QString& table
         for (const QString& key : row.toObject().keys())
             if (!columns.contains(key))
                 columns.append(key);
-    const QUrl url = restUrl(table, queryOf({{"on_conflict", text("id")}, {"columns", columns.join(QLatin1Char(','))}}));
+    const QUrl url =
+        restUrl(table, queryOf({{"on_conflict", text("id")}, {"columns", columns.join(QLatin1Char(','))}}));
     // Both preferences in one header: a second setRawHeader would replace the first.
-    return CallSpec{Api::Rest, "POST", url, rows, ExtraHeaders{"resolution=merge-duplicates,return=minimal", {}}};
+    return CallSpec{Api::Rest, "POST", url, rows,
+                    ExtraHeaders{"resolution=merge-duplicates,return=minimal", {}}};
 }
 
-CallSpec SupabaseClient::Private::objectSpec(const QByteArray& verb, const QString& bucket, const QString& path,
-                                             const QByteArray& content, const QString& contentType) const {
+CallSpec SupabaseClient::Private::objectSpec(const QByteArray& verb, const QString& bucket,
+                                             const QString& path, const QByteArray& content,
+                                             const QString& contentType) const {
     return {Api::Storage, verb, objectUrl(bucket, path), content, ExtraHeaders{{}, contentType.toUtf8()}};
 }
 
@@ -590,7 +614,8 @@ QCoro::Task<QByteArray> SupabaseClient::selectAll(QString table) {
         const HttpReply reply = co_await d->call(spec);
         const QJsonDocument page = parseJsonBody(reply);
         if (!page.isArray())
-            throw BackendError(text("The backend sent rows that are not a list"), text("bad_response"), reply.status);
+            throw BackendError(text("The backend sent rows that are not a list"), text("bad_response"),
+                               reply.status);
         const qsizetype count = page.array().size();
         if (count == 0)
             break;
@@ -607,7 +632,8 @@ QCoro::Task<QByteArray> SupabaseClient::selectAll(QString table) {
     co_return rows;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SupabaseClient::selectOne(QString table, QStringList columns, QString userId) {
+QCoro::Task<std::optional<QJsonObject>> SupabaseClient::selectOne(QString table, QStringList columns,
+                                                                  QString userId) {
     const CallSpec spec = d->selectOneSpec(table, columns, userId);
     const HttpReply reply = co_await d->call(spec);
     const QJsonArray rows = parseJsonBody(reply).array();
@@ -633,7 +659,8 @@ QCoro::Task<void> SupabaseClient::upsert(QString table, QByteArray rows) {
         co_await d->call(*spec);
 }
 
-QCoro::Task<void> SupabaseClient::upload(QString bucket, QString path, QByteArray content, QString contentType) {
+QCoro::Task<void> SupabaseClient::upload(QString bucket, QString path, QByteArray content,
+                                         QString contentType) {
     const CallSpec spec = d->objectSpec("POST", bucket, path, content, contentType);
     co_await d->call(spec);
 }

@@ -44,7 +44,9 @@ AppDrawer* AppDrawer::open(AppScope& scope, QWidget* screen) {
 }
 
 AppDrawer::AppDrawer(AppScope& scope, QWidget* screen, QWidget* window)
-    : QWidget(window), m_scope(scope), m_screen(screen) {
+    : QWidget(window)
+    , m_scope(scope)
+    , m_screen(screen) {
     setObjectName(QStringLiteral("appDrawer"));
     setGeometry(window->rect());
     buildPanel();
@@ -83,18 +85,21 @@ void AppDrawer::buildPanel() {
 
     auto* header = new QFrame(m_panel);
     header->setObjectName(QStringLiteral("drawerHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#drawerHeader { background: %1; }").arg(theme.primary.name()));
+    header->setStyleSheet(
+        QStringLiteral("QFrame#drawerHeader { background: %1; }").arg(theme.primary.name()));
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(20, 36, 20, 20);
     headerLayout->setSpacing(6);
-    headerLayout->addWidget(makeCircleBadge(QStringLiteral("person"), theme.primary, Qt::white, 64, 38, header));
+    headerLayout->addWidget(
+        makeCircleBadge(QStringLiteral("person"), theme.primary, Qt::white, 64, 38, header));
     headerLayout->addSpacing(6);
-    m_greeting = makeStyledLabel(QStringLiteral("¡Hola, %1!").arg(PreferencesService::kFallbackName), 18, true,
-                                 Qt::white, header);
+    m_greeting = makeStyledLabel(QStringLiteral("¡Hola, %1!").arg(PreferencesService::kFallbackName), 18,
+                                 true, Qt::white, header);
     m_greeting->setObjectName(QStringLiteral("drawerGreeting"));
     headerLayout->addWidget(m_greeting);
     auto* appName = new QLabel(QStringLiteral("Tavoru"), header);
-    appName->setStyleSheet(QStringLiteral("font-size: 14px; color: rgba(255, 255, 255, 0.75); background: transparent;"));
+    appName->setStyleSheet(
+        QStringLiteral("font-size: 14px; color: rgba(255, 255, 255, 0.75); background: transparent;"));
     headerLayout->addWidget(appName);
     panelLayout->addWidget(header);
 
@@ -126,8 +131,8 @@ void AppDrawer::buildPanel() {
         };
         listLayout->addWidget(entry);
     };
-    addRoute(Route::VideoLibrary, QStringLiteral("drawerVideoteca"), QStringLiteral("video_library"), iconGrey,
-             QStringLiteral("Dudivuvuz UVO"));
+    addRoute(Route::VideoLibrary, QStringLiteral("drawerVideoteca"), QStringLiteral("video_library"),
+             iconGrey, QStringLiteral("Dudivuvuz UVO"));
     addRoute(Route::Schools, QStringLiteral("drawerEscuelas"), QStringLiteral("school"), iconGrey,
              QStringLiteral("Mis Escuelas"));
     listLayout->addSpacing(4);
@@ -140,8 +145,8 @@ void AppDrawer::buildPanel() {
         listLayout->addWidget(makeDivider(list));
         listLayout->addSpacing(4);
     }
-    QWidget* salir = makeEntry(QStringLiteral("drawerCerrarSesion"), QStringLiteral("logout"), QColor(0xD32F2F),
-                               QStringLiteral("Cerrar Sesión"), QColor(0xD32F2F));
+    QWidget* salir = makeEntry(QStringLiteral("drawerCerrarSesion"), QStringLiteral("logout"),
+                               QColor(0xD32F2F), QStringLiteral("Cerrar Sesión"), QColor(0xD32F2F));
     static_cast<DrawerEntry*>(salir)->onClick = [this] { signOut(); };
     listLayout->addWidget(salir);
     listLayout->addStretch();

@@ -32,8 +32,7 @@ public:
     ~AppScope() override;
 
     // The holder of that type, made on the services' store the first time it is asked for.
-    template <typename Holder>
-    Holder& get() {
+    template <typename Holder> Holder& get() {
         QObject*& slot = m_holders[&Holder::staticMetaObject];
         if (!slot) {
             auto* holder = new Holder(store());

@@ -19,7 +19,10 @@ constexpr int kThemeFadeMs = 200;
 }
 
 AppShell::AppShell(Services& services, std::shared_ptr<DialogService> dialogs, QWidget* parent)
-    : QWidget(parent), m_navigator(new Navigator(this)), m_snackBar(nullptr), m_scope(nullptr) {
+    : QWidget(parent)
+    , m_navigator(new Navigator(this))
+    , m_snackBar(nullptr)
+    , m_scope(nullptr) {
     setObjectName(QStringLiteral("appShell"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

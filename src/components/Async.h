@@ -15,19 +15,14 @@ namespace tavoru {
 
 namespace detail {
 
-template <typename T>
-struct TaskOutcome {
+template <typename T> struct TaskOutcome {
     std::optional<T> value;
     std::exception_ptr error;
 };
 
-template <>
-struct TaskOutcome<void> {
-    std::exception_ptr error;
-};
+template <> struct TaskOutcome<void> { std::exception_ptr error; };
 
-template <typename T>
-QCoro::Task<TaskOutcome<T>> guardTask(QCoro::Task<T> task) {
+template <typename T> QCoro::Task<TaskOutcome<T>> guardTask(QCoro::Task<T> task) {
     TaskOutcome<T> outcome;
     try {
         if constexpr (std::is_void_v<T>)
@@ -46,17 +41,18 @@ QCoro::Task<TaskOutcome<T>> guardTask(QCoro::Task<T> task) {
 // calls onDone (with the result, or nothing for a void task) or onError with the failure.
 template <typename T, typename Done, typename Fail>
 void runTask(QObject* context, QCoro::Task<T> task, Done onDone, Fail onError) {
-    QCoro::connect(detail::guardTask(std::move(task)), context,
-                   [onDone = std::move(onDone), onError = std::move(onError)](detail::TaskOutcome<T> outcome) {
-                       if (outcome.error) {
-                           onError(outcome.error);
-                           return;
-                       }
-                       if constexpr (std::is_void_v<T>)
-                           onDone();
-                       else
-                           onDone(std::move(*outcome.value));
-                   });
+    QCoro::connect(
+        detail::guardTask(std::move(task)), context,
+        [onDone = std::move(onDone), onError = std::move(onError)](detail::TaskOutcome<T> outcome) {
+            if (outcome.error) {
+                onError(outcome.error);
+                return;
+            }
+            if constexpr (std::is_void_v<T>)
+                onDone();
+            else
+                onDone(std::move(*outcome.value));
+        });
 }
 
 // The backend's message when the failure is an answer of the backend with one, else none. A request

@@ -7,7 +7,10 @@
 namespace tavoru {
 
 BusyIndicator::BusyIndicator(int diameter, QColor color, QWidget* parent)
-    : QWidget(parent), m_diameter(diameter), m_color(color), m_timer(new QTimer(this)) {
+    : QWidget(parent)
+    , m_diameter(diameter)
+    , m_color(color)
+    , m_timer(new QTimer(this)) {
     setObjectName(QStringLiteral("busyIndicator"));
     setFixedSize(diameter, diameter);
     m_timer->setInterval(16);

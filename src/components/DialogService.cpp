@@ -3,7 +3,6 @@
 #include "Icons.h"
 #include "Widgets.h"
 
-
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -15,7 +14,8 @@
 
 namespace tavoru {
 
-bool DialogService::confirm(QWidget* parent, const QString& title, const QString& text, const QString& actionText) {
+bool DialogService::confirm(QWidget* parent, const QString& title, const QString& text,
+                            const QString& actionText) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("confirmDialog"));
     dialog.setWindowTitle(title);

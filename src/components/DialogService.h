@@ -17,7 +17,8 @@ public:
 
     // A confirmation with "Cancelar" and a red action; true when the action was chosen. The dialog
     // is closed when this returns, before the caller acts.
-    virtual bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& actionText);
+    virtual bool confirm(QWidget* parent, const QString& title, const QString& text,
+                         const QString& actionText);
     // A Spanish (Mexico) date picker limited to [first, last]; none when cancelled.
     virtual std::optional<QDate> pickDate(QWidget* parent, const QDate& initial, const QDate& first,
                                           const QDate& last);

@@ -54,7 +54,8 @@ QPixmap softShadow(const QSize& size, const QRectF& card) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, kShadowAlpha));
-        painter.drawRoundedRect(card.translated(0, kShadowOffsetY), ElevatedCard::kRadius, ElevatedCard::kRadius);
+        painter.drawRoundedRect(card.translated(0, kShadowOffsetY), ElevatedCard::kRadius,
+                                ElevatedCard::kRadius);
     }
     std::vector<int> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -101,7 +102,9 @@ ElevatedCard* ElevatedCard::placeCentred(QWidget* page, int padding, int maxWidt
     return card;
 }
 
-ElevatedCard::ElevatedCard(int padding, int maxWidth, QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this)) {
+ElevatedCard::ElevatedCard(int padding, int maxWidth, QWidget* parent)
+    : QFrame(parent)
+    , m_body(new QVBoxLayout(this)) {
     setMaximumWidth(maxWidth + 2 * kShadowMargin);
     setPadding(padding);
     m_body->setSpacing(0);

@@ -5,7 +5,9 @@
 namespace tavoru {
 
 FlowLayout::FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent)
-    : QLayout(parent), m_horizontalSpacing(horizontalSpacing), m_verticalSpacing(verticalSpacing) {
+    : QLayout(parent)
+    , m_horizontalSpacing(horizontalSpacing)
+    , m_verticalSpacing(verticalSpacing) {
     setContentsMargins(0, 0, 0, 0);
 }
 

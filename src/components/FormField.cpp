@@ -14,7 +14,10 @@
 namespace tavoru {
 
 FormField::FormField(const QString& label, const QString& iconName, QWidget* control, QWidget* parent)
-    : QWidget(parent), m_control(control), m_icon(new QLabel(control)), m_error(new QLabel(this)) {
+    : QWidget(parent)
+    , m_control(control)
+    , m_icon(new QLabel(control))
+    , m_error(new QLabel(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -34,7 +37,8 @@ FormField::FormField(const QString& label, const QString& iconName, QWidget* con
     layout->addWidget(m_error);
 }
 
-FormField* FormField::text(const QString& label, const QString& iconName, const QString& hint, QWidget* parent) {
+FormField* FormField::text(const QString& label, const QString& iconName, const QString& hint,
+                           QWidget* parent) {
     auto* edit = new QLineEdit;
     edit->setPlaceholderText(hint);
     return new FormField(label, iconName, edit, parent);

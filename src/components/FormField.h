@@ -19,7 +19,8 @@ public:
     static FormField* text(const QString& label, const QString& iconName, const QString& hint = {},
                            QWidget* parent = nullptr);
     static FormField* comboBox(const QString& label, const QString& iconName, QWidget* parent = nullptr);
-    static FormField* multiLine(const QString& label, const QString& iconName, int lines, QWidget* parent = nullptr);
+    static FormField* multiLine(const QString& label, const QString& iconName, int lines,
+                                QWidget* parent = nullptr);
 
     QWidget* control() const { return m_control; }
     QLineEdit* lineEdit() const;

@@ -35,7 +35,8 @@ void drawPlaceholder(QPainter& painter, const QColor& color, int size) {
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawRoundedRect(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), size * 0.12, size * 0.12);
+    painter.drawRoundedRect(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), size * 0.12,
+                            size * 0.12);
 }
 
 } // namespace

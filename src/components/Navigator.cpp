@@ -9,7 +9,8 @@ namespace {
 constexpr int kFadeMs = 180;
 }
 
-Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {
+Navigator::Navigator(QWidget* parent)
+    : QStackedWidget(parent) {
     setObjectName(QStringLiteral("navigator"));
 }
 
@@ -67,7 +68,8 @@ void Navigator::fadeIn(QWidget* screen) {
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(animation, &QPropertyAnimation::finished, screen, [screen] { screen->setGraphicsEffect(nullptr); });
+    QObject::connect(animation, &QPropertyAnimation::finished, screen,
+                     [screen] { screen->setGraphicsEffect(nullptr); });
     animation->start();
 }
 

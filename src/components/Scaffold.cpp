@@ -12,7 +12,10 @@
 namespace tavoru {
 
 Scaffold::Scaffold(AppScope& scope, const QString& title, Leading leading, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_topBar(new TopBar(title, this)), m_layout(new QVBoxLayout(this)) {
+    : QWidget(parent)
+    , m_scope(scope)
+    , m_topBar(new TopBar(title, this))
+    , m_layout(new QVBoxLayout(this)) {
     setAttribute(Qt::WA_StyledBackground);
     setRole(this, StyleRole::Page);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -23,7 +26,8 @@ Scaffold::Scaffold(AppScope& scope, const QString& title, Leading leading, QWidg
         menu->setObjectName(QStringLiteral("drawerButton"));
         connect(menu, &QToolButton::clicked, this, [this] { AppDrawer::open(m_scope, this); });
     } else if (leading == Leading::Back) {
-        QToolButton* back = m_topBar->setLeadingIcon(QStringLiteral("arrow_back"), QStringLiteral("Regresar"));
+        QToolButton* back =
+            m_topBar->setLeadingIcon(QStringLiteral("arrow_back"), QStringLiteral("Regresar"));
         back->setObjectName(QStringLiteral("backButton"));
         connect(back, &QToolButton::clicked, this, [this] { m_scope.navigator().pop(); });
     }

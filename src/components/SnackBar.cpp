@@ -29,7 +29,11 @@ constexpr int kBottomMargin = 24;
 } // namespace
 
 SnackBar::SnackBar(QWidget* host)
-    : QFrame(host), m_host(host), m_label(new QLabel(this)), m_timer(new QTimer(this)), m_primary(0x6E182A) {
+    : QFrame(host)
+    , m_host(host)
+    , m_label(new QLabel(this))
+    , m_timer(new QTimer(this))
+    , m_primary(0x6E182A) {
     setObjectName(QStringLiteral("snackBar"));
     m_label->setObjectName(QStringLiteral("snackBarText"));
     m_label->setWordWrap(true);
@@ -45,9 +49,10 @@ SnackBar::SnackBar(QWidget* host)
 void SnackBar::showMessage(const QString& text, SnackKind kind, int durationMs) {
     m_kind = kind;
     m_label->setText(text);
-    setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 6px; }"
-                                 "QLabel#snackBarText { color: #FFFFFF; font-size: 14px; background: transparent; }")
-                      .arg(colorFor(kind, m_primary).name()));
+    setStyleSheet(
+        QStringLiteral("QFrame#snackBar { background: %1; border-radius: 6px; }"
+                       "QLabel#snackBarText { color: #FFFFFF; font-size: 14px; background: transparent; }")
+            .arg(colorFor(kind, m_primary).name()));
     place();
     show();
     raise();

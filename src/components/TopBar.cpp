@@ -11,7 +11,10 @@
 namespace tavoru {
 
 TopBar::TopBar(const QString& title, QWidget* parent)
-    : QFrame(parent), m_leading(new QHBoxLayout), m_trailing(new QHBoxLayout), m_title(new QLabel(title, this)) {
+    : QFrame(parent)
+    , m_leading(new QHBoxLayout)
+    , m_trailing(new QHBoxLayout)
+    , m_title(new QLabel(title, this)) {
     setObjectName(QStringLiteral("topBar"));
     setRole(this, StyleRole::Topbar);
     setRole(m_title, StyleRole::TopbarTitle);

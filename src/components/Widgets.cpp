@@ -29,10 +29,11 @@ QLabel* makeLabel(const QString& text, std::optional<StyleRole> role, QWidget* p
 
 QLabel* makeStyledLabel(const QString& text, int pixelSize, bool bold, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
-                             .arg(pixelSize)
-                             .arg(bold ? QStringLiteral("bold") : QStringLiteral("normal"))
-                             .arg(color.name()));
+    label->setStyleSheet(
+        QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
+            .arg(pixelSize)
+            .arg(bold ? QStringLiteral("bold") : QStringLiteral("normal"))
+            .arg(color.name()));
     return label;
 }
 
@@ -69,8 +70,8 @@ QPushButton* makeButton(const QString& text, StyleRole role, const QString& icon
     return button;
 }
 
-QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const QColor& background, int diameter,
-                        int iconSize, QWidget* parent) {
+QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const QColor& background,
+                        int diameter, int iconSize, QWidget* parent) {
     const qreal ratio = 2.0;
     QPixmap pixmap(QSize(diameter, diameter) * ratio);
     pixmap.setDevicePixelRatio(ratio);

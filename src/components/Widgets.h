@@ -19,15 +19,17 @@ namespace tavoru {
 void setRole(QWidget* widget, StyleRole role);
 // Re-applies the style sheet after a property that selectors read has changed.
 void repolish(QWidget* widget);
-QLabel* makeLabel(const QString& text, std::optional<StyleRole> role = std::nullopt, QWidget* parent = nullptr);
-QLabel* makeStyledLabel(const QString& text, int pixelSize, bool bold, const QColor& color, QWidget* parent = nullptr);
+QLabel* makeLabel(const QString& text, std::optional<StyleRole> role = std::nullopt,
+                  QWidget* parent = nullptr);
+QLabel* makeStyledLabel(const QString& text, int pixelSize, bool bold, const QColor& color,
+                        QWidget* parent = nullptr);
 QFrame* makeDivider(QWidget* parent = nullptr);
 QFrame* makeCard(QWidget* parent = nullptr);
 QPushButton* makeButton(const QString& text, StyleRole role, const QString& iconName = {},
                         QWidget* parent = nullptr);
 // A round badge of `diameter` pixels filled with `background`, holding an icon.
-QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const QColor& background, int diameter,
-                        int iconSize, QWidget* parent = nullptr);
+QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const QColor& background,
+                        int diameter, int iconSize, QWidget* parent = nullptr);
 // An icon alone, as a label.
 QLabel* makeIconLabel(const QString& iconName, const QColor& color, int size, QWidget* parent = nullptr);
 

@@ -47,7 +47,8 @@ std::optional<QDateTime> parseIsoDateTime(QStringView text) {
     const auto match = isoPattern().match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
-    const QDate date(match.capturedView(1).toInt(), match.capturedView(2).toInt(), match.capturedView(3).toInt());
+    const QDate date(match.capturedView(1).toInt(), match.capturedView(2).toInt(),
+                     match.capturedView(3).toInt());
     if (!date.isValid())
         return std::nullopt;
     QTime time(0, 0);

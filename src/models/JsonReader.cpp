@@ -12,7 +12,9 @@ namespace {
     throw RecordFormatError(std::string("campo \"").append(key).append("\": ").append(problem));
 }
 
-QString toQString(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString toQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 } // namespace
 
@@ -23,7 +25,9 @@ std::optional<simdjson::dom::element> JsonObject::valueOf(std::string_view key) 
     return element;
 }
 
-bool JsonObject::contains(std::string_view key) const { return valueOf(key).has_value(); }
+bool JsonObject::contains(std::string_view key) const {
+    return valueOf(key).has_value();
+}
 
 std::string_view JsonObject::firstPresent(std::initializer_list<std::string_view> keys) const {
     for (std::string_view key : keys) {
@@ -131,7 +135,8 @@ QDate JsonObject::requiredDate(std::string_view key) const {
     return *date;
 }
 
-void JsonObject::forEachObject(std::string_view key, const std::function<void(const JsonObject&)>& each) const {
+void JsonObject::forEachObject(std::string_view key,
+                               const std::function<void(const JsonObject&)>& each) const {
     const auto value = valueOf(key);
     if (!value || value->is_null())
         return;
@@ -178,10 +183,11 @@ JsonDocument JsonDocument::parse(const QByteArray& text) {
     JsonDocument document;
     // Texts read from the store carry spare capacity, which saves the parser a copy.
     const bool padded = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
-    if (document.m_parser->allocate(std::max<std::size_t>(std::size_t(text.size()), 64), kMaxDepth) != simdjson::SUCCESS)
+    if (document.m_parser->allocate(std::max<std::size_t>(std::size_t(text.size()), 64), kMaxDepth) !=
+        simdjson::SUCCESS)
         throw RecordFormatError("JSON inválido: sin memoria para leerlo");
-    const auto error = document.m_parser->parse(text.constData(), std::size_t(text.size()), !padded)
-                           .get(document.m_root);
+    const auto error =
+        document.m_parser->parse(text.constData(), std::size_t(text.size()), !padded).get(document.m_root);
     if (error != simdjson::SUCCESS)
         throw RecordFormatError(std::string("JSON inválido: ") + simdjson::error_message(error));
     return document;

@@ -54,7 +54,8 @@ public:
     // The object as compact JSON text, keys in their original order.
     QByteArray toJson() const;
     // Calls `each` for every key in order with its value as compact JSON text.
-    void forEachField(const std::function<void(std::string_view key, const QByteArray& valueJson)>& each) const;
+    void
+    forEachField(const std::function<void(std::string_view key, const QByteArray& valueJson)>& each) const;
     // The value under `key` as compact JSON text, or nothing when the key is missing.
     std::optional<QByteArray> rawValue(std::string_view key) const;
 
@@ -95,8 +96,7 @@ private:
 };
 
 // Parses `text` as a JSON array of records of type T (T::fromJson(const JsonObject&)).
-template <typename T, typename List>
-List parseRecordArray(const QByteArray& text) {
+template <typename T, typename List> List parseRecordArray(const QByteArray& text) {
     const JsonDocument document = JsonDocument::parse(text);
     List records;
     records.reserve(qsizetype(document.arraySize()));

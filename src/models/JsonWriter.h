@@ -16,7 +16,8 @@ namespace tavoru {
 // an exponent (9.0, 8.5). Throws std::invalid_argument on a non-finite number, which JSON cannot hold.
 class JsonWriter {
 public:
-    explicit JsonWriter(QByteArray& out) : m_out(out) {}
+    explicit JsonWriter(QByteArray& out)
+        : m_out(out) {}
 
     JsonWriter& beginObject();
     JsonWriter& endObject();
@@ -48,16 +49,14 @@ private:
 };
 
 // Writes `records` (each with writeJson(JsonWriter&)) as one JSON array: the stored document form.
-template <typename Records>
-void writeRecordArray(JsonWriter& writer, const Records& records) {
+template <typename Records> void writeRecordArray(JsonWriter& writer, const Records& records) {
     writer.beginArray();
     for (const auto& record : records)
         record.writeJson(writer);
     writer.endArray();
 }
 
-template <typename Records>
-QByteArray recordArrayJson(const Records& records) {
+template <typename Records> QByteArray recordArrayJson(const Records& records) {
     QByteArray text;
     JsonWriter writer(text);
     writeRecordArray(writer, records);

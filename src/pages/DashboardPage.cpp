@@ -44,14 +44,16 @@ void logFailure(const char* what, const std::exception& error) {
 } // namespace
 
 DashboardPage::DashboardPage(AppScope& scope, QWidget* parent)
-    : Scaffold(scope, QStringLiteral("Inicio"), Leading::Drawer, parent), _autoSyncTimer(new QTimer(this)) {
+    : Scaffold(scope, QStringLiteral("Inicio"), Leading::Drawer, parent)
+    , _autoSyncTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("dashboardPage"));
     // The sync indicator sits at the right end of the bar, 8 px from the edge.
     topBar()->addTrailing(makeSlot(QStringLiteral("syncIndicatorSlot")));
     topBar()->addTrailing(makeSlot(QStringLiteral("syncIndicatorGap")));
 
     _loadGreeting();
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &DashboardPage::didChangeAppLifecycleState);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            &DashboardPage::didChangeAppLifecycleState);
     _setupAutoSync();
     _selectedDate = QDateTime::currentDateTime();
     _currentWeekBase = _selectedDate;
@@ -59,7 +61,8 @@ DashboardPage::DashboardPage(AppScope& scope, QWidget* parent)
     connect(&scope.get<GrupoProvider>(), &GrupoProvider::changed, this, &DashboardPage::_onHoldersChanged);
     connect(&scope.get<CentroTrabajoProvider>(), &CentroTrabajoProvider::changed, this,
             &DashboardPage::_onHoldersChanged);
-    connect(&scope.get<CalendarioProvider>(), &CalendarioProvider::changed, this, &DashboardPage::_onHoldersChanged);
+    connect(&scope.get<CalendarioProvider>(), &CalendarioProvider::changed, this,
+            &DashboardPage::_onHoldersChanged);
 
     _rebuildBody();
     QTimer::singleShot(0, this, &DashboardPage::_loadInitialData);
@@ -167,7 +170,8 @@ void DashboardPage::_onHoldersChanged() {
         return;
     if (_trimesterRanges.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
-            _loadTrimesterDates(_selectedEscuela ? std::optional<QString>(_selectedEscuela->id()) : std::nullopt);
+            _loadTrimesterDates(_selectedEscuela ? std::optional<QString>(_selectedEscuela->id())
+                                                 : std::nullopt);
         });
     }
     // A holder in the middle of a load holds a list on its way out; its next notification follows.
@@ -359,7 +363,8 @@ QWidget* DashboardPage::_buildDropdowns() {
     holder->setSizePolicy(policy);
     auto* layout = new FlowLayout(16, 12, holder);
     const QList<CentroTrabajo> escuelas = activeEscuelas();
-    const DashboardSelectors selectors = selectorsFor(allGrupos(), escuelas, {_selectedEscuela, _selectedGrupo});
+    const DashboardSelectors selectors =
+        selectorsFor(allGrupos(), escuelas, {_selectedEscuela, _selectedGrupo});
     if (selectors.escuelaChip) {
         QStringList labels;
         int current = 0;
@@ -368,10 +373,9 @@ QWidget* DashboardPage::_buildDropdowns() {
             if (_selectedEscuela && escuelas.at(i).id() == _selectedEscuela->id())
                 current = i;
         }
-        layout->addWidget(_buildDropdownChip(QStringLiteral("escuelaSelector"), 280, QStringLiteral("school"), labels,
-                                             current, [this, escuelas](int index) {
-                                                 _onEscuelaSelected(escuelas.value(index));
-                                             }));
+        layout->addWidget(_buildDropdownChip(
+            QStringLiteral("escuelaSelector"), 280, QStringLiteral("school"), labels, current,
+            [this, escuelas](int index) { _onEscuelaSelected(escuelas.value(index)); }));
     }
     const QList<Grupo> grupos = schoolGrupos();
     switch (selectors.grupo) {
@@ -409,9 +413,9 @@ QWidget* DashboardPage::_buildDropdowns() {
             if (_selectedGrupo && grupos.at(i).id() == _selectedGrupo->id())
                 current = i;
         }
-        layout->addWidget(_buildDropdownChip(QStringLiteral("grupoSelector"), 300, QStringLiteral("groups"), labels,
-                                             current,
-                                             [this, grupos](int index) { _onGrupoSelected(grupos.value(index)); }));
+        layout->addWidget(_buildDropdownChip(
+            QStringLiteral("grupoSelector"), 300, QStringLiteral("groups"), labels, current,
+            [this, grupos](int index) { _onGrupoSelected(grupos.value(index)); }));
         break;
     }
     case GrupoSelector::Nothing:
@@ -439,15 +443,16 @@ QWidget* DashboardPage::_buildDropdownChip(const QString& objectName, int width,
         combo->addItem(icon, label);
     combo->setCurrentIndex(currentIndex);
     combo->setIconSize(QSize(16, 16));
-    combo->setStyleSheet(
-        QStringLiteral("QComboBox::down-arrow { image: none; width: 0; } QComboBox::drop-down { width: 24px; }"));
+    combo->setStyleSheet(QStringLiteral(
+        "QComboBox::down-arrow { image: none; width: 0; } QComboBox::drop-down { width: 24px; }"));
     layout->addWidget(combo, 1);
     // The arrow in the theme colour, drawn over the drop-down's own button area.
     auto* arrow = makeIconLabel(QStringLiteral("keyboard_arrow_down"), scope().theme().primary, 20, chip);
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(arrow);
     layout->setSpacing(0);
-    connect(combo, &QComboBox::activated, this, [onChosen = std::move(onChosen)](int index) { onChosen(index); });
+    connect(combo, &QComboBox::activated, this,
+            [onChosen = std::move(onChosen)](int index) { onChosen(index); });
     return chip;
 }
 
@@ -457,12 +462,15 @@ QWidget* DashboardPage::_buildZeroState() {
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(48, 48, 48, 48);
     layout->setSpacing(12);
-    layout->addWidget(makeIconLabel(QStringLiteral("school"), QColor(0xBDBDBD), 64, card), 0, Qt::AlignCenter);
-    auto* title = makeStyledLabel(QStringLiteral("Aún no tienes grupos registrados"), 20, true, QColor(0x212121), card);
+    layout->addWidget(makeIconLabel(QStringLiteral("school"), QColor(0xBDBDBD), 64, card), 0,
+                      Qt::AlignCenter);
+    auto* title =
+        makeStyledLabel(QStringLiteral("Aún no tienes grupos registrados"), 20, true, QColor(0x212121), card);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     auto* text = makeStyledLabel(
-        QStringLiteral("Para ver tu dashboard de asistencias y calificaciones, primero necesitas registrar tus grupos."),
+        QStringLiteral(
+            "Para ver tu dashboard de asistencias y calificaciones, primero necesitas registrar tus grupos."),
         14, false, QColor(0x757575), card);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

@@ -65,7 +65,8 @@ private:
     void _rebuildBody();
     QWidget* _buildDropdowns();
     QWidget* _buildDropdownChip(const QString& objectName, int width, const QString& iconName,
-                                const QStringList& labels, int currentIndex, std::function<void(int)> onChosen);
+                                const QStringList& labels, int currentIndex,
+                                std::function<void(int)> onChosen);
     QWidget* _buildZeroState();
     QWidget* makeSlot(const QString& objectName);
 

@@ -69,8 +69,8 @@ QWidget* EditarPerfilPage::_buildForm() {
     auto* body = new QVBoxLayout(form);
     body->setContentsMargins(kFormMargin, kFormMargin, kFormMargin, kFormMargin);
     body->setSpacing(0);
-    body->addWidget(makeCircleBadge(QStringLiteral("person"), theme.primary, theme.primaryContainer, 2 * kAvatarRadius,
-                                    48, form),
+    body->addWidget(makeCircleBadge(QStringLiteral("person"), theme.primary, theme.primaryContainer,
+                                    2 * kAvatarRadius, 48, form),
                     0, Qt::AlignHCenter);
     body->addSpacing(28);
 
@@ -150,7 +150,8 @@ void EditarPerfilPage::_loadCurrentProfile() {
         },
         [](const std::exception_ptr& error) {
             // The cached values stay on screen.
-            qCWarning(lcPerfil).noquote().nospace() << "Error syncing profile from Supabase: " << errorText(error);
+            qCWarning(lcPerfil).noquote().nospace()
+                << "Error syncing profile from Supabase: " << errorText(error);
         });
 }
 
@@ -206,7 +207,8 @@ void EditarPerfilPage::_guardarCambios() {
     if (_isSaving || !_fields.validateNames())
         return;
     if (!_fechaNacimiento) {
-        scope().snackBar().showMessage(QStringLiteral("Por favor selecciona tu fecha de nacimiento"), SnackKind::Error);
+        scope().snackBar().showMessage(QStringLiteral("Por favor selecciona tu fecha de nacimiento"),
+                                       SnackKind::Error);
         return;
     }
     _setSaving(true);
@@ -228,15 +230,17 @@ void EditarPerfilPage::_guardarCambios() {
         } catch (...) {
             if (self) {
                 self->_setSaving(false);
-                appScope->snackBar().showMessage(
-                    QStringLiteral("Error inesperado: ") + errorText(std::current_exception()), SnackKind::Error);
+                appScope->snackBar().showMessage(QStringLiteral("Error inesperado: ") +
+                                                     errorText(std::current_exception()),
+                                                 SnackKind::Error);
             }
             return;
         }
         if (!self)
             return;
         self->_setSaving(false);
-        appScope->snackBar().showMessage(QStringLiteral("Perfil actualizado correctamente ✅"), SnackKind::Primary);
+        appScope->snackBar().showMessage(QStringLiteral("Perfil actualizado correctamente ✅"),
+                                         SnackKind::Primary);
         Q_EMIT self->finished(true);
         if (appScope->navigator().top() == self)
             appScope->navigator().pop();
@@ -252,7 +256,8 @@ void EditarPerfilPage::_guardarCambios() {
     runTask(appScope, appScope->services().profile.update(row), finish,
             [finish](const std::exception_ptr& error) {
                 // Editing works offline: the backend keeps the old values until a later save.
-                qCWarning(lcPerfil).noquote().nospace() << "Supabase update skipped (offline): " << errorText(error);
+                qCWarning(lcPerfil).noquote().nospace()
+                    << "Supabase update skipped (offline): " << errorText(error);
                 finish();
             });
 }

@@ -122,14 +122,14 @@ void EscuelaDetallePage::_rebuildGrupos() {
         body = makeEmptyState(QStringLiteral("category"),
                               QStringLiteral("Esta escuela no tiene grupos activos."), add);
     } else {
-        QPushButton* add =
-            makeButton(QStringLiteral("Nuevo Grupo"), StyleRole::Text, QStringLiteral("add"));
+        QPushButton* add = makeButton(QStringLiteral("Nuevo Grupo"), StyleRole::Text, QStringLiteral("add"));
         add->setObjectName(QStringLiteral("nuevoGrupoButton"));
         connect(add, &QPushButton::clicked, this, [this] { _openGrupoForm(std::nullopt); });
         QList<QWidget*> cards;
         for (const Grupo& grupo : std::as_const(m_shown))
             cards.append(_buildGrupoCard(grupo));
-        body = makeCardList(makeLabel(QStringLiteral("Grupos Vigentes"), StyleRole::SectionTitle), add, cards);
+        body =
+            makeCardList(makeLabel(QStringLiteral("Grupos Vigentes"), StyleRole::SectionTitle), add, cards);
     }
     replaceInLayout(m_bodyLayout, m_body, body);
 }

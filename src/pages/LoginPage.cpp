@@ -2,8 +2,8 @@
 
 #include "AppScope.h"
 #include "Async.h"
-#include "ElevatedCard.h"
 #include "BusyIndicator.h"
+#include "ElevatedCard.h"
 #include "FormField.h"
 #include "Icons.h"
 #include "Services.h"
@@ -23,8 +23,8 @@
 #include <QScrollArea>
 #include <QSequentialAnimationGroup>
 #include <QUrl>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QtMath>
 
 #include <utility>
@@ -56,7 +56,8 @@ ModeTexts textsFor(LoginPage::Mode mode) {
                 QStringLiteral("Completar Registro"), QStringLiteral("¿Ya tienes una cuenta?"),
                 QStringLiteral("Inicia Sesión")};
     case LoginPage::Mode::Recovery:
-        return {QStringLiteral("Recuperar Contraseña"), QStringLiteral("Ingresa tu correo y te enviaremos un enlace"),
+        return {QStringLiteral("Recuperar Contraseña"),
+                QStringLiteral("Ingresa tu correo y te enviaremos un enlace"),
                 QStringLiteral("Enviar enlace de recuperación"), QStringLiteral("¿Recordaste tu contraseña?"),
                 QStringLiteral("Inicia Sesión")};
     case LoginPage::Mode::SignIn:
@@ -77,7 +78,9 @@ QEasingCurve easeInOut() {
 // Fades its widget in while moving it up from `distance` pixels below its place.
 class FadeSlideEffect : public QGraphicsEffect {
 public:
-    FadeSlideEffect(int distance, QObject* parent) : QGraphicsEffect(parent), m_distance(distance) {}
+    FadeSlideEffect(int distance, QObject* parent)
+        : QGraphicsEffect(parent)
+        , m_distance(distance) {}
 
     void setProgress(qreal progress) {
         m_progress = progress;
@@ -113,7 +116,10 @@ private:
 // it is shown.
 class BobbingBadge : public QWidget {
 public:
-    BobbingBadge(int diameter, QWidget* parent) : QWidget(parent), m_diameter(diameter), m_group(new QSequentialAnimationGroup(this)) {
+    BobbingBadge(int diameter, QWidget* parent)
+        : QWidget(parent)
+        , m_diameter(diameter)
+        , m_group(new QSequentialAnimationGroup(this)) {
         setObjectName(QStringLiteral("loginBadge"));
         setFixedSize(diameter, diameter + qCeil(diameter * kBobFraction) + 1);
         for (const auto& [from, to] : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}}) {
@@ -153,7 +159,8 @@ protected:
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
         const int iconSize = qRound(m_diameter * 0.52);
         const QPixmap icon = materialPixmap(QStringLiteral("school"), Qt::white, iconSize);
-        painter.drawPixmap(QPointF(circle.center().x() - iconSize / 2.0, circle.center().y() - iconSize / 2.0), icon);
+        painter.drawPixmap(
+            QPointF(circle.center().x() - iconSize / 2.0, circle.center().y() - iconSize / 2.0), icon);
     }
 
 private:
@@ -166,7 +173,9 @@ private:
 // bobbing school badge and the product's name.
 class HeroPanel : public QWidget {
 public:
-    HeroPanel(const QColor& primary, QWidget* parent) : QWidget(parent), m_primary(primary) {
+    HeroPanel(const QColor& primary, QWidget* parent)
+        : QWidget(parent)
+        , m_primary(primary) {
         setObjectName(QStringLiteral("loginHero"));
         setMinimumWidth(300);
         auto* layout = new QVBoxLayout(this);
@@ -178,15 +187,16 @@ public:
         auto* title = new QLabel(QStringLiteral("Tavoru App Pro"), this);
         title->setObjectName(QStringLiteral("heroTitle"));
         title->setAlignment(Qt::AlignCenter);
-        title->setStyleSheet(QStringLiteral(
-            "color: #FFFFFF; font-size: 38px; font-weight: bold; letter-spacing: 0.5px; background: transparent;"));
+        title->setStyleSheet(QStringLiteral("color: #FFFFFF; font-size: 38px; font-weight: bold; "
+                                            "letter-spacing: 0.5px; background: transparent;"));
         layout->addWidget(title);
         layout->addSpacing(14);
-        auto* subtitle = new QLabel(QStringLiteral("La herramienta definitiva para la\nNueva Escuela Mexicana"), this);
+        auto* subtitle =
+            new QLabel(QStringLiteral("La herramienta definitiva para la\nNueva Escuela Mexicana"), this);
         subtitle->setObjectName(QStringLiteral("heroSubtitle"));
         subtitle->setAlignment(Qt::AlignCenter);
-        subtitle->setStyleSheet(QStringLiteral(
-            "color: rgba(255, 255, 255, 0.85); font-size: 18px; line-height: 140%; background: transparent;"));
+        subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.85); font-size: 18px; "
+                                               "line-height: 140%; background: transparent;"));
         layout->addWidget(subtitle);
         layout->addStretch(1);
     }
@@ -208,7 +218,8 @@ protected:
         const qreal big = qMax(area.width(), area.height()) * 0.62;
         painter.drawEllipse(QPointF(area.right() - big * 0.12, area.top() + big * 0.08), big / 2, big / 2);
         const qreal small = qMax(area.width(), area.height()) * 0.46;
-        painter.drawEllipse(QPointF(area.left() + small * 0.1, area.bottom() - small * 0.05), small / 2, small / 2);
+        painter.drawEllipse(QPointF(area.left() + small * 0.1, area.bottom() - small * 0.05), small / 2,
+                            small / 2);
     }
 
 private:
@@ -254,7 +265,9 @@ QWidget* orSeparator(QWidget* parent) {
 
 } // namespace
 
-LoginPage::LoginPage(AppScope& scope, QWidget* parent) : QWidget(parent), _scope(scope) {
+LoginPage::LoginPage(AppScope& scope, QWidget* parent)
+    : QWidget(parent)
+    , _scope(scope) {
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_StyledBackground);
     setRole(this, StyleRole::Page);
@@ -331,7 +344,8 @@ QWidget* LoginPage::_buildFormPanel() {
     auto* forgotLayout = new QHBoxLayout(_forgotRow);
     forgotLayout->setContentsMargins(0, 4, 0, 0);
     forgotLayout->addStretch(1);
-    auto* forgot = makeButton(QStringLiteral("¿Olvidaste tu contraseña?"), StyleRole::Text, QString(), _forgotRow);
+    auto* forgot =
+        makeButton(QStringLiteral("¿Olvidaste tu contraseña?"), StyleRole::Text, QString(), _forgotRow);
     forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
     forgotLayout->addWidget(forgot);
     body->addWidget(_forgotRow);
@@ -355,7 +369,8 @@ QWidget* LoginPage::_buildFormPanel() {
     googleLayout->setContentsMargins(0, 24, 0, 0);
     googleLayout->setSpacing(14);
     googleLayout->addWidget(orSeparator(_googleSection));
-    _googleButton = makeButton(QStringLiteral("Continuar con Google"), StyleRole::Outlined, QString(), _googleSection);
+    _googleButton =
+        makeButton(QStringLiteral("Continuar con Google"), StyleRole::Outlined, QString(), _googleSection);
     _googleButton->setObjectName(QStringLiteral("googleButton"));
     _googleButton->setIcon(googleIcon(18, 10));
     _googleButton->setIconSize(QSize(28, 18));
@@ -473,9 +488,11 @@ void LoginPage::_setBusy(bool busy) {
 void LoginPage::_togglePasswordVisibility() {
     _obscurePassword = !_obscurePassword;
     _passwordField->lineEdit()->setEchoMode(_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
-    _eyeAction->setIcon(materialIcon(_obscurePassword ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
-                                     QColor(0x757575), 20));
-    _eyeAction->setToolTip(_obscurePassword ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
+    _eyeAction->setIcon(
+        materialIcon(_obscurePassword ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+                     QColor(0x757575), 20));
+    _eyeAction->setToolTip(_obscurePassword ? QStringLiteral("Mostrar contraseña")
+                                            : QStringLiteral("Ocultar contraseña"));
 }
 
 void LoginPage::_submit() {
@@ -505,7 +522,8 @@ void LoginPage::_signIn() {
         [this](const Session&) { _setBusy(false); },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _showError(backendMessage(error).value_or(QStringLiteral("Ocurrió un error inesperado al iniciar sesión")));
+            _showError(backendMessage(error).value_or(
+                QStringLiteral("Ocurrió un error inesperado al iniciar sesión")));
         });
 }
 
@@ -526,7 +544,8 @@ void LoginPage::_signUp() {
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _showError(backendMessage(error).value_or(QStringLiteral("Ocurrió un error al intentar registrar la cuenta")));
+            _showError(backendMessage(error).value_or(
+                QStringLiteral("Ocurrió un error al intentar registrar la cuenta")));
         });
 }
 
@@ -544,12 +563,14 @@ void LoginPage::_sendRecoveryMail() {
         [this] {
             _setBusy(false);
             _scope.snackBar().showMessage(
-                QStringLiteral("Correo de recuperación enviado. Revisa tu bandeja de entrada."), SnackKind::Success);
+                QStringLiteral("Correo de recuperación enviado. Revisa tu bandeja de entrada."),
+                SnackKind::Success);
             _setMode(Mode::SignIn);
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _showError(backendMessage(error).value_or(QStringLiteral("Ocurrió un error al intentar enviar el correo")));
+            _showError(backendMessage(error).value_or(
+                QStringLiteral("Ocurrió un error al intentar enviar el correo")));
         });
 }
 
@@ -560,7 +581,8 @@ void LoginPage::_signInWithGoogle() {
         [this] { _setBusy(false); },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _showError(backendMessage(error).value_or(QStringLiteral("Ocurrió un error inesperado con Google Sign-In")));
+            _showError(backendMessage(error).value_or(
+                QStringLiteral("Ocurrió un error inesperado con Google Sign-In")));
         });
 }
 

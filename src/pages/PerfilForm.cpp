@@ -9,10 +9,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QValidator>
 #include <QVariantAnimation>
-#include <QVBoxLayout>
-
 
 namespace tavoru {
 
@@ -63,8 +62,12 @@ void acceptDigitsOnly(QLineEdit* edit) {
 
 // --- GeneroButton ---------------------------------------------------------------------------------
 
-GeneroButton::GeneroButton(const QString& text, const QColor& primary, const Look& unselected, QWidget* parent)
-    : QAbstractButton(parent), m_primary(primary), m_unselected(unselected), m_animation(new QVariantAnimation(this)) {
+GeneroButton::GeneroButton(const QString& text, const QColor& primary, const Look& unselected,
+                           QWidget* parent)
+    : QAbstractButton(parent)
+    , m_primary(primary)
+    , m_unselected(unselected)
+    , m_animation(new QVariantAnimation(this)) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -143,10 +146,11 @@ void GeneroButton::paintEvent(QPaintEvent*) {
 
 // --- GeneroSelector -------------------------------------------------------------------------------
 
-GeneroSelector::GeneroSelector(const QColor& primary, Style style, QWidget* parent) : QWidget(parent) {
-    const GeneroButton::Look look = style == Style::Setup
-                                        ? GeneroButton::Look{QColor(0xEEEEEE), QColor(0x757575), QColor(0xEEEEEE)}
-                                        : GeneroButton::Look{QColor(0xF5F5F5), QColor(0x616161), QColor(0xE0E0E0)};
+GeneroSelector::GeneroSelector(const QColor& primary, Style style, QWidget* parent)
+    : QWidget(parent) {
+    const GeneroButton::Look look =
+        style == Style::Setup ? GeneroButton::Look{QColor(0xEEEEEE), QColor(0x757575), QColor(0xEEEEEE)}
+                              : GeneroButton::Look{QColor(0xF5F5F5), QColor(0x616161), QColor(0xE0E0E0)};
     // The teacher emoji (woman or man + zero-width joiner + school), two spaces and the word.
     m_maestra = new GeneroButton(QStringLiteral("\U0001F469\u200D\U0001F3EB  Maestra"), primary, look, this);
     m_maestro = new GeneroButton(QStringLiteral("\U0001F468\u200D\U0001F3EB  Maestro"), primary, look, this);
@@ -190,7 +194,8 @@ bool FechaNacimientoField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == control()) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && control()->rect().contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton &&
+                control()->rect().contains(mouse->position().toPoint())) {
                 Q_EMIT activated();
                 return true;
             }
@@ -234,7 +239,8 @@ PerfilFields makePerfilFields(const QString& nombresLabel, const QString& telefo
     row->addWidget(fields.paterno, 1, Qt::AlignTop);
     row->addWidget(fields.materno, 1, Qt::AlignTop);
     fields.fecha = new FechaNacimientoField(parent);
-    fields.telefono = makeTextField(telefonoLabel, QStringLiteral("phone"), QStringLiteral("telefono"), parent);
+    fields.telefono =
+        makeTextField(telefonoLabel, QStringLiteral("phone"), QStringLiteral("telefono"), parent);
     fields.telefono->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     acceptDigitsOnly(fields.telefono->lineEdit());
     return fields;
@@ -259,6 +265,5 @@ bool PerfilFields::validateNames() {
     }
     return valid;
 }
-
 
 } // namespace tavoru

@@ -30,7 +30,6 @@ QString formatFechaNacimiento(const QDate& date);
 // Drops every character that is not an ASCII digit as it is typed or pasted.
 void acceptDigitsOnly(QLineEdit* edit);
 
-
 // One of the two teacher buttons: filled with the primary colour while selected, otherwise in the
 // screen's neutral look; the change of look is eased over 200 ms.
 class GeneroButton : public QAbstractButton {
@@ -42,7 +41,8 @@ public:
         QColor border;
     };
 
-    GeneroButton(const QString& text, const QColor& primary, const Look& unselected, QWidget* parent = nullptr);
+    GeneroButton(const QString& text, const QColor& primary, const Look& unselected,
+                 QWidget* parent = nullptr);
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);

@@ -39,7 +39,9 @@ QString saveFailureText(const std::exception_ptr& error) {
 
 } // namespace
 
-PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent) : QWidget(parent), _scope(scope) {
+PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent)
+    : QWidget(parent)
+    , _scope(scope) {
     setObjectName(QStringLiteral("perfilSetupPage"));
     setAttribute(Qt::WA_StyledBackground);
     setRole(this, StyleRole::Page);
@@ -49,7 +51,8 @@ PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent) : QWidget(par
     card->setObjectName(QStringLiteral("perfilSetupCard"));
 
     QVBoxLayout* body = card->body();
-    body->addWidget(makeIconLabel(QStringLiteral("person_pin"), theme.primary, 60, card), 0, Qt::AlignHCenter);
+    body->addWidget(makeIconLabel(QStringLiteral("person_pin"), theme.primary, 60, card), 0,
+                    Qt::AlignHCenter);
     body->addSpacing(8);
     auto* title = makeLabel(QStringLiteral("Completa tu Perfil"), StyleRole::Title, card);
     title->setAlignment(Qt::AlignCenter);
@@ -138,7 +141,8 @@ void PerfilSetupPage::_guardarPerfil() {
     const bool namesValid = _fields.validateNames();
     const QString telefono = _fields.telefono->lineEdit()->text().trimmed();
     const bool phoneValid = telefono.size() >= kMinimumPhoneDigits;
-    _fields.telefono->setError(phoneValid ? QString() : QStringLiteral("Ingresa un celular válido (10 dígitos)"));
+    _fields.telefono->setError(phoneValid ? QString()
+                                          : QStringLiteral("Ingresa un celular válido (10 dígitos)"));
     if (!namesValid || !phoneValid)
         return;
     if (!_fechaNacimiento) {

@@ -2,8 +2,8 @@
 
 #include "AppScope.h"
 #include "Async.h"
-#include "ElevatedCard.h"
 #include "BusyIndicator.h"
+#include "ElevatedCard.h"
 #include "FormField.h"
 #include "Icons.h"
 #include "Services.h"
@@ -30,7 +30,9 @@ constexpr int kCardMaxWidth = 440;
 } // namespace
 
 UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> onFinished, QWidget* parent)
-    : QWidget(parent), _scope(scope), _onFinished(std::move(onFinished)) {
+    : QWidget(parent)
+    , _scope(scope)
+    , _onFinished(std::move(onFinished)) {
     setObjectName(QStringLiteral("updatePasswordPage"));
     setAttribute(Qt::WA_StyledBackground);
     setRole(this, StyleRole::Page);
@@ -40,20 +42,23 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
     card->setObjectName(QStringLiteral("updatePasswordCard"));
 
     QVBoxLayout* body = card->body();
-    body->addWidget(makeCircleBadge(QStringLiteral("lock_reset"), theme.primary, theme.primaryContainer, 80, 44, card), 0,
-                    Qt::AlignHCenter);
+    body->addWidget(
+        makeCircleBadge(QStringLiteral("lock_reset"), theme.primary, theme.primaryContainer, 80, 44, card), 0,
+        Qt::AlignHCenter);
     body->addSpacing(20);
     auto* title = makeLabel(QStringLiteral("Nueva Contraseña"), StyleRole::Title, card);
     title->setAlignment(Qt::AlignCenter);
     body->addWidget(title);
     body->addSpacing(8);
-    auto* line = makeLabel(QStringLiteral("Ingresa tu nueva contraseña para acceder a tu cuenta."), StyleRole::Subtitle, card);
+    auto* line = makeLabel(QStringLiteral("Ingresa tu nueva contraseña para acceder a tu cuenta."),
+                           StyleRole::Subtitle, card);
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     body->addWidget(line);
     body->addSpacing(28);
 
-    _passwordField = FormField::text(QStringLiteral("Nueva Contraseña"), QStringLiteral("lock"), QString(), card);
+    _passwordField =
+        FormField::text(QStringLiteral("Nueva Contraseña"), QStringLiteral("lock"), QString(), card);
     _passwordField->setObjectName(QStringLiteral("newPasswordField"));
     QLineEdit* password = _passwordField->lineEdit();
     password->setObjectName(QStringLiteral("newPasswordInput"));
@@ -77,7 +82,8 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
     body->addWidget(_updateButton);
     body->addSpacing(12);
 
-    _cancelButton = makeButton(QStringLiteral("Cancelar y regresar al inicio"), StyleRole::GreyText, QString(), card);
+    _cancelButton =
+        makeButton(QStringLiteral("Cancelar y regresar al inicio"), StyleRole::GreyText, QString(), card);
     _cancelButton->setObjectName(QStringLiteral("cancelRecoveryButton"));
     body->addWidget(_cancelButton, 0, Qt::AlignHCenter);
 
@@ -94,9 +100,11 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
 void UpdatePasswordPage::_togglePasswordVisibility() {
     _obscurePassword = !_obscurePassword;
     _passwordField->lineEdit()->setEchoMode(_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
-    _eyeAction->setIcon(materialIcon(_obscurePassword ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
-                                     QColor(0x757575), 20));
-    _eyeAction->setToolTip(_obscurePassword ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
+    _eyeAction->setIcon(
+        materialIcon(_obscurePassword ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+                     QColor(0x757575), 20));
+    _eyeAction->setToolTip(_obscurePassword ? QStringLiteral("Mostrar contraseña")
+                                            : QStringLiteral("Ocultar contraseña"));
 }
 
 void UpdatePasswordPage::_setBusy(bool busy) {
@@ -111,7 +119,8 @@ void UpdatePasswordPage::_updatePassword() {
     // Sign-in trims the password it is given, so the new one is stored trimmed too.
     const QString password = _passwordField->lineEdit()->text().trimmed();
     if (password.size() < kMinimumLength) {
-        _scope.snackBar().showMessage(QStringLiteral("La contraseña debe tener al menos 6 caracteres"), SnackKind::Error);
+        _scope.snackBar().showMessage(QStringLiteral("La contraseña debe tener al menos 6 caracteres"),
+                                      SnackKind::Error);
         return;
     }
     _setBusy(true);
@@ -119,15 +128,16 @@ void UpdatePasswordPage::_updatePassword() {
         this, _scope.services().backend.updatePassword(password),
         [this] {
             _setBusy(false);
-            _scope.snackBar().showMessage(QStringLiteral("Contraseña actualizada correctamente."), SnackKind::Success);
+            _scope.snackBar().showMessage(QStringLiteral("Contraseña actualizada correctamente."),
+                                          SnackKind::Success);
             if (_onFinished)
                 _onFinished();
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _scope.snackBar().showMessage(
-                backendMessage(error).value_or(QStringLiteral("Ocurrió un error al actualizar la contraseña")),
-                SnackKind::Error);
+            _scope.snackBar().showMessage(backendMessage(error).value_or(
+                                              QStringLiteral("Ocurrió un error al actualizar la contraseña")),
+                                          SnackKind::Error);
         });
 }
 

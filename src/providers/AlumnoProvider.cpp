@@ -15,9 +15,10 @@ void AlumnoProvider::sortAlumnos(QList<Alumno>& alumnos) {
     QList<std::pair<SortKey, Alumno>> keyed;
     keyed.reserve(alumnos.size());
     for (const Alumno& alumno : alumnos) {
-        keyed.append({SortKey{alumno.apellidoPaterno().toLower(), alumno.apellidoMaterno().value_or(QString()).toLower(),
-                              alumno.nombres().toLower()},
-                      alumno});
+        keyed.append(
+            {SortKey{alumno.apellidoPaterno().toLower(),
+                     alumno.apellidoMaterno().value_or(QString()).toLower(), alumno.nombres().toLower()},
+             alumno});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         if (const int c = QString::compare(a.first.paterno, b.first.paterno, Qt::CaseSensitive))

@@ -139,8 +139,11 @@ QPalette paletteFor(const QColor& c) {
 } // namespace
 
 AppThemeData::AppThemeData(QString id, QString nombre, QString emoji, QColor color, QString descripcion)
-    : m_id(std::move(id)), m_nombre(std::move(nombre)), m_emoji(std::move(emoji)), m_color(color),
-      m_descripcion(std::move(descripcion)) {}
+    : m_id(std::move(id))
+    , m_nombre(std::move(nombre))
+    , m_emoji(std::move(emoji))
+    , m_color(color)
+    , m_descripcion(std::move(descripcion)) {}
 
 ThemeData AppThemeData::toThemeData() const {
     ThemeData data;
@@ -160,28 +163,28 @@ const QList<AppThemeData>& AppThemeData::all() {
          QStringLiteral("Colores oficiales SEP")},
         {QStringLiteral("azul_oceano"), QStringLiteral("Azul Océano"), QStringLiteral("🌊"), QColor(0x1A4A7A),
          QStringLiteral("Mar y cielo despejado")},
-        {QStringLiteral("verde_bosque"), QStringLiteral("Verde Bosque"), QStringLiteral("🌿"), QColor(0x1B5E38),
-         QStringLiteral("Naturaleza y calma")},
+        {QStringLiteral("verde_bosque"), QStringLiteral("Verde Bosque"), QStringLiteral("🌿"),
+         QColor(0x1B5E38), QStringLiteral("Naturaleza y calma")},
         {QStringLiteral("morado_real"), QStringLiteral("Morado Real"), QStringLiteral("💜"), QColor(0x4A1A7A),
          QStringLiteral("Creatividad y nobleza")},
-        {QStringLiteral("ambar_calido"), QStringLiteral("Ámbar Cálido"), QStringLiteral("🍂"), QColor(0x8C4A00),
-         QStringLiteral("Tierra y energía")},
-        {QStringLiteral("indigo_noche"), QStringLiteral("Índigo Nocturno"), QStringLiteral("🌙"), QColor(0x1A237E),
-         QStringLiteral("Profesionalismo")},
-        {QStringLiteral("rosa_primavera"), QStringLiteral("Rosa Primavera"), QStringLiteral("🌸"), QColor(0x7A1A4A),
-         QStringLiteral("Optimismo y alegría")},
-        {QStringLiteral("turquesa_menta"), QStringLiteral("Turquesa Menta"), QStringLiteral("🏝️"), QColor(0x00796B),
-         QStringLiteral("Calma y frescura")},
+        {QStringLiteral("ambar_calido"), QStringLiteral("Ámbar Cálido"), QStringLiteral("🍂"),
+         QColor(0x8C4A00), QStringLiteral("Tierra y energía")},
+        {QStringLiteral("indigo_noche"), QStringLiteral("Índigo Nocturno"), QStringLiteral("🌙"),
+         QColor(0x1A237E), QStringLiteral("Profesionalismo")},
+        {QStringLiteral("rosa_primavera"), QStringLiteral("Rosa Primavera"), QStringLiteral("🌸"),
+         QColor(0x7A1A4A), QStringLiteral("Optimismo y alegría")},
+        {QStringLiteral("turquesa_menta"), QStringLiteral("Turquesa Menta"), QStringLiteral("🏝️"),
+         QColor(0x00796B), QStringLiteral("Calma y frescura")},
         {QStringLiteral("esmeralda"), QStringLiteral("Esmeralda"), QStringLiteral("🌲"), QColor(0x0E5A44),
          QStringLiteral("Éxito y esperanza")},
         {QStringLiteral("terracota"), QStringLiteral("Terracota"), QStringLiteral("🧱"), QColor(0xA0402C),
          QStringLiteral("Herencia y calidez")},
-        {QStringLiteral("oro_escolar"), QStringLiteral("Oro Escolar"), QStringLiteral("☀️"), QColor(0xB58900),
-         QStringLiteral("Brillo e iluminación")},
-        {QStringLiteral("naranja_citrico"), QStringLiteral("Naranja Cítrico"), QStringLiteral("🍊"), QColor(0xD84315),
-         QStringLiteral("Juventud y entusiasmo")},
-        {QStringLiteral("gris_grafito"), QStringLiteral("Gris Grafito"), QStringLiteral("🪨"), QColor(0x37474F),
-         QStringLiteral("Elegancia y sobriedad")},
+        {QStringLiteral("oro_escolar"), QStringLiteral("Oro Escolar"), QStringLiteral("☀️"),
+         QColor(0xB58900), QStringLiteral("Brillo e iluminación")},
+        {QStringLiteral("naranja_citrico"), QStringLiteral("Naranja Cítrico"), QStringLiteral("🍊"),
+         QColor(0xD84315), QStringLiteral("Juventud y entusiasmo")},
+        {QStringLiteral("gris_grafito"), QStringLiteral("Gris Grafito"), QStringLiteral("🪨"),
+         QColor(0x37474F), QStringLiteral("Elegancia y sobriedad")},
         {QStringLiteral("lavanda"), QStringLiteral("Lavanda"), QStringLiteral("🪻"), QColor(0x5E35B1),
          QStringLiteral("Sabiduría e intuición")},
     };

@@ -22,8 +22,8 @@ QHash<QString, QHash<int, Asistencia>> AsistenciaProvider::getMapaAsistencias() 
     return mapa;
 }
 
-void AsistenciaProvider::saveAsistenciasChanges(const QList<Asistencia>& marks, const QString& grupoId, int year,
-                                                int month) {
+void AsistenciaProvider::saveAsistenciasChanges(const QList<Asistencia>& marks, const QString& grupoId,
+                                                int year, int month) {
     m_repository->saveAsistencias(marks);
     loadAsistencias(grupoId, year, month);
 }

@@ -35,15 +35,17 @@ void CalendarioProvider::loadCalendario(const std::optional<QString>& centroTrab
                                           estatal->id());
         } else {
             m_active = CalendarioEscolar::fallback(today);
-            qInfo().noquote() << QStringLiteral("📅 Calendario: FALLBACK hardcodeado (no hay calendarios en local "
-                                                "storage para estado=\"%1\")")
+            qInfo().noquote() << QStringLiteral(
+                                     "📅 Calendario: FALLBACK hardcodeado (no hay calendarios en local "
+                                     "storage para estado=\"%1\")")
                                      .arg(estado);
             qInfo().noquote() << QStringLiteral(
                 "   ➡ Ejecuta el SQL en Supabase y luego \"Descargar desde la Nube\" en Ajustes.");
         }
     } catch (const std::exception& error) {
         m_active = CalendarioEscolar::fallback(today);
-        qInfo().noquote() << QStringLiteral("📅 Calendario: ERROR al cargar → ") + QString::fromUtf8(error.what());
+        qInfo().noquote() << QStringLiteral("📅 Calendario: ERROR al cargar → ") +
+                                 QString::fromUtf8(error.what());
     }
     Q_EMIT changed();
 }
@@ -53,18 +55,19 @@ void CalendarioProvider::loadCalendarioByEstado(const QString& estado, QDate tod
         loadCalendario(std::nullopt, estado, today);
 }
 
-void CalendarioProvider::saveCalendarioEscuela(const QString& centroTrabajoId, const CalendarioEscolar& calendario,
-                                               const QDateTime& now) {
+void CalendarioProvider::saveCalendarioEscuela(const QString& centroTrabajoId,
+                                               const CalendarioEscolar& calendario, const QDateTime& now) {
     const bool keepsId = !calendario.id().isEmpty() && calendario.centroTrabajoId().has_value();
-    const CalendarioEscolar escuela(keepsId ? calendario.id() : newUuid(), centroTrabajoId, calendario.estadoMexico(),
-                                    calendario.cicloNombre(), calendario.t1Inicio(), calendario.t1Fin(),
-                                    calendario.t2Inicio(), calendario.t2Fin(), calendario.t3Inicio(),
-                                    calendario.t3Fin(), calendario.eventosEspeciales(), calendario.isActive(),
-                                    calendario.id().isEmpty() ? now : calendario.createdAt());
+    const CalendarioEscolar escuela(
+        keepsId ? calendario.id() : newUuid(), centroTrabajoId, calendario.estadoMexico(),
+        calendario.cicloNombre(), calendario.t1Inicio(), calendario.t1Fin(), calendario.t2Inicio(),
+        calendario.t2Fin(), calendario.t3Inicio(), calendario.t3Fin(), calendario.eventosEspeciales(),
+        calendario.isActive(), calendario.id().isEmpty() ? now : calendario.createdAt());
     try {
         m_repository->saveCalendario(escuela);
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Error saving local calendario: ") + QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("Error saving local calendario: ") +
+                                    QString::fromUtf8(error.what());
         throw;
     }
     m_active = escuela;
@@ -87,7 +90,8 @@ QList<EventoEspecial> withoutExcepcion(const QList<EventoEspecial>& eventos, con
 }
 } // namespace
 
-void CalendarioProvider::addExcepcion(const QString& centroTrabajoId, const QDate& fecha, const QString& motivo) {
+void CalendarioProvider::addExcepcion(const QString& centroTrabajoId, const QDate& fecha,
+                                      const QString& motivo) {
     if (!m_active)
         return;
     QList<EventoEspecial> eventos = withoutExcepcion(m_active->eventosEspeciales(), fecha);

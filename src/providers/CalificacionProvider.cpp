@@ -41,7 +41,8 @@ std::optional<Calificacion> CalificacionProvider::getCalificacion(const QString&
     return *grade;
 }
 
-void CalificacionProvider::setCalificacion(const QString& alumnoId, const QString& evidenciaId, double valor) {
+void CalificacionProvider::setCalificacion(const QString& alumnoId, const QString& evidenciaId,
+                                           double valor) {
     const auto held = getCalificacion(evidenciaId, alumnoId);
     const Calificacion calificacion(held ? held->id() : newUuid(), evidenciaId, alumnoId, valor);
     m_repository->saveCalificacion(calificacion);

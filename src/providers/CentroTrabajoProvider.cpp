@@ -11,7 +11,8 @@ CentroTrabajoProvider::CentroTrabajoProvider(KeyValueStore& store, QObject* pare
     try {
         loadCentros();
     } catch (const std::exception& error) {
-        reportWarning(QStringLiteral("No se pudieron cargar las escuelas: ") + QString::fromUtf8(error.what()));
+        reportWarning(QStringLiteral("No se pudieron cargar las escuelas: ") +
+                      QString::fromUtf8(error.what()));
     }
 }
 

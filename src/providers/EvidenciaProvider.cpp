@@ -15,7 +15,8 @@ void EvidenciaProvider::loadEvidencias(const QString& grupoId, int trimestre) {
 
 Evidencia EvidenciaProvider::addEvidencia(const QString& grupoId, int trimestre, const QString& nombre,
                                           const QString& rasgoId, const QDateTime& fechaCreacion) {
-    const Evidencia evidencia(newUuid(), rasgoId, grupoId, trimestre, nombre, std::nullopt, fechaCreacion, false);
+    const Evidencia evidencia(newUuid(), rasgoId, grupoId, trimestre, nombre, std::nullopt, fechaCreacion,
+                              false);
     m_repository->saveEvidencia(evidencia);
     m_evidencias.append(evidencia);
     notify();

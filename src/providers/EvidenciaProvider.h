@@ -16,8 +16,8 @@ public:
     const QList<Evidencia>& evidencias() const { return m_evidencias; }
 
     void loadEvidencias(const QString& grupoId, int trimestre);
-    Evidencia addEvidencia(const QString& grupoId, int trimestre, const QString& nombre, const QString& rasgoId,
-                           const QDateTime& fechaCreacion);
+    Evidencia addEvidencia(const QString& grupoId, int trimestre, const QString& nombre,
+                           const QString& rasgoId, const QDateTime& fechaCreacion);
     void updateEvidencia(const Evidencia& evidencia);
     void deleteEvidencia(const Evidencia& evidencia);
 

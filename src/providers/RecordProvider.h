@@ -21,8 +21,7 @@ protected:
 
     // Busy and notify, run `read`, not busy and notify. A failing read still clears the busy flag
     // (and notifies) before the failure goes on to the caller.
-    template <typename Read>
-    void loading(Read&& read) {
+    template <typename Read> void loading(Read&& read) {
         m_isLoading = true;
         notify();
         try {

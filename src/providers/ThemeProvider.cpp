@@ -20,7 +20,8 @@ ThemeProvider::ThemeProvider(KeyValueStore& store, QObject* parent)
             }
         }
     } catch (const std::exception& error) {
-        reportWarning(QStringLiteral("No se pudo leer el tema guardado: %1").arg(QString::fromUtf8(error.what())));
+        reportWarning(
+            QStringLiteral("No se pudo leer el tema guardado: %1").arg(QString::fromUtf8(error.what())));
     }
 }
 

@@ -14,10 +14,13 @@ std::shared_ptr<const void> DocumentCache::find(quint64 storeId, const QString& 
     return it->parsed;
 }
 
-void DocumentCache::put(quint64 storeId, const QString& key, quint64 revision, std::shared_ptr<const void> parsed) {
+void DocumentCache::put(quint64 storeId, const QString& key, quint64 revision,
+                        std::shared_ptr<const void> parsed) {
     entries().insert({storeId, key}, Entry{revision, std::move(parsed)});
 }
 
-void DocumentCache::clear() { entries().clear(); }
+void DocumentCache::clear() {
+    entries().clear();
+}
 
 } // namespace tavoru

@@ -14,7 +14,8 @@ namespace tavoru {
 class DocumentCache {
 public:
     static std::shared_ptr<const void> find(quint64 storeId, const QString& key, quint64 revision);
-    static void put(quint64 storeId, const QString& key, quint64 revision, std::shared_ptr<const void> parsed);
+    static void put(quint64 storeId, const QString& key, quint64 revision,
+                    std::shared_ptr<const void> parsed);
     static void clear();
 
 private:

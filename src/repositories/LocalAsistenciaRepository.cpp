@@ -10,15 +10,15 @@ LocalAsistenciaRepository::LocalAsistenciaRepository(KeyValueStore& store)
     : m_document(store, QStringLiteral("asistencias"), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Asistencia> LocalAsistenciaRepository::getAsistenciasPorGrupoMes(const QString& grupoId, int year,
-                                                                      int month) const {
+                                                                       int month) const {
     return filtered<Asistencia>(m_document.read(), [&](const Asistencia& a) {
         return a.grupoId() == grupoId && a.fecha().year() == year && a.fecha().month() == month;
     });
 }
 
 QList<Asistencia> LocalAsistenciaRepository::getAsistenciasPorGrupoRango(const QString& grupoId,
-                                                                        const QDateTime& start,
-                                                                        const QDateTime& end) const {
+                                                                         const QDateTime& start,
+                                                                         const QDateTime& end) const {
     const QDate first = start.date();
     const QDate last = end.date();
     return filtered<Asistencia>(m_document.read(), [&](const Asistencia& a) {

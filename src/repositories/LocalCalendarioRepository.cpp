@@ -7,16 +7,18 @@ namespace tavoru {
 LocalCalendarioRepository::LocalCalendarioRepository(KeyValueStore& store)
     : m_document(store, QStringLiteral("calendarios_escolares"), UnreadableDocument::ReadsAsEmpty) {}
 
-QList<CalendarioEscolar> LocalCalendarioRepository::getAllCalendarios() const { return m_document.read(); }
+QList<CalendarioEscolar> LocalCalendarioRepository::getAllCalendarios() const {
+    return m_document.read();
+}
 
-std::optional<CalendarioEscolar> LocalCalendarioRepository::getCalendarioEscuela(const QString& centroTrabajoId,
-                                                                                 QDate today) const {
-    return _selectBestCalendario(filtered<CalendarioEscolar>(m_document.read(),
-                                                             [&](const CalendarioEscolar& c) {
-                                                                 return c.centroTrabajoId() == centroTrabajoId &&
-                                                                        c.isActive();
-                                                             }),
-                                 today);
+std::optional<CalendarioEscolar>
+LocalCalendarioRepository::getCalendarioEscuela(const QString& centroTrabajoId, QDate today) const {
+    return _selectBestCalendario(
+        filtered<CalendarioEscolar>(m_document.read(),
+                                    [&](const CalendarioEscolar& c) {
+                                        return c.centroTrabajoId() == centroTrabajoId && c.isActive();
+                                    }),
+        today);
 }
 
 std::optional<CalendarioEscolar> LocalCalendarioRepository::getCalendarioEstatal(const QString& estado,
@@ -27,7 +29,8 @@ std::optional<CalendarioEscolar> LocalCalendarioRepository::getCalendarioEstatal
         return std::nullopt;
     for (const QString& wanted : {estado, QStringLiteral("Federal")}) {
         const auto best = _selectBestCalendario(
-            filtered<CalendarioEscolar>(candidatos, [&](const CalendarioEscolar& c) { return c.estadoMexico() == wanted; }),
+            filtered<CalendarioEscolar>(
+                candidatos, [&](const CalendarioEscolar& c) { return c.estadoMexico() == wanted; }),
             today);
         if (best)
             return best;
@@ -42,8 +45,8 @@ void LocalCalendarioRepository::saveCalendario(const CalendarioEscolar& calendar
     });
 }
 
-std::optional<CalendarioEscolar> LocalCalendarioRepository::_selectBestCalendario(
-    const QList<CalendarioEscolar>& calendarios, QDate today) {
+std::optional<CalendarioEscolar>
+LocalCalendarioRepository::_selectBestCalendario(const QList<CalendarioEscolar>& calendarios, QDate today) {
     if (calendarios.isEmpty())
         return std::nullopt;
     const CalendarioEscolar* best = nullptr;

@@ -9,7 +9,8 @@ namespace tavoru {
 LocalCalificacionRepository::LocalCalificacionRepository(KeyValueStore& store)
     : m_document(store, QStringLiteral("calificaciones_data"), UnreadableDocument::Fails) {}
 
-QList<Calificacion> LocalCalificacionRepository::getCalificacionesPorEvidencias(const QStringList& evidenciaIds) const {
+QList<Calificacion>
+LocalCalificacionRepository::getCalificacionesPorEvidencias(const QStringList& evidenciaIds) const {
     const QSet<QString> wanted(evidenciaIds.cbegin(), evidenciaIds.cend());
     return filtered<Calificacion>(m_document.read(),
                                   [&](const Calificacion& c) { return wanted.contains(c.evidenciaId()); });

@@ -8,7 +8,7 @@ LocalEvidenciaRepository::LocalEvidenciaRepository(KeyValueStore& store)
     : m_document(store, QStringLiteral("evidencias_data"), UnreadableDocument::Fails) {}
 
 QList<Evidencia> LocalEvidenciaRepository::getEvidenciasPorGrupoTrimestre(const QString& grupoId,
-                                                                         int trimestre) const {
+                                                                          int trimestre) const {
     return filtered<Evidencia>(m_document.read(), [&](const Evidencia& e) {
         return e.grupoId() == grupoId && e.trimestre() == trimestre && !e.isDeleted();
     });

@@ -34,7 +34,8 @@ void LocalGrupoRepository::deleteGrupo(const QString& id) const {
 
 void LocalGrupoRepository::deleteGruposPorEscuela(const QString& centroTrabajoId) const {
     m_document.modify([&](QList<Grupo>& grupos) {
-        return markDeletedWhere(grupos, [&](const Grupo& r) { return r.centroTrabajoId() == centroTrabajoId; });
+        return markDeletedWhere(grupos,
+                                [&](const Grupo& r) { return r.centroTrabajoId() == centroTrabajoId; });
     });
 }
 

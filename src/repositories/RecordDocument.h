@@ -35,8 +35,7 @@ QByteArray& serializationBuffer();
 
 // The stored JSON array document of one kind of record (the key-value store holds one per kind).
 // Every operation works on the whole document; parsed documents are shared through DocumentCache.
-template <typename T>
-class RecordDocument {
+template <typename T> class RecordDocument {
 public:
     // What was stored when the document was read.
     struct Snapshot {
@@ -115,7 +114,8 @@ private:
             return snapshot;
         const QByteArray* text = std::get_if<QByteArray>(&*stored);
         if (!text)
-            return unreadable(std::move(snapshot), storedValueText(*stored), QStringLiteral("no es un texto"));
+            return unreadable(std::move(snapshot), storedValueText(*stored),
+                              QStringLiteral("no es un texto"));
         snapshot.textSize = text->size();
         if (text->isEmpty()) {
             if (m_policy == UnreadableDocument::Fails)

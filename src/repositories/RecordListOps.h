@@ -9,8 +9,7 @@ namespace tavoru {
 
 // Small list operations shared by the repositories. Records are matched by their `id`.
 
-template <typename T>
-QList<T> filtered(const QList<T>& records, const std::function<bool(const T&)>& keep) {
+template <typename T> QList<T> filtered(const QList<T>& records, const std::function<bool(const T&)>& keep) {
     QList<T> result;
     for (const T& record : records) {
         if (keep(record))
@@ -20,8 +19,7 @@ QList<T> filtered(const QList<T>& records, const std::function<bool(const T&)>& 
 }
 
 // Replaces the first record with the same id; false when there is none.
-template <typename T>
-bool replaceFirst(QList<T>& records, const T& replacement) {
+template <typename T> bool replaceFirst(QList<T>& records, const T& replacement) {
     for (T& record : records) {
         if (record.id() == replacement.id()) {
             record = replacement;
@@ -32,15 +30,13 @@ bool replaceFirst(QList<T>& records, const T& replacement) {
 }
 
 // Replaces the first record with the same id in place, or appends the record.
-template <typename T>
-void upsert(QList<T>& records, const T& record) {
+template <typename T> void upsert(QList<T>& records, const T& record) {
     if (!replaceFirst(records, record))
         records.append(record);
 }
 
 // Replaces the first record with `id` (deleted ones included) by its deleted copy; false when there is none.
-template <typename T>
-bool markFirstDeleted(QList<T>& records, const QString& id) {
+template <typename T> bool markFirstDeleted(QList<T>& records, const QString& id) {
     for (T& record : records) {
         if (record.id() == id) {
             record = record.markedDeleted();
@@ -51,8 +47,7 @@ bool markFirstDeleted(QList<T>& records, const QString& id) {
 }
 
 // Replaces every record not yet deleted that `matches` by its deleted copy; true if any changed.
-template <typename T, typename Predicate>
-bool markDeletedWhere(QList<T>& records, Predicate matches) {
+template <typename T, typename Predicate> bool markDeletedWhere(QList<T>& records, Predicate matches) {
     bool changed = false;
     for (T& record : records) {
         if (!record.isDeleted() && matches(record)) {

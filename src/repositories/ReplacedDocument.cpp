@@ -15,8 +15,7 @@ namespace tavoru {
 
 namespace {
 
-template <typename T>
-void setAsideAs(KeyValueStore& store, WriteBatch& batch, const QString& key) {
+template <typename T> void setAsideAs(KeyValueStore& store, WriteBatch& batch, const QString& key) {
     // An empty text holds nothing worth keeping, whatever the kind's policy.
     const auto snapshot = RecordDocument<T>(store, key, UnreadableDocument::ReadsAsEmpty).load();
     if (snapshot.unreadable && !snapshot.unreadableText.isEmpty())

@@ -16,8 +16,7 @@ std::optional<Record> currentCopy(const QList<Record>& list, const std::optional
     return std::nullopt;
 }
 
-template <typename Record>
-std::optional<Record> firstOf(const QList<Record>& list) {
+template <typename Record> std::optional<Record> firstOf(const QList<Record>& list) {
     return list.isEmpty() ? std::nullopt : std::optional<Record>(list.first());
 }
 

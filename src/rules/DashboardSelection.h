@@ -17,10 +17,10 @@ struct DashboardSelection {
 
 // What the selector row shows for the school's groups.
 enum class GrupoSelector {
-    Nothing,       // no group, single school; or one group with nothing selected
-    FixedLabel,    // exactly one group, selected
-    SinGrupos,     // no group while there are several schools
-    Dropdown,      // two or more groups
+    Nothing,    // no group, single school; or one group with nothing selected
+    FixedLabel, // exactly one group, selected
+    SinGrupos,  // no group while there are several schools
+    Dropdown,   // two or more groups
 };
 
 struct DashboardSelectors {

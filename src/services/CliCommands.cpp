@@ -20,20 +20,21 @@ namespace tavoru {
 
 namespace {
 
-constexpr char kUsage[] = "Uso:\n"
-                          "  tavoru-cli backup create ARCHIVO   guarda un respaldo de todo el almacén\n"
-                          "  tavoru-cli backup restore ARCHIVO  reemplaza el almacén con un respaldo\n"
-                          "  tavoru-cli store keys              lista las claves, una por línea\n"
-                          "  tavoru-cli store get CLAVE         muestra el valor de una clave\n"
-                          "  tavoru-cli demo seed               crea la escuela de demostración (reemplaza la anterior)\n"
-                          "  tavoru-cli demo clear              borra la escuela de demostración\n"
-                          "  tavoru-cli sync upload             sube los datos locales a la nube\n"
-                          "  tavoru-cli sync download           reemplaza los datos locales con los de la nube\n"
-                          "La carpeta de datos es $TAVORU_DATA_DIR cuando está definida. «sync» usa la sesión\n"
-                          "guardada al iniciar sesión en Tavoru con esa carpeta y la nube del archivo .env\n"
-                          "($TAVORU_ENV_FILE cuando está definida).\n"
-                          "Códigos de salida: 0 bien, 1 falló, 2 clave inexistente, 3 sin sesión iniciada,\n"
-                          "4 sin configuración de la nube, 64 uso incorrecto.\n";
+constexpr char kUsage[] =
+    "Uso:\n"
+    "  tavoru-cli backup create ARCHIVO   guarda un respaldo de todo el almacén\n"
+    "  tavoru-cli backup restore ARCHIVO  reemplaza el almacén con un respaldo\n"
+    "  tavoru-cli store keys              lista las claves, una por línea\n"
+    "  tavoru-cli store get CLAVE         muestra el valor de una clave\n"
+    "  tavoru-cli demo seed               crea la escuela de demostración (reemplaza la anterior)\n"
+    "  tavoru-cli demo clear              borra la escuela de demostración\n"
+    "  tavoru-cli sync upload             sube los datos locales a la nube\n"
+    "  tavoru-cli sync download           reemplaza los datos locales con los de la nube\n"
+    "La carpeta de datos es $TAVORU_DATA_DIR cuando está definida. «sync» usa la sesión\n"
+    "guardada al iniciar sesión en Tavoru con esa carpeta y la nube del archivo .env\n"
+    "($TAVORU_ENV_FILE cuando está definida).\n"
+    "Códigos de salida: 0 bien, 1 falló, 2 clave inexistente, 3 sin sesión iniciada,\n"
+    "4 sin configuración de la nube, 64 uso incorrecto.\n";
 
 void writeLine(QIODevice& device, const QString& text) {
     device.write((text + QLatin1Char('\n')).toUtf8());
@@ -112,17 +113,21 @@ int runDemo(const QString& command, QIODevice& out, QIODevice& err) {
     DemoSeederService seeder(*store);
     if (command == QLatin1String("seed")) {
         if (!runToEnd(seeder.seedDemoSchool())) {
-            writeLine(err, QStringLiteral("No se pudo crear la escuela de demostración; el almacén no cambió."));
+            writeLine(err,
+                      QStringLiteral("No se pudo crear la escuela de demostración; el almacén no cambió."));
             return kCliFailed;
         }
-        writeLine(out, QStringLiteral("Escuela de demostración creada (clave %1).").arg(DemoSeederService::kClaveDemo));
+        writeLine(
+            out,
+            QStringLiteral("Escuela de demostración creada (clave %1).").arg(DemoSeederService::kClaveDemo));
         return kCliOk;
     }
     try {
         runToEnd(seeder.clearDemoSchool());
     } catch (const std::exception& error) {
-        writeLine(err, QStringLiteral("No se pudo borrar la escuela de demostración; el almacén no cambió: %1")
-                           .arg(QString::fromUtf8(error.what())));
+        writeLine(err,
+                  QStringLiteral("No se pudo borrar la escuela de demostración; el almacén no cambió: %1")
+                      .arg(QString::fromUtf8(error.what())));
         return kCliFailed;
     }
     writeLine(out, QStringLiteral("Escuela de demostración borrada (si había una)."));
@@ -143,8 +148,9 @@ int runSync(const QString& command, QIODevice& out, QIODevice& err) {
         runToEnd(backend.restoreSession());
     const std::optional<AuthUser> user = backend.currentUser();
     if (!user) {
-        writeLine(err, QStringLiteral("No hay una sesión iniciada para la carpeta de datos %1: inicia sesión en Tavoru "
-                                      "con esa carpeta y vuelve a intentarlo.")
+        writeLine(err, QStringLiteral(
+                           "No hay una sesión iniciada para la carpeta de datos %1: inicia sesión en Tavoru "
+                           "con esa carpeta y vuelve a intentarlo.")
                            .arg(dataDir()));
         return kCliNotSignedIn;
     }
@@ -162,7 +168,8 @@ int runSync(const QString& command, QIODevice& out, QIODevice& err) {
                            logHint(services.logging));
         return kCliFailed;
     }
-    writeLine(out, QStringLiteral("Datos de la nube descargados al almacén local (cuenta %1).").arg(user->email));
+    writeLine(out,
+              QStringLiteral("Datos de la nube descargados al almacén local (cuenta %1).").arg(user->email));
     return kCliOk;
 }
 

@@ -43,30 +43,18 @@ struct DemoStudent {
 };
 
 constexpr std::array<DemoStudent, 25> kStudents = {{
-    {"Mateo", "González", "Torres", "Masculino"},
-    {"Sofía", "Rodríguez", "López", "Femenino"},
-    {"Santiago", "Hernández", "Gómez", "Masculino"},
-    {"Valentina", "López", "Flores", "Femenino"},
-    {"Sebastián", "Pérez", "Martínez", "Masculino"},
-    {"Camila", "Martínez", "Sánchez", "Femenino"},
-    {"Alexander", "García", "Ramírez", "Masculino"},
-    {"Isabella", "Sánchez", "González", "Femenino"},
-    {"Daniel", "Flores", "Díaz", "Masculino"},
-    {"Mariana", "Ramírez", "Cruz", "Femenino"},
-    {"Leonardo", "Cruz", "Morales", "Masculino"},
-    {"Valeria", "Gómez", "Ortiz", "Femenino"},
-    {"Emmanuel", "Morales", "Vázquez", "Masculino"},
-    {"Luciana", "Vázquez", "Ruiz", "Femenino"},
-    {"Emiliano", "Ruiz", "Castillo", "Masculino"},
-    {"Jimena", "Castillo", "Jiménez", "Femenino"},
-    {"Diego", "Jiménez", "Muñoz", "Masculino"},
-    {"Regina", "Muñoz", "Salazar", "Femenino"},
-    {"Gabriel", "Salazar", "Ortega", "Masculino"},
-    {"Renata", "Ortega", "Rojas", "Femenino"},
-    {"Samuel", "Rojas", "Castro", "Masculino"},
-    {"Victoria", "Castro", "Romero", "Femenino"},
-    {"Gael", "Romero", "Vargas", "Masculino"},
-    {"Natalia", "Vargas", "Herrera", "Femenino"},
+    {"Mateo", "González", "Torres", "Masculino"},    {"Sofía", "Rodríguez", "López", "Femenino"},
+    {"Santiago", "Hernández", "Gómez", "Masculino"}, {"Valentina", "López", "Flores", "Femenino"},
+    {"Sebastián", "Pérez", "Martínez", "Masculino"}, {"Camila", "Martínez", "Sánchez", "Femenino"},
+    {"Alexander", "García", "Ramírez", "Masculino"}, {"Isabella", "Sánchez", "González", "Femenino"},
+    {"Daniel", "Flores", "Díaz", "Masculino"},       {"Mariana", "Ramírez", "Cruz", "Femenino"},
+    {"Leonardo", "Cruz", "Morales", "Masculino"},    {"Valeria", "Gómez", "Ortiz", "Femenino"},
+    {"Emmanuel", "Morales", "Vázquez", "Masculino"}, {"Luciana", "Vázquez", "Ruiz", "Femenino"},
+    {"Emiliano", "Ruiz", "Castillo", "Masculino"},   {"Jimena", "Castillo", "Jiménez", "Femenino"},
+    {"Diego", "Jiménez", "Muñoz", "Masculino"},      {"Regina", "Muñoz", "Salazar", "Femenino"},
+    {"Gabriel", "Salazar", "Ortega", "Masculino"},   {"Renata", "Ortega", "Rojas", "Femenino"},
+    {"Samuel", "Rojas", "Castro", "Masculino"},      {"Victoria", "Castro", "Romero", "Femenino"},
+    {"Gael", "Romero", "Vargas", "Masculino"},       {"Natalia", "Vargas", "Herrera", "Femenino"},
     {"Joaquín", "Herrera", "Méndez", "Masculino"},
 }};
 
@@ -128,7 +116,8 @@ private:
 // Keeps the elements of the array `text` that `keep` accepts. Returns the new text, or nothing when
 // every element was kept (the stored text then stays as it is). Throws RecordFormatError unless the
 // text is a JSON array of objects.
-std::optional<QByteArray> filterArray(const QByteArray& text, const std::function<bool(const JsonObject&)>& keep) {
+std::optional<QByteArray> filterArray(const QByteArray& text,
+                                      const std::function<bool(const JsonObject&)>& keep) {
     const JsonDocument document = JsonDocument::parse(text);
     QByteArray kept("[");
     bool removed = false;
@@ -164,8 +153,7 @@ QByteArray appendToArray(const QByteArray& text, const QByteArray& elements) {
     return result + ',' + elements + ']';
 }
 
-template <typename Record>
-QByteArray serialise(const QList<Record>& records) {
+template <typename Record> QByteArray serialise(const QList<Record>& records) {
     const QByteArray out = recordArrayJson(records);
     // The elements alone, without the brackets.
     return out.mid(1, out.size() - 2);
@@ -206,8 +194,9 @@ void clearDemoSchoolInto(PendingDocuments& documents) {
     if (PendingDocuments::hasContent(grupos)) {
         const QSet<QString> demoGroups = idsWhere(
             grupos, [&](const JsonObject& grupo) { return inSet(grupo, "centroTrabajoId", demoSchools); });
-        if (auto kept = filterArray(
-                grupos, [&](const JsonObject& grupo) { return !inSet(grupo, "centroTrabajoId", demoSchools); }))
+        if (auto kept = filterArray(grupos, [&](const JsonObject& grupo) {
+                return !inSet(grupo, "centroTrabajoId", demoSchools);
+            }))
             documents.set(kGruposKey, *kept);
 
         if (!demoGroups.isEmpty()) {
@@ -216,16 +205,18 @@ void clearDemoSchoolInto(PendingDocuments& documents) {
 
             const QByteArray alumnos = documents.text(kAlumnosKey);
             if (PendingDocuments::hasContent(alumnos)) {
-                if (auto kept = filterArray(
-                        alumnos, [&](const JsonObject& alumno) { return !inSet(alumno, "grupoId", demoGroups); }))
+                if (auto kept = filterArray(alumnos, [&](const JsonObject& alumno) {
+                        return !inSet(alumno, "grupoId", demoGroups);
+                    }))
                     documents.set(kAlumnosKey, *kept);
             }
 
             // Grades are found through the evidences: with no evidences stored they stay.
             const QByteArray evidencias = documents.text(kEvidenciasKey);
             if (PendingDocuments::hasContent(evidencias)) {
-                const QSet<QString> demoEvidences = idsWhere(
-                    evidencias, [&](const JsonObject& evidencia) { return inSet(evidencia, "grupoId", demoGroups); });
+                const QSet<QString> demoEvidences = idsWhere(evidencias, [&](const JsonObject& evidencia) {
+                    return inSet(evidencia, "grupoId", demoGroups);
+                });
                 if (auto kept = filterArray(evidencias, [&](const JsonObject& evidencia) {
                         return !inSet(evidencia, "grupoId", demoGroups);
                     }))
@@ -257,13 +248,14 @@ void seedInto(PendingDocuments& documents, const QDateTime& now, QRandomGenerato
     const int year = DemoSeederService::schoolYearStart(now.date());
     const QString ciclo = DemoSeederService::cicloEscolar(year);
 
-    const CentroTrabajo centro(newUuid(), QStringLiteral("Plan de Ayutla"), QString(DemoSeederService::kClaveDemo),
-                               QStringLiteral("03"), QStringLiteral("084"), QStringLiteral("Puebla de Zaragoza"));
+    const CentroTrabajo centro(newUuid(), QStringLiteral("Plan de Ayutla"),
+                               QString(DemoSeederService::kClaveDemo), QStringLiteral("03"),
+                               QStringLiteral("084"), QStringLiteral("Puebla de Zaragoza"));
     const Grupo grupo(newUuid(), centro.id(), QStringLiteral("1º"), QStringLiteral("A"), ciclo);
     const CalendarioEscolar calendario(newUuid(), centro.id(), QStringLiteral("Puebla"), ciclo,
                                        QDate(year, 8, 28), QDate(year, 11, 30), QDate(year, 12, 1),
-                                       QDate(year + 1, 3, 31), QDate(year + 1, 4, 1), QDate(year + 1, 7, 15), {},
-                                       true, now);
+                                       QDate(year + 1, 3, 31), QDate(year + 1, 4, 1), QDate(year + 1, 7, 15),
+                                       {}, true, now);
 
     QList<Alumno> alumnos;
     for (int i = 0; i < int(kStudents.size()); ++i) {
@@ -274,8 +266,9 @@ void seedInto(PendingDocuments& documents, const QDateTime& now, QRandomGenerato
         const QString curp = QStringLiteral("DEMO") + paterno.left(2).toUpper() + materno.left(1).toUpper() +
                              nombres.left(1).toUpper() + QString::number(year - 12) +
                              QStringLiteral("0101HMXXS0") + QString::number(i);
-        alumnos.append(Alumno(newUuid(), grupo.id(), QStringLiteral("TS-") + QString::number(2025000 + i), paterno,
-                              materno, nombres, utf8(s.genero), 12, QStringLiteral("Alumno de demostración."), curp));
+        alumnos.append(Alumno(newUuid(), grupo.id(), QStringLiteral("TS-") + QString::number(2025000 + i),
+                              paterno, materno, nombres, utf8(s.genero), 12,
+                              QStringLiteral("Alumno de demostración."), curp));
     }
 
     QList<RasgoEvaluacion> rasgos;
@@ -310,10 +303,10 @@ void seedInto(PendingDocuments& documents, const QDateTime& now, QRandomGenerato
     for (const Evidencia& evidencia : evidencias) {
         for (const Alumno& alumno : alumnos) {
             const double valor = kValues[random.bounded(quint32(kValues.size()))];
-            calificaciones.append(Calificacion(newUuid(), evidencia.id(), alumno.id(), valor,
-                                               valor == 10.0 ? std::optional<QString>(QStringLiteral(
-                                                                   "¡Excelente desempeño!"))
-                                                             : std::nullopt));
+            calificaciones.append(
+                Calificacion(newUuid(), evidencia.id(), alumno.id(), valor,
+                             valor == 10.0 ? std::optional<QString>(QStringLiteral("¡Excelente desempeño!"))
+                                           : std::nullopt));
         }
     }
 

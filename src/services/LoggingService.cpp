@@ -39,7 +39,8 @@ QString what(const std::exception& error) {
 void appendToFile(const QString& path, const QByteArray& entry) {
     QFile file(path);
     // Entries may name pupils: a new log is readable by the user alone.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw LogFailure(file.errorString());
     if (file.write(entry) != entry.size() || !file.flush())
         throw LogFailure(file.errorString());

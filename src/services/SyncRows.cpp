@@ -78,7 +78,9 @@ QByteArray objectOf(const QList<Field>& fields) {
 }
 
 // A JSON string value with at least one character; null, other types and "" are not.
-bool isNonEmptyText(const std::optional<QByteArray>& json) { return json && json->size() > 2 && json->startsWith('"'); }
+bool isNonEmptyText(const std::optional<QByteArray>& json) {
+    return json && json->size() > 2 && json->startsWith('"');
+}
 
 QString textOf(const QByteArray& jsonString) {
     const JsonDocument document = JsonDocument::parse("{\"v\":" + jsonString + "}");
@@ -119,8 +121,9 @@ QList<QByteArray> toLocalRows(const QByteArray& backendRows) {
     QList<QByteArray> rows;
     document.forEachObject([&](const JsonObject& object) {
         QList<Field> fields = fieldsOf(object);
-        fields.removeIf(
-            [](const Field& f) { return f.first == "user_id" || f.first == "updated_at" || f.first == "seq"; });
+        fields.removeIf([](const Field& f) {
+            return f.first == "user_id" || f.first == "updated_at" || f.first == "seq";
+        });
         rename(fields, false);
         rows.append(objectOf(fields));
     });
@@ -167,7 +170,8 @@ QByteArray mergeCalendarios(const QList<QByteArray>& downloaded, const std::opti
     if (localText && !localText->isEmpty()) {
         try {
             const JsonDocument document = JsonDocument::parse(*localText);
-            document.forEachObject([&](const JsonObject& object) { local.append(calendarRow(object.toJson())); });
+            document.forEachObject(
+                [&](const JsonObject& object) { local.append(calendarRow(object.toJson())); });
         } catch (const RecordFormatError&) {
             local.clear();
         }
@@ -198,7 +202,8 @@ QList<std::pair<QString, QByteArray>> groupRasgos(const QList<QByteArray>& rows)
         if (!isNonEmptyText(grupo))
             continue;
         const QString grupoId = textOf(*grupo);
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == grupoId; });
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == grupoId; });
         if (it == groups.end()) {
             groups.append({grupoId, {}});
             it = groups.end() - 1;

@@ -25,8 +25,9 @@ struct UploadRows {
     QStringList ids; // of the rows kept
     qsizetype count = 0;
 };
-UploadRows toBackendRows(const QByteArray& localText, const QString& userId, bool schoolCalendarsOnly,
-                         const std::function<QDateTime()>& nowUtc = [] { return QDateTime::currentDateTimeUtc(); });
+UploadRows toBackendRows(
+    const QByteArray& localText, const QString& userId, bool schoolCalendarsOnly,
+    const std::function<QDateTime()>& nowUtc = [] { return QDateTime::currentDateTimeUtc(); });
 
 // Backend rows (a JSON array text) as stored records: without the backend's own columns (user_id,
 // updated_at and the upload order seq), with local key names. Throws RecordFormatError.

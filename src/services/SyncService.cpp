@@ -41,9 +41,13 @@ QString tableFor(const QString& key) {
     return {};
 }
 
-QByteArray hashOf(const QByteArray& text) { return QCryptographicHash::hash(text, QCryptographicHash::Sha256); }
+QByteArray hashOf(const QByteArray& text) {
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
+}
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 
 // Clears the busy flag however the operation ends.
 class BusyGuard {
@@ -129,13 +133,14 @@ bool SyncService::noteUploadFailure(const QString& key, const QString& error, co
     m_logging.log(QStringLiteral("Error sincronizando tabla ") + key, LogLevel::error, error);
     if (error.contains(QStringLiteral("42501")) && key == kCalendarios) {
         qWarning().noquote() << QStringLiteral(
-            "⚠️  Sync: RLS en calendarios_escolares — un calendario de escuela ya existe en Supabase con "
+            "⚠️  Sync: RLS en calendarios_escolares — un calendario de "
+            "escuela ya existe en Supabase con "
             "user_id=null (insertado por admin). Esto es inofensivo.");
-        qWarning().noquote() << QStringLiteral(
-                                    "   Si quieres resolverlo: en Supabase SQL Editor ejecuta: UPDATE "
-                                    "calendarios_escolares SET user_id = '%1' WHERE centro_trabajo_id IS NOT NULL "
-                                    "AND user_id IS NULL;")
-                                    .arg(userId);
+        qWarning().noquote()
+            << QStringLiteral("   Si quieres resolverlo: en Supabase SQL Editor ejecuta: UPDATE "
+                              "calendarios_escolares SET user_id = '%1' WHERE centro_trabajo_id IS NOT NULL "
+                              "AND user_id IS NULL;")
+                   .arg(userId);
         return true;
     }
     qWarning().noquote() << QStringLiteral("Error sincronizando tabla %1: %2").arg(key, error);

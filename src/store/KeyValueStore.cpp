@@ -43,20 +43,24 @@ WriteBatch& WriteBatch::clearAll() {
     return *this;
 }
 
-KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs) : m_filePath(filePath) {
+KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs)
+    : m_filePath(filePath) {
     static quint64 lastInstanceId = 0;
     m_instanceId = ++lastInstanceId;
     const QByteArray path = filePath.toUtf8();
     // Owner-only before SQLite opens it: SQLite gives its -wal and -shm files the database's mode.
     QString createError;
     if (!preparePrivateFile(filePath, &createError))
-        throw StoreError(QStringLiteral("No se pudo abrir el almacén %1: %2").arg(filePath, createError).toStdString());
-    const int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        throw StoreError(
+            QStringLiteral("No se pudo abrir el almacén %1: %2").arg(filePath, createError).toStdString());
+    const int rc =
+        sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw StoreError(QStringLiteral("No se pudo abrir el almacén %1: %2").arg(filePath, message).toStdString());
+        throw StoreError(
+            QStringLiteral("No se pudo abrir el almacén %1: %2").arg(filePath, message).toStdString());
     }
     try {
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
@@ -90,7 +94,8 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::fail(const QString& what) const {
-    throw StoreError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString());
+    throw StoreError(
+        QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString());
 }
 
 void KeyValueStore::exec(const char* sql) const {
@@ -125,8 +130,10 @@ std::optional<StoreValue> KeyValueStore::value(const QString& key) const {
 
 StoreValue KeyValueStore::columnValue(sqlite3_stmt* statement, int typeColumn) const {
     switch (sqlite3_column_int(statement, typeColumn)) {
-    case kBool: return StoreValue(sqlite3_column_int64(statement, typeColumn + 1) != 0);
-    case kInt: return StoreValue(qint64(sqlite3_column_int64(statement, typeColumn + 1)));
+    case kBool:
+        return StoreValue(sqlite3_column_int64(statement, typeColumn + 1) != 0);
+    case kInt:
+        return StoreValue(qint64(sqlite3_column_int64(statement, typeColumn + 1)));
     default: {
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, typeColumn + 1));
         const int size = sqlite3_column_bytes(statement, typeColumn + 1);
@@ -166,7 +173,9 @@ std::optional<qint64> KeyValueStore::integer(const QString& key) const {
     return std::get<qint64>(*stored);
 }
 
-bool KeyValueStore::contains(const QString& key) const { return value(key).has_value(); }
+bool KeyValueStore::contains(const QString& key) const {
+    return value(key).has_value();
+}
 
 QStringList KeyValueStore::keys() const {
     sqlite3_stmt* statement = prepare("SELECT key FROM kv ORDER BY key");
@@ -198,11 +207,21 @@ QList<std::pair<QString, StoreValue>> KeyValueStore::entries() const {
     return result;
 }
 
-void KeyValueStore::setText(const QString& key, const QByteArray& utf8) { write(WriteBatch().setText(key, utf8)); }
-void KeyValueStore::setString(const QString& key, const QString& text) { write(WriteBatch().setString(key, text)); }
-void KeyValueStore::setBool(const QString& key, bool value) { write(WriteBatch().setBool(key, value)); }
-void KeyValueStore::setInt(const QString& key, qint64 value) { write(WriteBatch().setInt(key, value)); }
-void KeyValueStore::remove(const QString& key) { write(WriteBatch().remove(key)); }
+void KeyValueStore::setText(const QString& key, const QByteArray& utf8) {
+    write(WriteBatch().setText(key, utf8));
+}
+void KeyValueStore::setString(const QString& key, const QString& text) {
+    write(WriteBatch().setString(key, text));
+}
+void KeyValueStore::setBool(const QString& key, bool value) {
+    write(WriteBatch().setBool(key, value));
+}
+void KeyValueStore::setInt(const QString& key, qint64 value) {
+    write(WriteBatch().setInt(key, value));
+}
+void KeyValueStore::remove(const QString& key) {
+    write(WriteBatch().remove(key));
+}
 
 void KeyValueStore::write(const WriteBatch& batch) {
     if (batch.isEmpty())
@@ -221,8 +240,8 @@ void KeyValueStore::write(const WriteBatch& batch) {
             if (op.value) {
                 if (const auto* text = std::get_if<QByteArray>(&*op.value)) {
                     sqlite3_bind_int(statement, 2, kText);
-                    sqlite3_bind_text64(statement, 3, text->constData(), sqlite3_uint64(text->size()), SQLITE_STATIC,
-                                        SQLITE_UTF8);
+                    sqlite3_bind_text64(statement, 3, text->constData(), sqlite3_uint64(text->size()),
+                                        SQLITE_STATIC, SQLITE_UTF8);
                 } else if (const auto* flag = std::get_if<bool>(&*op.value)) {
                     sqlite3_bind_int(statement, 2, kBool);
                     sqlite3_bind_int64(statement, 3, *flag ? 1 : 0);
@@ -247,7 +266,9 @@ void KeyValueStore::write(const WriteBatch& batch) {
         noteWrite(op.key);
 }
 
-void KeyValueStore::noteWrite(const QString& key) { m_lastWrite.insert(key, ++m_counter); }
+void KeyValueStore::noteWrite(const QString& key) {
+    m_lastWrite.insert(key, ++m_counter);
+}
 
 void KeyValueStore::refreshExternalChanges() const {
     StatementReset reset{m_dataVersion};

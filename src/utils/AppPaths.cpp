@@ -11,7 +11,8 @@ namespace tavoru {
 QString dataDir() {
     QString dir = qEnvironmentVariable("TAVORU_DATA_DIR");
     if (dir.isEmpty()) {
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tavoru");
+        dir =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tavoru");
     }
     dir = QDir(dir).absolutePath();
     // Once per folder and run: files an earlier version left readable by others are closed too.
@@ -23,6 +24,8 @@ QString dataDir() {
     return dir;
 }
 
-QString storeFilePath() { return dataDir() + QStringLiteral("/tavoru.sqlite"); }
+QString storeFilePath() {
+    return dataDir() + QStringLiteral("/tavoru.sqlite");
+}
 
 } // namespace tavoru

@@ -18,6 +18,8 @@ void reportWarning(const QString& message) {
         qWarning().noquote() << message;
 }
 
-void setWarningSink(WarningSink newSink) { sink() = std::move(newSink); }
+void setWarningSink(WarningSink newSink) {
+    sink() = std::move(newSink);
+}
 
 } // namespace tavoru

@@ -71,14 +71,16 @@ QString locateEnvFile() {
 std::optional<BackendSettings> loadBackendSettings(QString* problem) {
     const QString path = locateEnvFile();
     if (path.isEmpty()) {
-        report(problem, QStringLiteral("No se encontró el archivo .env con la configuración de la nube; se buscó en %1 "
-                                       "(otra ubicación: variable TAVORU_ENV_FILE).")
+        report(problem, QStringLiteral(
+                            "No se encontró el archivo .env con la configuración de la nube; se buscó en %1 "
+                            "(otra ubicación: variable TAVORU_ENV_FILE).")
                             .arg(defaultCandidates().join(QStringLiteral(" y "))));
         return std::nullopt;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        report(problem, QStringLiteral("No se pudo leer el archivo de configuración %1: %2.").arg(path, file.errorString()));
+        report(problem, QStringLiteral("No se pudo leer el archivo de configuración %1: %2.")
+                            .arg(path, file.errorString()));
         return std::nullopt;
     }
     const QByteArray text = file.readAll();
@@ -96,9 +98,11 @@ std::optional<BackendSettings> loadBackendSettings(QString* problem) {
     if (key.isEmpty())
         missing.append(kKeyName);
     if (!missing.isEmpty()) {
-        report(problem, (missing.size() == 1 ? QStringLiteral("Falta %1 (o está vacío) en el archivo de configuración %2.")
-                                             : QStringLiteral("Faltan %1 (o están vacíos) en el archivo de configuración %2."))
-                            .arg(missing.join(QStringLiteral(" y ")), path));
+        report(problem,
+               (missing.size() == 1
+                    ? QStringLiteral("Falta %1 (o está vacío) en el archivo de configuración %2.")
+                    : QStringLiteral("Faltan %1 (o están vacíos) en el archivo de configuración %2."))
+                   .arg(missing.join(QStringLiteral(" y ")), path));
         return std::nullopt;
     }
     const QUrl parsed(url, QUrl::StrictMode);

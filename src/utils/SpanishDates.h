@@ -6,9 +6,9 @@
 namespace tavoru {
 
 // Month names as the register and the screens show them, January = 1.
-QString nombreMes(int month);          // "Enero" … "Diciembre"
+QString nombreMes(int month);           // "Enero" … "Diciembre"
 QString nombreMesMayusculas(int month); // "ENERO" … "DICIEMBRE"
-QString abreviaturaMes(int month);     // "Ene" … "Dic"
+QString abreviaturaMes(int month);      // "Ene" … "Dic"
 // Day names, Monday = 1 … Sunday = 7.
 QString abreviaturaDia(int dayOfWeek); // "Lun", "Mar", "Mié", "Jue", "Vie", "Sáb", "Dom"
 

@@ -9,7 +9,8 @@ TempStore*& newest() {
 }
 } // namespace
 
-TempStore::TempStore() : m_previousDataDir(qgetenv("TAVORU_DATA_DIR")) {
+TempStore::TempStore()
+    : m_previousDataDir(qgetenv("TAVORU_DATA_DIR")) {
     qputenv("TAVORU_DATA_DIR", m_dir.path().toUtf8());
     m_store = std::make_unique<KeyValueStore>(storePath());
     m_previous = newest();
@@ -31,6 +32,8 @@ KeyValueStore& TempStore::current() {
     return newest()->store();
 }
 
-QString TempStore::storePath() const { return m_dir.path() + QStringLiteral("/tavoru.sqlite"); }
+QString TempStore::storePath() const {
+    return m_dir.path() + QStringLiteral("/tavoru.sqlite");
+}
 
 } // namespace tavoru::test

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr long long kFlowSeconds = 300;           // auth codes and Google flows
-constexpr long long kRecoveryLinkSeconds = 3600;  // e-mailed links
+constexpr long long kFlowSeconds = 300;          // auth codes and Google flows
+constexpr long long kRecoveryLinkSeconds = 3600; // e-mailed links
 // Keeps a user's access token, which carries the e-mail and metadata, well inside an HTTP header.
 constexpr std::size_t kMaxEmailLength = 255;
 constexpr std::size_t kMaxMetadataBytes = 2048;
@@ -44,7 +44,8 @@ std::string normalizeEmail(std::string email) {
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
     email.erase(email.begin(), std::find_if(email.begin(), email.end(), notSpace));
     email.erase(std::find_if(email.rbegin(), email.rend(), notSpace).base(), email.end());
-    std::transform(email.begin(), email.end(), email.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(email.begin(), email.end(), email.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return email;
 }
 
@@ -75,27 +76,32 @@ bool acceptableMetadata(const httplib::Request& request, httplib::Response& resp
     }
     if (metadata.dump().size() > kMaxMetadataBytes) {
         http::authError(request, response, 400, "validation_failed",
-                        "User metadata is too large: at most " + std::to_string(kMaxMetadataBytes) + " bytes of JSON");
+                        "User metadata is too large: at most " + std::to_string(kMaxMetadataBytes) +
+                            " bytes of JSON");
         return false;
     }
     return true;
 }
 
 // Password policy of a default project: 6 to 72 characters.
-bool acceptablePassword(const httplib::Request& request, httplib::Response& response, const std::string& password) {
+bool acceptablePassword(const httplib::Request& request, httplib::Response& response,
+                        const std::string& password) {
     if (password.size() < 6) {
         http::authError(request, response, 422, "weak_password", "Password should be at least 6 characters.",
                         Json{{"weak_password", Json{{"reasons", Json::array({"length"})}}}});
         return false;
     }
     if (password.size() > 72) {
-        http::authError(request, response, 400, "validation_failed", "Password cannot be longer than 72 characters");
+        http::authError(request, response, 400, "validation_failed",
+                        "Password cannot be longer than 72 characters");
         return false;
     }
     return true;
 }
 
-std::string encode(const std::string& value) { return QUrl::toPercentEncoding(QString::fromStdString(value)).toStdString(); }
+std::string encode(const std::string& value) {
+    return QUrl::toPercentEncoding(QString::fromStdString(value)).toStdString();
+}
 
 std::string withQuery(const std::string& url, const std::string& query) {
     return url + (url.find('?') == std::string::npos ? "?" : "&") + query;
@@ -106,7 +112,8 @@ std::string withSessionFragment(const std::string& url, const Json& session, con
     std::string fragment = "access_token=" + session["access_token"].get<std::string>() +
                            "&expires_at=" + std::to_string(session["expires_at"].get<long long>()) +
                            "&expires_in=" + std::to_string(session["expires_in"].get<long long>()) +
-                           "&refresh_token=" + session["refresh_token"].get<std::string>() + "&token_type=bearer";
+                           "&refresh_token=" + session["refresh_token"].get<std::string>() +
+                           "&token_type=bearer";
     if (!type.empty())
         fragment += "&type=" + type;
     return url + "#" + fragment;
@@ -115,7 +122,8 @@ std::string withSessionFragment(const std::string& url, const Json& session, con
 // Both PKCE parameters or neither; the method is case-insensitive.
 bool pkceParams(const httplib::Request& request, httplib::Response& response, const std::string& challenge,
                 std::string& method) {
-    std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(method.begin(), method.end(), method.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (challenge.empty() != method.empty()) {
         http::authError(request, response, 400, "validation_failed",
                         "PKCE flow requires code_challenge_method and code_challenge");
@@ -133,16 +141,16 @@ void redirect(httplib::Response& response, int status, const std::string& locati
     response.set_header("Location", location);
 }
 
-}  // namespace
+} // namespace
 
 AuthService::AuthService(AuthStore& store, const ServerKeys& keys, std::string baseUrl, std::string siteUrl,
                          bool googleStandIn, Print print)
-    : _store(store),
-      _keys(keys),
-      _baseUrl(std::move(baseUrl)),
-      _siteUrl(std::move(siteUrl)),
-      _googleStandIn(googleStandIn),
-      _print(std::move(print)) {}
+    : _store(store)
+    , _keys(keys)
+    , _baseUrl(std::move(baseUrl))
+    , _siteUrl(std::move(siteUrl))
+    , _googleStandIn(googleStandIn)
+    , _print(std::move(print)) {}
 
 std::string AuthService::allowedRedirect(const std::string& requested) const {
     const QUrl url(QString::fromStdString(requested), QUrl::StrictMode);
@@ -205,7 +213,8 @@ void AuthService::passwordGrant(const httplib::Request& request, httplib::Respon
     if (!body)
         return;
     const auto user = _store.userByEmail(normalizeEmail(text(*body, "email")));
-    if (!user || user->passwordHash.empty() || !crypto::verifyPassword(text(*body, "password"), user->passwordHash)) {
+    if (!user || user->passwordHash.empty() ||
+        !crypto::verifyPassword(text(*body, "password"), user->passwordHash)) {
         http::authError(request, response, 400, "invalid_credentials", "Invalid login credentials");
         return;
     }
@@ -225,8 +234,9 @@ void AuthService::refreshGrant(const httplib::Request& request, httplib::Respons
     const auto session = _store.refresh(token, errorCode);
     if (!session) {
         http::authError(request, response, 400, errorCode,
-                        errorCode == "refresh_token_already_used" ? "Invalid Refresh Token: Already Used"
-                                                                  : "Invalid Refresh Token: Refresh Token Not Found");
+                        errorCode == "refresh_token_already_used"
+                            ? "Invalid Refresh Token: Already Used"
+                            : "Invalid Refresh Token: Refresh Token Not Found");
         return;
     }
     http::sendJson(response, 200, *session);
@@ -245,12 +255,14 @@ void AuthService::pkceGrant(const httplib::Request& request, httplib::Response& 
     }
     const auto flow = _store.flowByAuthCode(code);
     if (!flow) {
-        http::authError(request, response, 404, "flow_state_not_found", "invalid flow state, no valid flow state found");
+        http::authError(request, response, 404, "flow_state_not_found",
+                        "invalid flow state, no valid flow state found");
         return;
     }
     if (flow->authCodeIssuedAt + kFlowSeconds < clock_now::seconds()) {
         _store.deleteFlow(flow->id);
-        http::authError(request, response, 422, "flow_state_expired", "invalid flow state, flow state has expired");
+        http::authError(request, response, 422, "flow_state_expired",
+                        "invalid flow state, flow state has expired");
         return;
     }
     const QByteArray expected = flow->codeChallengeMethod == "plain"
@@ -305,13 +317,14 @@ void AuthService::verify(const httplib::Request& request, httplib::Response& res
                                        : (flow ? flow->redirectTo : _siteUrl);
     if (!flow || flow->kind != "recovery" || request.get_param_value("type") != "recovery" ||
         flow->createdAt + kRecoveryLinkSeconds < clock_now::seconds()) {
-        const std::string error =
-            "error=access_denied&error_code=otp_expired&error_description=" + encode("Email link is invalid or has expired");
+        const std::string error = "error=access_denied&error_code=otp_expired&error_description=" +
+                                  encode("Email link is invalid or has expired");
         redirect(response, 303, withQuery(redirectTo, error) + "#" + error);
         return;
     }
     if (!flow->codeChallenge.empty()) {
-        redirect(response, 303, withQuery(redirectTo, "code=" + _store.issueAuthCode(flow->id, flow->userId)));
+        redirect(response, 303,
+                 withQuery(redirectTo, "code=" + _store.issueAuthCode(flow->id, flow->userId)));
         return;
     }
     _store.deleteFlow(flow->id);
@@ -320,18 +333,22 @@ void AuthService::verify(const httplib::Request& request, httplib::Response& res
         redirect(response, 303, withQuery(redirectTo, "error=server_error&error_code=user_not_found"));
         return;
     }
-    redirect(response, 303, withSessionFragment(redirectTo, _store.issueSession(*user, "otp", true), "recovery"));
+    redirect(response, 303,
+             withSessionFragment(redirectTo, _store.issueSession(*user, "otp", true), "recovery"));
 }
 
-std::optional<UserRecord> AuthService::requireUser(const httplib::Request& request, httplib::Response& response) {
+std::optional<UserRecord> AuthService::requireUser(const httplib::Request& request,
+                                                   httplib::Response& response) {
     const Caller caller = Caller::identify(request, _keys);
     if (!caller.hasBearer) {
-        http::authError(request, response, 401, "no_authorization", "This endpoint requires a valid Bearer token");
+        http::authError(request, response, 401, "no_authorization",
+                        "This endpoint requires a valid Bearer token");
         return std::nullopt;
     }
     if (caller.token == Caller::Token::Expired) {
-        http::authError(request, response, 403, "bad_jwt",
-                        "invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired");
+        http::authError(
+            request, response, 403, "bad_jwt",
+            "invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired");
         return std::nullopt;
     }
     if (caller.token != Caller::Token::Valid) {
@@ -350,7 +367,8 @@ std::optional<UserRecord> AuthService::requireUser(const httplib::Request& reque
     }
     auto user = _store.userById(caller.userId);
     if (!user)
-        http::authError(request, response, 404, "user_not_found", "User from sub claim in JWT does not exist");
+        http::authError(request, response, 404, "user_not_found",
+                        "User from sub claim in JWT does not exist");
     return user;
 }
 
@@ -397,7 +415,8 @@ void AuthService::logout(const httplib::Request& request, httplib::Response& res
     if (scope.empty())
         scope = "global";
     if (scope != "global" && scope != "local" && scope != "others") {
-        http::authError(request, response, 400, "validation_failed", "Unsupported logout scope \"" + scope + "\"");
+        http::authError(request, response, 400, "validation_failed",
+                        "Unsupported logout scope \"" + scope + "\"");
         return;
     }
     _store.signOut(user->id, Caller::identify(request, _keys).sessionId, scope);
@@ -412,7 +431,8 @@ void AuthService::authorize(const httplib::Request& request, httplib::Response& 
         return;
     }
     if (!_googleStandIn) {
-        http::authError(request, response, 400, "validation_failed", "Unsupported provider: provider is not enabled");
+        http::authError(request, response, 400, "validation_failed",
+                        "Unsupported provider: provider is not enabled");
         return;
     }
     FlowState flow;
@@ -439,7 +459,8 @@ void AuthService::providerPage(const httplib::Request& request, httplib::Respons
         return;
     }
     const std::string key = request.get_param_value("apikey");
-    response.set_content(oauthStandInPage(state, _keys.isProjectKey(key) ? key : "", ""), "text/html; charset=utf-8");
+    response.set_content(oauthStandInPage(state, _keys.isProjectKey(key) ? key : "", ""),
+                         "text/html; charset=utf-8");
 }
 
 void AuthService::callback(const httplib::Request& request, httplib::Response& response) {
@@ -453,7 +474,8 @@ void AuthService::callback(const httplib::Request& request, httplib::Response& r
     const std::string key = request.get_param_value("apikey");
     if (!_keys.isProjectKey(key)) {
         response.status = 401;
-        response.set_content(oauthStandInPage(state, "", "Enter the project key."), "text/html; charset=utf-8");
+        response.set_content(oauthStandInPage(state, "", "Enter the project key."),
+                             "text/html; charset=utf-8");
         return;
     }
     const std::string email = normalizeEmail(request.get_param_value("email"));
@@ -469,7 +491,8 @@ void AuthService::callback(const httplib::Request& request, httplib::Response& r
     else
         user = _store.createUser(email, "", Json{{"email", email}, {"email_verified", true}}, "google");
     if (!flow->codeChallenge.empty()) {
-        redirect(response, 302, withQuery(flow->redirectTo, "code=" + _store.issueAuthCode(flow->id, user->id)));
+        redirect(response, 302,
+                 withQuery(flow->redirectTo, "code=" + _store.issueAuthCode(flow->id, user->id)));
         return;
     }
     _store.deleteFlow(flow->id);
@@ -483,12 +506,14 @@ void AuthService::linkIdentity(const httplib::Request& request, httplib::Respons
 }
 
 void AuthService::settings(const httplib::Request&, httplib::Response& response) {
-    http::sendJson(response, 200,
-                   Json{{"external",
-                         Json{{"email", true}, {"google", _googleStandIn}, {"phone", false}, {"anonymous_users", false}}},
-                        {"disable_signup", false},
-                        {"mailer_autoconfirm", true},
-                        {"phone_autoconfirm", false},
-                        {"sms_provider", ""},
-                        {"saml_enabled", false}});
+    http::sendJson(
+        response, 200,
+        Json{
+            {"external",
+             Json{{"email", true}, {"google", _googleStandIn}, {"phone", false}, {"anonymous_users", false}}},
+            {"disable_signup", false},
+            {"mailer_autoconfirm", true},
+            {"phone_autoconfirm", false},
+            {"sms_provider", ""},
+            {"saml_enabled", false}});
 }

@@ -7,7 +7,7 @@
 namespace httplib {
 struct Request;
 struct Response;
-}  // namespace httplib
+} // namespace httplib
 class AuthStore;
 class ServerKeys;
 struct UserRecord;
@@ -17,8 +17,8 @@ class AuthService {
 public:
     using Print = std::function<void(const std::string& line)>;
 
-    // siteUrl: where return links may lead besides tavoruapp://. googleStandIn: whether the Google provider is
-    // enabled, played by a local page.
+    // siteUrl: where return links may lead besides tavoruapp://. googleStandIn: whether the Google provider
+    // is enabled, played by a local page.
     AuthService(AuthStore& store, const ServerKeys& keys, std::string baseUrl, std::string siteUrl,
                 bool googleStandIn, Print print);
 
@@ -40,8 +40,8 @@ private:
     void refreshGrant(const httplib::Request& request, httplib::Response& response);
     void pkceGrant(const httplib::Request& request, httplib::Response& response);
     std::optional<UserRecord> requireUser(const httplib::Request& request, httplib::Response& response);
-    // requested when it leads to the site URL or into the app, else the site URL, as the allow-list of a hosted
-    // project does: links carrying codes or tokens never go to a foreign site.
+    // requested when it leads to the site URL or into the app, else the site URL, as the allow-list of a
+    // hosted project does: links carrying codes or tokens never go to a foreign site.
     std::string allowedRedirect(const std::string& requested) const;
 
     AuthStore& _store;

@@ -45,13 +45,17 @@ std::optional<FlowState> toFlow(const std::vector<SqlRow>& rows) {
     return flow;
 }
 
-const char* const kFlowColumns = "SELECT id, kind, user_id, code_challenge, code_challenge_method, redirect_to, "
-                                 "created_at, auth_code_issued_at FROM flow_states ";
+const char* const kFlowColumns =
+    "SELECT id, kind, user_id, code_challenge, code_challenge_method, redirect_to, "
+    "created_at, auth_code_issued_at FROM flow_states ";
 
-}  // namespace
+} // namespace
 
 AuthStore::AuthStore(Database& db, const ServerKeys& keys, std::string issuer, long long accessTokenSeconds)
-    : _db(db), _keys(keys), _issuer(std::move(issuer)), _accessTokenSeconds(accessTokenSeconds) {}
+    : _db(db)
+    , _keys(keys)
+    , _issuer(std::move(issuer))
+    , _accessTokenSeconds(accessTokenSeconds) {}
 
 std::optional<UserRecord> AuthStore::userByEmail(const std::string& email) {
     const auto rows = _db.query(std::string(kUserColumns) + "WHERE email = ?", {email});
@@ -67,15 +71,16 @@ std::optional<UserRecord> AuthStore::userById(const std::string& id) {
     return toUser(rows.front());
 }
 
-UserRecord AuthStore::createUser(const std::string& email, const std::string& passwordHash, const Json& metadata,
-                                 const std::string& provider) {
+UserRecord AuthStore::createUser(const std::string& email, const std::string& passwordHash,
+                                 const Json& metadata, const std::string& provider) {
     UserRecord user;
     user.id = crypto::newUuid();
     user.email = email;
     user.passwordHash = passwordHash;
     user.userMetadata = metadata.is_object() ? metadata : Json::object();
     user.createdAt = user.updatedAt = clock_now::iso();
-    _db.exec("INSERT INTO users (id, email, password_hash, user_metadata, created_at, updated_at) VALUES (?,?,?,?,?,?)",
+    _db.exec("INSERT INTO users (id, email, password_hash, user_metadata, created_at, updated_at) VALUES "
+             "(?,?,?,?,?,?)",
              {user.id, email, passwordHash.empty() ? SqlValue(nullptr) : SqlValue(passwordHash),
               user.userMetadata.dump(), user.createdAt, user.updatedAt});
     addIdentity(user, provider);
@@ -84,25 +89,29 @@ UserRecord AuthStore::createUser(const std::string& email, const std::string& pa
 
 void AuthStore::addIdentity(const UserRecord& user, const std::string& provider) {
     const std::string providerId = provider == "google" ? googleSubject(user.email) : user.id;
-    _db.exec("INSERT OR IGNORE INTO identities (identity_id, user_id, provider, provider_id, email, created_at) "
-             "VALUES (?,?,?,?,?,?)",
-             {crypto::newUuid(), user.id, provider, providerId, user.email, clock_now::iso()});
+    _db.exec(
+        "INSERT OR IGNORE INTO identities (identity_id, user_id, provider, provider_id, email, created_at) "
+        "VALUES (?,?,?,?,?,?)",
+        {crypto::newUuid(), user.id, provider, providerId, user.email, clock_now::iso()});
 }
 
 void AuthStore::setPasswordHash(const std::string& userId, const std::string& hash) {
-    _db.exec("UPDATE users SET password_hash = ?, updated_at = ? WHERE id = ?", {hash, clock_now::iso(), userId});
+    _db.exec("UPDATE users SET password_hash = ?, updated_at = ? WHERE id = ?",
+             {hash, clock_now::iso(), userId});
 }
 
 void AuthStore::setMetadata(const std::string& userId, const Json& metadata) {
-    _db.exec("UPDATE users SET user_metadata = ?, updated_at = ? WHERE id = ?", {metadata.dump(), clock_now::iso(), userId});
+    _db.exec("UPDATE users SET user_metadata = ?, updated_at = ? WHERE id = ?",
+             {metadata.dump(), clock_now::iso(), userId});
 }
 
 Json AuthStore::userJson(const UserRecord& user) {
     Json identities = Json::array();
     Json providers = Json::array();
-    for (const SqlRow& row : _db.query("SELECT identity_id, provider, provider_id, email, created_at FROM identities "
-                                       "WHERE user_id = ? ORDER BY created_at, rowid",
-                                       {user.id})) {
+    for (const SqlRow& row :
+         _db.query("SELECT identity_id, provider, provider_id, email, created_at FROM identities "
+                   "WHERE user_id = ? ORDER BY created_at, rowid",
+                   {user.id})) {
         const std::string provider = *row[1];
         providers.push_back(provider);
         identities.push_back(Json{
@@ -127,7 +136,8 @@ Json AuthStore::userJson(const UserRecord& user) {
         {"phone", ""},
         {"confirmed_at", user.createdAt},
         {"last_sign_in_at", user.lastSignInAt.empty() ? Json(nullptr) : Json(user.lastSignInAt)},
-        {"app_metadata", Json{{"provider", providers.empty() ? Json("email") : providers[0]}, {"providers", providers}}},
+        {"app_metadata",
+         Json{{"provider", providers.empty() ? Json("email") : providers[0]}, {"providers", providers}}},
         {"user_metadata", user.userMetadata},
         {"identities", identities},
         {"created_at", user.createdAt},
@@ -180,10 +190,10 @@ Json AuthStore::sessionJson(const UserRecord& user, const std::string& sessionId
 }
 
 std::optional<Json> AuthStore::refresh(const std::string& refreshToken, std::string& errorCode) {
-    const auto rows = _db.query(
-        "SELECT r.session_id, r.revoked, s.user_id FROM refresh_tokens r JOIN sessions s ON s.id = "
-        "r.session_id WHERE r.token = ?",
-        {refreshToken});
+    const auto rows =
+        _db.query("SELECT r.session_id, r.revoked, s.user_id FROM refresh_tokens r JOIN sessions s ON s.id = "
+                  "r.session_id WHERE r.token = ?",
+                  {refreshToken});
     if (rows.empty()) {
         errorCode = "refresh_token_not_found";
         return std::nullopt;
@@ -222,17 +232,19 @@ void AuthStore::signOut(const std::string& userId, const std::string& sessionId,
     } else {
         where = "user_id = ?";
     }
-    _db.exec("DELETE FROM refresh_tokens WHERE session_id IN (SELECT id FROM sessions WHERE " + where + ")", params);
+    _db.exec("DELETE FROM refresh_tokens WHERE session_id IN (SELECT id FROM sessions WHERE " + where + ")",
+             params);
     _db.exec("DELETE FROM sessions WHERE " + where, params);
 }
 
 std::string AuthStore::createFlow(const FlowState& flow, const std::string& linkToken) {
     const std::string id = crypto::newUuid();
-    _db.exec("INSERT INTO flow_states (id, kind, user_id, code_challenge, code_challenge_method, redirect_to, "
-             "link_token, created_at) VALUES (?,?,?,?,?,?,?,?)",
-             {id, flow.kind, flow.userId.empty() ? SqlValue(nullptr) : SqlValue(flow.userId), flow.codeChallenge,
-              flow.codeChallengeMethod, flow.redirectTo,
-              linkToken.empty() ? SqlValue(nullptr) : SqlValue(linkToken), clock_now::seconds()});
+    _db.exec(
+        "INSERT INTO flow_states (id, kind, user_id, code_challenge, code_challenge_method, redirect_to, "
+        "link_token, created_at) VALUES (?,?,?,?,?,?,?,?)",
+        {id, flow.kind, flow.userId.empty() ? SqlValue(nullptr) : SqlValue(flow.userId), flow.codeChallenge,
+         flow.codeChallengeMethod, flow.redirectTo,
+         linkToken.empty() ? SqlValue(nullptr) : SqlValue(linkToken), clock_now::seconds()});
     return id;
 }
 
@@ -250,9 +262,12 @@ std::optional<FlowState> AuthStore::flowByAuthCode(const std::string& code) {
 
 std::string AuthStore::issueAuthCode(const std::string& flowId, const std::string& userId) {
     const std::string code = crypto::newUuid();
-    _db.exec("UPDATE flow_states SET user_id = ?, auth_code = ?, auth_code_issued_at = ?, link_token = NULL WHERE id = ?",
+    _db.exec("UPDATE flow_states SET user_id = ?, auth_code = ?, auth_code_issued_at = ?, link_token = NULL "
+             "WHERE id = ?",
              {userId, code, clock_now::seconds(), flowId});
     return code;
 }
 
-void AuthStore::deleteFlow(const std::string& id) { _db.exec("DELETE FROM flow_states WHERE id = ?", {id}); }
+void AuthStore::deleteFlow(const std::string& id) {
+    _db.exec("DELETE FROM flow_states WHERE id = ?", {id});
+}

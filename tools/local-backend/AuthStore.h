@@ -11,7 +11,7 @@ class ServerKeys;
 struct UserRecord {
     std::string id;
     std::string email;
-    std::string passwordHash;  // empty for accounts made through Google
+    std::string passwordHash; // empty for accounts made through Google
     Json userMetadata = Json::object();
     std::string createdAt;
     std::string updatedAt;
@@ -21,7 +21,7 @@ struct UserRecord {
 // A PKCE (or implicit) flow: a Google sign-in or a password recovery waiting for its code exchange.
 struct FlowState {
     std::string id;
-    std::string kind;  // "google" or "recovery"
+    std::string kind; // "google" or "recovery"
     std::string userId;
     std::string codeChallenge;
     std::string codeChallengeMethod;
@@ -46,8 +46,9 @@ public:
 
     // A new session with its first refresh token, as the session JSON the clients expect.
     Json issueSession(const UserRecord& user, const std::string& method, bool recovery = false);
-    // Rotates a refresh token; on failure returns nothing and sets errorCode. A token that was already rotated
-    // is taken as stolen: its whole session ends (no reuse interval, so a lost answer means signing in again).
+    // Rotates a refresh token; on failure returns nothing and sets errorCode. A token that was already
+    // rotated is taken as stolen: its whole session ends (no reuse interval, so a lost answer means signing
+    // in again).
     std::optional<Json> refresh(const std::string& refreshToken, std::string& errorCode);
     bool sessionExists(const std::string& sessionId);
     void signOut(const std::string& userId, const std::string& sessionId, const std::string& scope);

@@ -10,13 +10,17 @@
 
 namespace {
 
-void printLine(const std::string& line) { std::cout << line << std::endl; }
+void printLine(const std::string& line) {
+    std::cout << line << std::endl;
+}
 
 // The largest request body. The biggest the app sends is one table's upsert: a year of attendance is about
 // 45 students x 200 days x ~280 bytes = 2.5 MB per group, so this leaves room for some 25 groups.
 constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 // cpp-httplib refuses an oversized body with an empty 413 before any handler runs; give it the body the
 // service under that path would send.
@@ -26,7 +30,9 @@ void describeTooLarge(const httplib::Request& request, httplib::Response& respon
         http::restError(response, 413, "PGRST102", "Request body too large", limit);
     else if (startsWith(request.path, "/storage/"))
         http::sendJson(response, 413,
-                       Json{{"statusCode", "413"}, {"code", "EntityTooLarge"}, {"error", "Payload too large"},
+                       Json{{"statusCode", "413"},
+                            {"code", "EntityTooLarge"},
+                            {"error", "Payload too large"},
                             {"message", limit}});
     else
         http::authError(request, response, 413, "validation_failed", limit);
@@ -39,10 +45,14 @@ bool openRoute(const httplib::Request& request) {
             request.path == "/auth/v1/callback" || request.path == "/auth/v1/local-google");
 }
 
-}  // namespace
+} // namespace
 
 BackendServer::BackendServer(Database& db, const ServerKeys& keys, const Options& options)
-    : _db(db), _keys(keys), _options(options), _rest(db, keys, options.maxRows, options.failTables), _storage(db, keys) {}
+    : _db(db)
+    , _keys(keys)
+    , _options(options)
+    , _rest(db, keys, options.maxRows, options.failTables)
+    , _storage(db, keys) {}
 
 int BackendServer::bind(int port) {
     if (port == 0)
@@ -58,18 +68,19 @@ void BackendServer::run(const std::string& baseUrl) {
 }
 
 BackendServer::Handler BackendServer::serialised(Handler handler) {
-    return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-        const std::lock_guard lock(_mutex);
-        handler(request, response);
-    };
+    return
+        [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+            const std::lock_guard lock(_mutex);
+            handler(request, response);
+        };
 }
 
 void BackendServer::addRoutes() {
     // Idle keep-alive connections hold a worker each; leave room for clients that open several.
     _server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     _server.set_payload_max_length(kMaxBodyBytes);
-    _server.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
+    _server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request& request, httplib::Response& response) {
             if (response.status != 413 || !response.body.empty())
                 return httplib::Server::HandlerResponse::Unhandled;
             describeTooLarge(request, response);
@@ -78,8 +89,8 @@ void BackendServer::addRoutes() {
     _server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (openRoute(request))
             return httplib::Server::HandlerResponse::Unhandled;
-        const std::string key =
-            request.has_header("apikey") ? request.get_header_value("apikey") : request.get_param_value("apikey");
+        const std::string key = request.has_header("apikey") ? request.get_header_value("apikey")
+                                                             : request.get_param_value("apikey");
         if (key.empty()) {
             http::sendJson(response, 401,
                            Json{{"message", "No API key found in request"},
@@ -88,22 +99,25 @@ void BackendServer::addRoutes() {
         }
         // Any key signed with this data file's secret is a project key (the anon key, or a user token).
         if (!_keys.isProjectKey(key)) {
-            http::sendJson(response, 401, Json{{"message", "Invalid API key"}, {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
+            http::sendJson(response, 401,
+                           Json{{"message", "Invalid API key"},
+                                {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    _server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
-        std::string message = "internal error";
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            message = e.what();
-        } catch (...) {
-        }
-        std::cerr << "error: " << message << std::endl;
-        http::sendJson(response, 500, Json{{"code", 500}, {"message", message}});
-    });
+    _server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+            std::string message = "internal error";
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                message = e.what();
+            } catch (...) {
+            }
+            std::cerr << "error: " << message << std::endl;
+            http::sendJson(response, 500, Json{{"code", 500}, {"message", message}});
+        });
 
     using Req = const httplib::Request&;
     using Res = httplib::Response&;
@@ -131,7 +145,9 @@ void BackendServer::addRoutes() {
     _server.Get("/auth/v1/user/identities/authorize", auth(&AuthService::linkIdentity));
 
     const auto rest = [this](void (RestService::*method)(Req, Res, const std::string&)) {
-        return serialised([this, method](Req request, Res response) { (_rest.*method)(request, response, request.matches[1]); });
+        return serialised([this, method](Req request, Res response) {
+            (_rest.*method)(request, response, request.matches[1]);
+        });
     };
     const char* const table = R"(/rest/v1/([A-Za-z0-9_]+))";
     _server.Get(table, rest(&RestService::select));
@@ -141,21 +157,28 @@ void BackendServer::addRoutes() {
 
     if (_options.testClock) {
         _server.Post("/test/v1/clock", serialised([](Req request, Res response) {
-            const Json body = json::parseRequest(request.body);
-            if (!body.is_object() || !body.contains("advance_seconds") || !body["advance_seconds"].is_number_integer()) {
-                http::sendJson(response, 400, Json{{"message", "expected {\"advance_seconds\": <integer>}"}});
-                return;
-            }
-            clock_now::advance(body["advance_seconds"].get<long long>());
-            http::sendJson(response, 200, Json{{"now", clock_now::seconds()}});
-        }));
+                         const Json body = json::parseRequest(request.body);
+                         if (!body.is_object() || !body.contains("advance_seconds") ||
+                             !body["advance_seconds"].is_number_integer()) {
+                             http::sendJson(response, 400,
+                                            Json{{"message", "expected {\"advance_seconds\": <integer>}"}});
+                             return;
+                         }
+                         clock_now::advance(body["advance_seconds"].get<long long>());
+                         http::sendJson(response, 200, Json{{"now", clock_now::seconds()}});
+                     }));
     }
 
     const char* const authenticatedObject = R"(/storage/v1/object/authenticated/(.+))";
     const char* const object = R"(/storage/v1/object/(.+))";
-    const auto download = serialised([this](Req request, Res response) { _storage.download(request, response, request.matches[1]); });
+    const auto download = serialised(
+        [this](Req request, Res response) { _storage.download(request, response, request.matches[1]); });
     _server.Get(authenticatedObject, download);
     _server.Get(object, download);
-    _server.Post(object, serialised([this](Req request, Res response) { _storage.upload(request, response, request.matches[1], false); }));
-    _server.Put(object, serialised([this](Req request, Res response) { _storage.upload(request, response, request.matches[1], true); }));
+    _server.Post(object, serialised([this](Req request, Res response) {
+                     _storage.upload(request, response, request.matches[1], false);
+                 }));
+    _server.Put(object, serialised([this](Req request, Res response) {
+                    _storage.upload(request, response, request.matches[1], true);
+                }));
 }

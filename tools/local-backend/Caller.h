@@ -13,11 +13,11 @@ class ServerKeys;
 struct Caller {
     enum class Token { Valid, Invalid, Expired };
 
-    bool hasBearer = false;  // an Authorization: Bearer header was present
+    bool hasBearer = false; // an Authorization: Bearer header was present
     Token token = Token::Invalid;
-    std::string role;       // "anon", "authenticated", …
-    std::string userId;     // the sub claim; empty for anon
-    std::string sessionId;  // the session_id claim
+    std::string role;      // "anon", "authenticated", …
+    std::string userId;    // the sub claim; empty for anon
+    std::string sessionId; // the session_id claim
     Json claims;
 
     bool isUser() const { return token == Token::Valid && role == "authenticated" && !userId.empty(); }

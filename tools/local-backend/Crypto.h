@@ -9,7 +9,7 @@
 namespace crypto {
 
 std::string newUuid();
-std::string randomToken(int bytes);  // URL-safe text
+std::string randomToken(int bytes); // URL-safe text
 QByteArray base64Url(const QByteArray& data);
 // Strict: only the canonical unpadded form decodes; anything else (padding, stray characters) gives nothing.
 std::optional<QByteArray> fromBase64Url(const QByteArray& text);
@@ -21,11 +21,11 @@ bool constantTimeEquals(const QByteArray& a, const QByteArray& b);
 std::string hashPassword(const std::string& password);
 bool verifyPassword(const std::string& password, const std::string& stored);
 
-}  // namespace crypto
+} // namespace crypto
 
 // "Now" for tokens, sessions and flows. Tests may move it forward (--test-clock) instead of waiting.
 namespace clock_now {
 void advance(long long seconds);
 long long seconds();
-std::string iso();  // UTC, milliseconds, trailing Z
-}  // namespace clock_now
+std::string iso(); // UTC, milliseconds, trailing Z
+} // namespace clock_now

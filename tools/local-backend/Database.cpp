@@ -55,11 +55,12 @@ void makePrivate(const std::string& path) {
     }
 }
 
-}  // namespace
+} // namespace
 
 Database::Database(const std::string& path) {
     makePrivate(path);
-    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
         sqlite3_close(_db);
@@ -76,9 +77,13 @@ Database::Database(const std::string& path) {
     }
 }
 
-Database::~Database() { sqlite3_close(_db); }
+Database::~Database() {
+    sqlite3_close(_db);
+}
 
-int Database::changes() const { return sqlite3_changes(_db); }
+int Database::changes() const {
+    return sqlite3_changes(_db);
+}
 
 std::vector<SqlRow> Database::query(const std::string& sql, const std::vector<SqlValue>& params) {
     sqlite3_stmt* stmt = nullptr;
@@ -108,7 +113,8 @@ std::vector<SqlRow> Database::query(const std::string& sql, const std::vector<Sq
                 row.emplace_back(std::nullopt);
             } else {
                 const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-                row.emplace_back(std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+                row.emplace_back(
+                    std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
             }
         }
         rows.push_back(std::move(row));
@@ -120,7 +126,10 @@ std::vector<SqlRow> Database::query(const std::string& sql, const std::vector<Sq
     return rows;
 }
 
-Database::Transaction::Transaction(Database& db) : _db(db) { _db.exec("BEGIN IMMEDIATE"); }
+Database::Transaction::Transaction(Database& db)
+    : _db(db) {
+    _db.exec("BEGIN IMMEDIATE");
+}
 
 Database::Transaction::~Transaction() {
     if (!_done) {

@@ -9,8 +9,8 @@ void sendJson(httplib::Response& response, int status, const Json& body) {
     response.set_content(body.dump(), "application/json; charset=utf-8");
 }
 
-void authError(const httplib::Request& request, httplib::Response& response, int status, const std::string& errorCode,
-               const std::string& message, const Json& extra) {
+void authError(const httplib::Request& request, httplib::Response& response, int status,
+               const std::string& errorCode, const std::string& message, const Json& extra) {
     Json body;
     if (request.has_header("X-Supabase-Api-Version"))
         body = Json{{"code", errorCode}, {"message", message}};
@@ -24,7 +24,8 @@ void authError(const httplib::Request& request, httplib::Response& response, int
 
 void restError(httplib::Response& response, int status, const std::string& code, const std::string& message,
                const Json& details, const Json& hint) {
-    sendJson(response, status, Json{{"code", code}, {"details", details}, {"hint", hint}, {"message", message}});
+    sendJson(response, status,
+             Json{{"code", code}, {"details", details}, {"hint", hint}, {"message", message}});
 }
 
 void storageError(httplib::Response& response, const std::string& statusCode, const std::string& code,
@@ -33,4 +34,4 @@ void storageError(httplib::Response& response, const std::string& statusCode, co
              Json{{"statusCode", statusCode}, {"code", code}, {"error", error}, {"message", message}});
 }
 
-}  // namespace http
+} // namespace http

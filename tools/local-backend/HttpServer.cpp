@@ -16,7 +16,9 @@ constexpr std::size_t kChunk = 4096;
 // A header line longer than this is passed on undecided (cpp-httplib refuses it anyway).
 constexpr std::size_t kMaxHeaderLine = CPPHTTPLIB_HEADER_MAX_LENGTH;
 
-int milliseconds(time_t seconds, time_t microseconds) { return static_cast<int>(seconds * 1000 + microseconds / 1000); }
+int milliseconds(time_t seconds, time_t microseconds) {
+    return static_cast<int>(seconds * 1000 + microseconds / 1000);
+}
 
 bool waitFor(int sock, short events, int timeoutMs) {
     pollfd descriptor{sock, events, 0};
@@ -60,7 +62,9 @@ void peerAddress(int sock, bool local, std::string& ip, int& port) {
 class ConnectionStream : public httplib::Stream {
 public:
     ConnectionStream(int sock, int readTimeoutMs, int writeTimeoutMs)
-        : m_sock(sock), m_readTimeoutMs(readTimeoutMs), m_writeTimeoutMs(writeTimeoutMs) {}
+        : m_sock(sock)
+        , m_readTimeoutMs(readTimeoutMs)
+        , m_writeTimeoutMs(writeTimeoutMs) {}
 
     // Called before each request on the connection: what follows is a request line and headers.
     void startRequest() {
@@ -81,7 +85,8 @@ public:
                 return received;
         }
         if (m_inHeaders && m_atLineStart) {
-            while (m_buffer.find('\n', m_pos) == std::string::npos && m_buffer.size() - m_pos < kMaxHeaderLine) {
+            while (m_buffer.find('\n', m_pos) == std::string::npos &&
+                   m_buffer.size() - m_pos < kMaxHeaderLine) {
                 if (fill() <= 0)
                     break;
             }
@@ -119,8 +124,12 @@ public:
         return sent;
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { peerAddress(m_sock, false, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { peerAddress(m_sock, true, ip, port); }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        peerAddress(m_sock, false, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        peerAddress(m_sock, true, ip, port);
+    }
     socket_t socket() const override { return m_sock; }
 
 private:
@@ -163,14 +172,15 @@ private:
     bool m_blankLine = false;
 };
 
-}  // namespace
+} // namespace
 
 bool HttpServer::process_and_close_socket(socket_t sock) {
     ConnectionStream stream(sock, milliseconds(read_timeout_sec_, read_timeout_usec_),
                             milliseconds(write_timeout_sec_, write_timeout_usec_));
     const int keepAliveMs = milliseconds(keep_alive_timeout_sec_, 0);
     bool result = false;
-    for (std::size_t remaining = keep_alive_max_count_; remaining > 0 && svr_sock_ != INVALID_SOCKET; --remaining) {
+    for (std::size_t remaining = keep_alive_max_count_; remaining > 0 && svr_sock_ != INVALID_SOCKET;
+         --remaining) {
         // An idle keep-alive connection is closed after the timeout, as cpp-httplib does.
         if (!stream.hasBuffered() && !waitFor(sock, POLLIN, keepAliveMs))
             break;

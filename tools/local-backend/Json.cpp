@@ -31,7 +31,7 @@ int nestingDepth(std::string_view text, int limit) {
     return deepest;
 }
 
-}  // namespace
+} // namespace
 
 Json parseRequest(std::string_view text) {
     // Counted before parsing, so a hostile body never becomes a value at all.
@@ -40,4 +40,4 @@ Json parseRequest(std::string_view text) {
     return Json::parse(text, nullptr, false);
 }
 
-}  // namespace json
+} // namespace json

@@ -16,4 +16,4 @@ inline constexpr int kMaxDepth = 64;
 // Parses text as JSON; a discarded value when it is not JSON or nests arrays/objects deeper than kMaxDepth.
 Json parseRequest(std::string_view text);
 
-}  // namespace json
+} // namespace json

@@ -30,9 +30,10 @@ Check verify(const std::string& token, const QByteArray& secret, long long now) 
     // Pinning the algorithm rules out "alg":"none" and key-confusion tricks.
     if (!header.is_object() || header.value("alg", "") != "HS256" || !claims.is_object())
         return {};
-    if (claims.contains("exp") && claims["exp"].is_number() && claims["exp"].get<double>() <= static_cast<double>(now))
+    if (claims.contains("exp") && claims["exp"].is_number() &&
+        claims["exp"].get<double>() <= static_cast<double>(now))
         return {Status::Expired, std::move(claims)};
     return {Status::Valid, std::move(claims)};
 }
 
-}  // namespace jwt
+} // namespace jwt

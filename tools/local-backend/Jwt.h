@@ -19,4 +19,4 @@ struct Check {
 std::string sign(const Json& claims, const QByteArray& secret);
 Check verify(const std::string& token, const QByteArray& secret, long long now);
 
-}  // namespace jwt
+} // namespace jwt

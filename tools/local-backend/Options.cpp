@@ -12,7 +12,8 @@ namespace {
 
 std::string defaultDataFile() {
     const QByteArray dir = qgetenv("TAVORU_DATA_DIR");
-    const QString base = dir.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/tavoru") : QString::fromLocal8Bit(dir);
+    const QString base = dir.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/tavoru")
+                                       : QString::fromLocal8Bit(dir);
     return (base + QStringLiteral("/local-backend.sqlite")).toStdString();
 }
 
@@ -26,7 +27,7 @@ bool toNumber(const std::string& text, long long min, long long max, long long& 
     }
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
     Options options;
@@ -112,7 +113,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
 }
 
 std::string Options::usage() {
-    return "Usage: tavoru-local-backend [--port N] [--data FILE] [--max-rows N] [--jwt-expiry N] [--site-url URL]\n"
+    return "Usage: tavoru-local-backend [--port N] [--data FILE] [--max-rows N] [--jwt-expiry N] [--site-url "
+           "URL]\n"
            "                                [--google-stand-in]\n"
            "       tavoru-local-backend [--port N] [--data FILE] --print-env\n"
            "       tavoru-local-backend --print-schema\n"
@@ -125,13 +127,18 @@ std::string Options::usage() {
            "                    then /local-backend.sqlite)\n"
            "  --max-rows N      rows a select returns at most, like a hosted project (default 1000)\n"
            "  --jwt-expiry N    lifetime of access tokens in seconds (default 3600)\n"
-           "  --site-url URL    where return links may lead besides tavoruapp:// (default http://127.0.0.1:3000);\n"
+           "  --site-url URL    where return links may lead besides tavoruapp:// (default "
+           "http://127.0.0.1:3000);\n"
            "                    any other redirect_to is replaced by it, as on a hosted project\n"
-           "  --google-stand-in development aid: \"Sign in with Google\" opens a local page that signs in as the\n"
-           "                    e-mail address typed there, once the project key (SUPABASE_ANON_KEY) is given;\n"
+           "  --google-stand-in development aid: \"Sign in with Google\" opens a local page that signs in as "
+           "the\n"
+           "                    e-mail address typed there, once the project key (SUPABASE_ANON_KEY) is "
+           "given;\n"
            "                    without it the Google provider is not enabled\n"
-           "  --print-env       print SUPABASE_URL and SUPABASE_ANON_KEY for this port and data file, then exit\n"
-           "  --print-schema    print the emulated tables (columns, NOT NULL, defaults, grants) as JSON, then exit\n"
+           "  --print-env       print SUPABASE_URL and SUPABASE_ANON_KEY for this port and data file, then "
+           "exit\n"
+           "  --print-schema    print the emulated tables (columns, NOT NULL, defaults, grants) as JSON, "
+           "then exit\n"
            "  --put-object      store a file in a bucket (app_data, videoteca) as the operator, then exit\n"
            "  --put-row         store a row as the operator, outside row-level security, then exit\n";
 }

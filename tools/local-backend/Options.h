@@ -10,17 +10,17 @@ struct Options {
     int port = 54321;
     std::string dataFile;
     long long maxRows = 1000;
-    long long jwtExpiry = 3600;  // lifetime of access tokens, seconds
+    long long jwtExpiry = 3600; // lifetime of access tokens, seconds
     // Where return links may lead besides tavoruapp://; other redirect_to targets are replaced by it.
     std::string siteUrl = "http://127.0.0.1:3000";
-    bool googleStandIn = false;  // serve the local page that stands in for Google sign-in
-    bool testClock = false;      // tests only: POST /test/v1/clock moves "now" forward
+    bool googleStandIn = false; // serve the local page that stands in for Google sign-in
+    bool testClock = false;     // tests only: POST /test/v1/clock moves "now" forward
     bool printEnv = false;
     bool printSchema = false;
     bool help = false;
-    std::vector<std::string> putObject;  // bucket, path, file
-    std::vector<std::string> putRow;     // table, JSON object
-    std::set<std::string> failTables;    // tests only: REST requests on these tables answer HTTP 500
+    std::vector<std::string> putObject; // bucket, path, file
+    std::vector<std::string> putRow;    // table, JSON object
+    std::set<std::string> failTables;   // tests only: REST requests on these tables answer HTTP 500
 
     // Nothing and an error message when the arguments are wrong.
     static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);

@@ -21,7 +21,7 @@ const char* const kObjectMediaType = "application/vnd.pgrst.object+json";
 
 struct Prefer {
     std::string returning = "minimal";
-    std::string resolution;  // merge-duplicates, ignore-duplicates
+    std::string resolution; // merge-duplicates, ignore-duplicates
     bool missingDefault = false;
     bool countExact = false;
 };
@@ -35,10 +35,14 @@ Prefer parsePrefer(const httplib::Request& request) {
         while (std::getline(stream, item, ',')) {
             item.erase(0, item.find_first_not_of(' '));
             item.erase(item.find_last_not_of(' ') + 1);
-            if (item.rfind("return=", 0) == 0) prefer.returning = item.substr(7);
-            else if (item.rfind("resolution=", 0) == 0) prefer.resolution = item.substr(11);
-            else if (item == "missing=default") prefer.missingDefault = true;
-            else if (item == "count=exact") prefer.countExact = true;
+            if (item.rfind("return=", 0) == 0)
+                prefer.returning = item.substr(7);
+            else if (item.rfind("resolution=", 0) == 0)
+                prefer.resolution = item.substr(11);
+            else if (item == "missing=default")
+                prefer.missingDefault = true;
+            else if (item == "count=exact")
+                prefer.countExact = true;
         }
     }
     return prefer;
@@ -49,7 +53,9 @@ std::string rowOwner(const Json& row) {
     return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::string keyText(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+std::string keyText(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
 
 bool visibleTo(const Caller& caller, const TableSchema& table, const Json& row) {
     const std::string owner = rowOwner(row);
@@ -71,16 +77,19 @@ std::optional<std::string> nullViolation(const TableSchema& table, const Json& r
 
 void notNullError(httplib::Response& response, const TableSchema& table, const std::string& column) {
     http::restError(response, 400, "23502",
-                    "null value in column \"" + column + "\" of relation \"" + table.name + "\" violates not-null constraint");
+                    "null value in column \"" + column + "\" of relation \"" + table.name +
+                        "\" violates not-null constraint");
 }
 
 void rlsViolation(httplib::Response& response, const TableSchema& table) {
-    http::restError(response, 403, "42501", "new row violates row-level security policy for table \"" + table.name + "\"");
+    http::restError(response, 403, "42501",
+                    "new row violates row-level security policy for table \"" + table.name + "\"");
 }
 
 // Privileges are checked before row-level security. Only signed-in users have any; PostgREST answers 401 when
 // the request ran as anon and 403 for another role.
-bool granted(httplib::Response& response, const TableSchema& table, const Caller& caller, const char* privilege) {
+bool granted(httplib::Response& response, const TableSchema& table, const Caller& caller,
+             const char* privilege) {
     if (caller.isUser() && table.grants.count(privilege))
         return true;
     http::restError(response, caller.role == "authenticated" ? 403 : 401, "42501",
@@ -88,9 +97,10 @@ bool granted(httplib::Response& response, const TableSchema& table, const Caller
     return false;
 }
 
-// The URL's query as a RowQuery, or nothing after answering PostgREST's error for a query that does not parse.
-std::optional<RowQuery> parseQuery(const std::multimap<std::string, std::string>& params, const TableSchema& table,
-                                   httplib::Response& response) {
+// The URL's query as a RowQuery, or nothing after answering PostgREST's error for a query that does not
+// parse.
+std::optional<RowQuery> parseQuery(const std::multimap<std::string, std::string>& params,
+                                   const TableSchema& table, httplib::Response& response) {
     RowQuery query;
     if (const auto error = RowQuery::parse(params, table, query)) {
         http::restError(response, error->status, error->code, error->message);
@@ -105,8 +115,9 @@ struct Window {
     long long last = std::numeric_limits<long long>::max();
 };
 
-// Narrows the window to a "Range: 0-9" header (rows, as PostgREST reads it; an open end "5-" is allowed). A header
-// of another form is ignored, as PostgREST does. False, after answering 416, for a lower bound above the upper.
+// Narrows the window to a "Range: 0-9" header (rows, as PostgREST reads it; an open end "5-" is allowed). A
+// header of another form is ignored, as PostgREST does. False, after answering 416, for a lower bound above
+// the upper.
 bool applyRangeHeader(const httplib::Request& request, httplib::Response& response, Window& window) {
     static const std::regex kRange(R"(^\s*([0-9]{1,18})-([0-9]{0,18})\s*$)");
     std::smatch match;
@@ -116,8 +127,9 @@ bool applyRangeHeader(const httplib::Request& request, httplib::Response& respon
     const long long first = std::stoll(match[1]);
     const long long last = match[2].length() ? std::stoll(match[2]) : std::numeric_limits<long long>::max();
     if (first > last) {
-        http::restError(response, 416, "PGRST103", "Requested range not satisfiable",
-                        "The lower boundary must be lower than or equal to the upper boundary in the Range header.");
+        http::restError(
+            response, 416, "PGRST103", "Requested range not satisfiable",
+            "The lower boundary must be lower than or equal to the upper boundary in the Range header.");
         return false;
     }
     window.first = std::max(window.first, first);
@@ -127,8 +139,9 @@ bool applyRangeHeader(const httplib::Request& request, httplib::Response& respon
 
 // The columns an insert names: ?columns= (supabase-js sends the union of the keys), else the keys of the
 // objects, which must then all have the same keys.
-std::optional<RowQuery::Error> payloadColumns(const std::multimap<std::string, std::string>& params, const Json& body,
-                                              const TableSchema& table, std::vector<std::string>& columns) {
+std::optional<RowQuery::Error> payloadColumns(const std::multimap<std::string, std::string>& params,
+                                              const Json& body, const TableSchema& table,
+                                              std::vector<std::string>& columns) {
     const auto listed = params.find("columns");
     if (listed != params.end()) {
         std::stringstream stream(listed->second);
@@ -153,9 +166,11 @@ std::optional<RowQuery::Error> payloadColumns(const std::multimap<std::string, s
     for (const std::string& column : columns) {
         if (!table.hasColumn(column))
             return RowQuery::Error{400, "PGRST204",
-                                   "Could not find the '" + column + "' column of '" + table.name + "' in the schema cache"};
+                                   "Could not find the '" + column + "' column of '" + table.name +
+                                       "' in the schema cache"};
         if (column == table.identity)
-            return RowQuery::Error{400, "428C9", "cannot insert a non-DEFAULT value into column \"" + column + "\""};
+            return RowQuery::Error{400, "428C9",
+                                   "cannot insert a non-DEFAULT value into column \"" + column + "\""};
     }
     return std::nullopt;
 }
@@ -165,22 +180,28 @@ long long nextIdentity(Database& db, const TableSchema& table) {
     const std::string key = "identity:" + table.name;
     const auto stored = db.query("SELECT value FROM meta WHERE key = ?", {key});
     const long long next = stored.empty() || !stored.front()[0] ? 1 : std::stoll(*stored.front()[0]) + 1;
-    db.exec("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-            {key, std::to_string(next)});
+    db.exec(
+        "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+        {key, std::to_string(next)});
     return next;
 }
 
-}  // namespace
+} // namespace
 
-RestService::RestService(Database& db, const ServerKeys& keys, long long maxRows, std::set<std::string> failTables)
-    : _db(db), _keys(keys), _maxRows(maxRows), _failTables(std::move(failTables)) {}
+RestService::RestService(Database& db, const ServerKeys& keys, long long maxRows,
+                         std::set<std::string> failTables)
+    : _db(db)
+    , _keys(keys)
+    , _maxRows(maxRows)
+    , _failTables(std::move(failTables)) {}
 
 const TableSchema* RestService::resolve(const httplib::Request& request, httplib::Response& response,
                                         const std::string& tableName, const char* privilege,
                                         std::optional<Caller>& caller) {
     caller = Caller::identify(request, _keys);
     if (caller->token == Caller::Token::Expired) {
-        response.set_header("WWW-Authenticate", R"(Bearer error="invalid_token", error_description="JWT expired")");
+        response.set_header("WWW-Authenticate",
+                            R"(Bearer error="invalid_token", error_description="JWT expired")");
         http::restError(response, 401, "PGRST303", "JWT expired");
         return nullptr;
     }
@@ -195,7 +216,8 @@ const TableSchema* RestService::resolve(const httplib::Request& request, httplib
         return nullptr;
     }
     if (_failTables.count(table->name)) {
-        http::restError(response, 500, "XX000", "internal error on table \"" + table->name + "\" (--fail-table)");
+        http::restError(response, 500, "XX000",
+                        "internal error on table \"" + table->name + "\" (--fail-table)");
         return nullptr;
     }
     return granted(response, *table, *caller, privilege) ? table : nullptr;
@@ -233,7 +255,8 @@ void RestService::respondRows(const httplib::Request& request, httplib::Response
     http::sendJson(response, status, Json(rows));
 }
 
-void RestService::select(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
+void RestService::select(const httplib::Request& request, httplib::Response& response,
+                         const std::string& tableName) {
     std::optional<Caller> caller;
     const TableSchema* table = resolve(request, response, tableName, "SELECT", caller);
     if (!table)
@@ -261,23 +284,26 @@ void RestService::select(const httplib::Request& request, httplib::Response& res
     if (prefer.countExact && window.first > total) {
         response.set_header("Content-Range", "*/" + totalText);
         http::restError(response, 416, "PGRST103", "Requested range not satisfiable",
-                        "An offset of " + std::to_string(window.first) + " was requested, but there are only " +
-                            std::to_string(total) + " rows.");
+                        "An offset of " + std::to_string(window.first) +
+                            " was requested, but there are only " + std::to_string(total) + " rows.");
         return;
     }
     std::vector<Json> page;
     for (long long i = window.first; i <= window.last && i < total; ++i)
         page.push_back(query->project(rows[static_cast<std::size_t>(i)], *table));
 
-    response.set_header("Content-Range", page.empty() ? "*/" + totalText
-                                                      : std::to_string(window.first) + "-" +
-                                                            std::to_string(window.first + static_cast<long long>(page.size()) - 1) +
-                                                            "/" + totalText);
+    response.set_header("Content-Range",
+                        page.empty()
+                            ? "*/" + totalText
+                            : std::to_string(window.first) + "-" +
+                                  std::to_string(window.first + static_cast<long long>(page.size()) - 1) +
+                                  "/" + totalText);
     const bool partial = prefer.countExact && static_cast<long long>(page.size()) < total;
     respondRows(request, response, partial ? 206 : 200, page);
 }
 
-void RestService::insert(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
+void RestService::insert(const httplib::Request& request, httplib::Response& response,
+                         const std::string& tableName) {
     std::optional<Caller> caller;
     const TableSchema* table = resolve(request, response, tableName, "INSERT", caller);
     if (!table)
@@ -289,7 +315,8 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
     Json body = json::parseRequest(request.body);
     if (body.is_object())
         body = Json::array({body});
-    if (!body.is_array() || !std::all_of(body.begin(), body.end(), [](const Json& r) { return r.is_object(); })) {
+    if (!body.is_array() ||
+        !std::all_of(body.begin(), body.end(), [](const Json& r) { return r.is_object(); })) {
         http::restError(response, 400, "PGRST102", "Empty or invalid json");
         return;
     }
@@ -374,16 +401,19 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
     respondRows(request, response, !written.empty() && allUpdated ? 200 : 201, rows);
 }
 
-std::optional<RowQuery> RestService::resolveOwnWrite(const httplib::Request& request, httplib::Response& response,
+std::optional<RowQuery> RestService::resolveOwnWrite(const httplib::Request& request,
+                                                     httplib::Response& response,
                                                      const std::string& tableName, const char* privilege,
-                                                     const TableSchema*& table, std::optional<Caller>& caller) {
+                                                     const TableSchema*& table,
+                                                     std::optional<Caller>& caller) {
     table = resolve(request, response, tableName, privilege, caller);
     if (!table)
         return std::nullopt;
     return parseQuery(RowQuery::urlParams(request.target), *table, response);
 }
 
-void RestService::update(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
+void RestService::update(const httplib::Request& request, httplib::Response& response,
+                         const std::string& tableName) {
     std::optional<Caller> caller;
     const TableSchema* table = nullptr;
     const auto query = resolveOwnWrite(request, response, tableName, "UPDATE", table, caller);
@@ -397,11 +427,13 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
     for (const auto& [column, value] : changes.items()) {
         if (!table->hasColumn(column)) {
             http::restError(response, 400, "PGRST204",
-                            "Could not find the '" + column + "' column of '" + table->name + "' in the schema cache");
+                            "Could not find the '" + column + "' column of '" + table->name +
+                                "' in the schema cache");
             return;
         }
         if (column == table->identity) {
-            http::restError(response, 400, "428C9", "column \"" + column + "\" can only be updated to DEFAULT");
+            http::restError(response, 400, "428C9",
+                            "column \"" + column + "\" can only be updated to DEFAULT");
             return;
         }
     }
@@ -409,7 +441,8 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
     std::vector<Json> written;
     for (Stored& stored : ownMatches(*table, *caller, *query)) {
         if (changes.contains(table->key) && changes[table->key] != stored.doc[table->key]) {
-            http::restError(response, 400, "PGRST100", "changing the primary key is not supported by this server");
+            http::restError(response, 400, "PGRST100",
+                            "changing the primary key is not supported by this server");
             return;
         }
         for (const auto& [column, value] : changes.items())
@@ -422,7 +455,8 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
             notNullError(response, *table, *column);
             return;
         }
-        _db.exec("UPDATE rows SET doc = ? WHERE tbl = ? AND key = ?", {stored.doc.dump(), table->name, stored.key});
+        _db.exec("UPDATE rows SET doc = ? WHERE tbl = ? AND key = ?",
+                 {stored.doc.dump(), table->name, stored.key});
         written.push_back(query->project(stored.doc, *table));
     }
     transaction.commit();
@@ -433,7 +467,8 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
     respondRows(request, response, 200, written);
 }
 
-void RestService::remove(const httplib::Request& request, httplib::Response& response, const std::string& tableName) {
+void RestService::remove(const httplib::Request& request, httplib::Response& response,
+                         const std::string& tableName) {
     std::optional<Caller> caller;
     const TableSchema* table = nullptr;
     const auto query = resolveOwnWrite(request, response, tableName, "DELETE", table, caller);
@@ -462,6 +497,7 @@ void RestService::putRow(Database& db, const std::string& tableName, const Json&
     for (const auto& [column, value] : row.items())
         if (!table->hasColumn(column))
             throw std::runtime_error("unknown column " + column);
-    db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?) ON CONFLICT (tbl, key) DO UPDATE SET doc = excluded.doc",
+    db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?) ON CONFLICT (tbl, key) DO UPDATE SET doc = "
+            "excluded.doc",
             {table->name, keyText(row[table->key]), row.dump()});
 }

@@ -10,7 +10,7 @@
 namespace httplib {
 struct Request;
 struct Response;
-}  // namespace httplib
+} // namespace httplib
 class Database;
 class ServerKeys;
 struct Caller;
@@ -21,7 +21,8 @@ struct TableSchema;
 class RestService {
 public:
     // Requests on a table of failTables answer HTTP 500, so tests can see how clients handle a failing table.
-    RestService(Database& db, const ServerKeys& keys, long long maxRows, std::set<std::string> failTables = {});
+    RestService(Database& db, const ServerKeys& keys, long long maxRows,
+                std::set<std::string> failTables = {});
 
     void select(const httplib::Request& request, httplib::Response& response, const std::string& table);
     void insert(const httplib::Request& request, httplib::Response& response, const std::string& table);
@@ -38,8 +39,9 @@ private:
     };
     // The table and the caller, once the caller holds the table privilege (SELECT, INSERT, …); none after
     // answering the request with the error (bad key, unknown table, privilege not granted).
-    const TableSchema* resolve(const httplib::Request& request, httplib::Response& response, const std::string& table,
-                               const char* privilege, std::optional<Caller>& caller);
+    const TableSchema* resolve(const httplib::Request& request, httplib::Response& response,
+                               const std::string& table, const char* privilege,
+                               std::optional<Caller>& caller);
     // The table, the caller and the filters of an update or delete; none after answering the request with
     // the error (as resolve, or a bad filter).
     std::optional<RowQuery> resolveOwnWrite(const httplib::Request& request, httplib::Response& response,

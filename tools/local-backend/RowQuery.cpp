@@ -30,7 +30,8 @@ std::vector<std::string> splitTrimmed(const std::string& text, char separator) {
 }
 
 std::string unquote(const std::string& text) {
-    return text.size() >= 2 && text.front() == '"' && text.back() == '"' ? text.substr(1, text.size() - 2) : text;
+    return text.size() >= 2 && text.front() == '"' && text.back() == '"' ? text.substr(1, text.size() - 2)
+                                                                         : text;
 }
 
 RowQuery::Error unknownColumn(const TableSchema& table, const std::string& column) {
@@ -79,12 +80,17 @@ bool holds(const RowQuery::Filter& filter, const Json& value) {
     const auto c = compareToText(value, filter.values.front());
     if (!c)
         return false;
-    if (filter.op == "eq") return *c == 0;
-    if (filter.op == "neq") return *c != 0;
-    if (filter.op == "gt") return *c > 0;
-    if (filter.op == "gte") return *c >= 0;
-    if (filter.op == "lt") return *c < 0;
-    return *c <= 0;  // lte
+    if (filter.op == "eq")
+        return *c == 0;
+    if (filter.op == "neq")
+        return *c != 0;
+    if (filter.op == "gt")
+        return *c > 0;
+    if (filter.op == "gte")
+        return *c >= 0;
+    if (filter.op == "lt")
+        return *c < 0;
+    return *c <= 0; // lte
 }
 
 // Orders two non-null values of one column: numbers by value, everything else by its text.
@@ -103,7 +109,7 @@ Json columnValue(const Json& row, const std::string& column) {
     return it == row.end() ? Json(nullptr) : *it;
 }
 
-}  // namespace
+} // namespace
 
 std::multimap<std::string, std::string> RowQuery::urlParams(const std::string& target) {
     std::multimap<std::string, std::string> params;
@@ -118,7 +124,8 @@ std::multimap<std::string, std::string> RowQuery::urlParams(const std::string& t
         if (pair.empty())
             continue;
         const auto equals = pair.find('=');
-        params.emplace(decode(pair.substr(0, equals)), equals == std::string::npos ? "" : decode(pair.substr(equals + 1)));
+        params.emplace(decode(pair.substr(0, equals)),
+                       equals == std::string::npos ? "" : decode(pair.substr(equals + 1)));
     }
     return params;
 }
@@ -133,7 +140,8 @@ std::optional<RowQuery::Error> RowQuery::parse(const std::multimap<std::string, 
                 if (column == "*")
                     continue;
                 if (column.find_first_of("():!") != std::string::npos)
-                    return Error{400, "PGRST100", "embedding, aliases and casts are not supported: " + column};
+                    return Error{400, "PGRST100",
+                                 "embedding, aliases and casts are not supported: " + column};
                 if (!table.hasColumn(column))
                     return unknownColumn(table, column);
                 out.select.push_back(column);
@@ -145,11 +153,16 @@ std::optional<RowQuery::Error> RowQuery::parse(const std::multimap<std::string, 
                 if (!table.hasColumn(order.column))
                     return unknownColumn(table, order.column);
                 for (std::size_t i = 1; i < parts.size(); ++i) {
-                    if (parts[i] == "desc") order.descending = true;
-                    else if (parts[i] == "asc") order.descending = false;
-                    else if (parts[i] == "nullsfirst") order.nullsFirst = true;
-                    else if (parts[i] == "nullslast") order.nullsFirst = false;
-                    else return Error{400, "PGRST100", "\"failed to parse order (" + value + ")\""};
+                    if (parts[i] == "desc")
+                        order.descending = true;
+                    else if (parts[i] == "asc")
+                        order.descending = false;
+                    else if (parts[i] == "nullsfirst")
+                        order.nullsFirst = true;
+                    else if (parts[i] == "nullslast")
+                        order.nullsFirst = false;
+                    else
+                        return Error{400, "PGRST100", "\"failed to parse order (" + value + ")\""};
                 }
                 // PostgreSQL puts nulls last when ascending and first when descending, unless told otherwise.
                 if (term.find("nulls") == std::string::npos)
@@ -179,10 +192,12 @@ std::optional<RowQuery::Error> RowQuery::parse(const std::multimap<std::string, 
             const std::string operand = dot == std::string::npos ? "" : rest.substr(dot + 1);
             static const std::set<std::string> kOps{"eq", "neq", "gt", "gte", "lt", "lte", "is", "in"};
             if (dot == std::string::npos || !kOps.count(filter.op))
-                return Error{400, "PGRST100", "\"failed to parse filter (" + value + ")\" (line 1, column 1)"};
+                return Error{400, "PGRST100",
+                             "\"failed to parse filter (" + value + ")\" (line 1, column 1)"};
             if (filter.op == "in") {
                 if (operand.size() < 2 || operand.front() != '(' || operand.back() != ')')
-                    return Error{400, "PGRST100", "\"failed to parse filter (" + value + ")\" (line 1, column 4)"};
+                    return Error{400, "PGRST100",
+                                 "\"failed to parse filter (" + value + ")\" (line 1, column 4)"};
                 for (const std::string& item : splitTrimmed(operand.substr(1, operand.size() - 2), ','))
                     filter.values.push_back(unquote(item));
             } else {

@@ -13,9 +13,9 @@ struct TableSchema;
 struct RowQuery {
     struct Filter {
         std::string column;
-        std::string op;  // eq, neq, gt, gte, lt, lte, is, in
+        std::string op; // eq, neq, gt, gte, lt, lte, is, in
         bool negated = false;
-        std::vector<std::string> values;  // one value, or the list of in.(…)
+        std::vector<std::string> values; // one value, or the list of in.(…)
     };
     struct Order {
         std::string column;
@@ -28,7 +28,7 @@ struct RowQuery {
         std::string message;
     };
 
-    std::vector<std::string> select;  // empty: every column
+    std::vector<std::string> select; // empty: every column
     std::vector<Filter> filters;
     std::vector<Order> order;
     std::optional<long long> limit;
@@ -38,8 +38,8 @@ struct RowQuery {
     static std::multimap<std::string, std::string> urlParams(const std::string& target);
 
     // Parameters other than these reserved names are filters.
-    static std::optional<Error> parse(const std::multimap<std::string, std::string>& params, const TableSchema& table,
-                                      RowQuery& out);
+    static std::optional<Error> parse(const std::multimap<std::string, std::string>& params,
+                                      const TableSchema& table, RowQuery& out);
 
     bool matches(const Json& row) const;
     void sort(std::vector<Json>& rows) const;

@@ -12,7 +12,9 @@ namespace {
 const char* const kAppData = "app_data";
 const char* const kVideoteca = "videoteca";
 
-bool knownBucket(const std::string& bucket) { return bucket == kAppData || bucket == kVideoteca; }
+bool knownBucket(const std::string& bucket) {
+    return bucket == kAppData || bucket == kVideoteca;
+}
 
 // Splits "<bucket>/<name>"; false when either part is empty.
 bool splitPath(const std::string& path, std::string& bucket, std::string& name) {
@@ -31,7 +33,9 @@ bool ownFolder(const std::string& name, const std::string& userId) {
 }
 
 // Error reports are write-only for users (administrators read them); the catalogue is readable.
-bool mayRead(const Caller& caller, const std::string& bucket) { return caller.isUser() && bucket == kVideoteca; }
+bool mayRead(const Caller& caller, const std::string& bucket) {
+    return caller.isUser() && bucket == kVideoteca;
+}
 
 bool mayWrite(const Caller& caller, const std::string& bucket, const std::string& name) {
     return caller.isUser() && bucket == kAppData && ownFolder(name, caller.userId);
@@ -49,9 +53,11 @@ void noSuchKey(httplib::Response& response) {
     http::storageError(response, "404", "NoSuchKey", "not_found", "Object not found");
 }
 
-}  // namespace
+} // namespace
 
-StorageService::StorageService(Database& db, const ServerKeys& keys) : _db(db), _keys(keys) {}
+StorageService::StorageService(Database& db, const ServerKeys& keys)
+    : _db(db)
+    , _keys(keys) {}
 
 void StorageService::upload(const httplib::Request& request, httplib::Response& response,
                             const std::string& objectPath, bool replace) {
@@ -68,7 +74,8 @@ void StorageService::upload(const httplib::Request& request, httplib::Response& 
         return;
     }
     if (!mayWrite(caller, bucket, name)) {
-        http::storageError(response, "403", "AccessDenied", "Unauthorized", "new row violates row-level security policy");
+        http::storageError(response, "403", "AccessDenied", "Unauthorized",
+                           "new row violates row-level security policy");
         return;
     }
     std::string bytes = request.body;
@@ -99,7 +106,8 @@ void StorageService::upload(const httplib::Request& request, httplib::Response& 
     }
     // Replacing needs select and update rights on the object, which no user has on these buckets.
     if (!existing.empty()) {
-        http::storageError(response, "403", "AccessDenied", "Unauthorized", "new row violates row-level security policy");
+        http::storageError(response, "403", "AccessDenied", "Unauthorized",
+                           "new row violates row-level security policy");
         return;
     }
     const std::string id = crypto::newUuid();
@@ -125,10 +133,11 @@ void StorageService::download(const httplib::Request& request, httplib::Response
         return;
     }
     // Objects the caller may not read look missing, as with row-level security.
-    const auto rows = mayRead(caller, bucket)
-                          ? _db.query("SELECT data, content_type, cache_control FROM objects WHERE bucket = ? AND name = ?",
-                                      {bucket, name})
-                          : std::vector<SqlRow>{};
+    const auto rows =
+        mayRead(caller, bucket)
+            ? _db.query("SELECT data, content_type, cache_control FROM objects WHERE bucket = ? AND name = ?",
+                        {bucket, name})
+            : std::vector<SqlRow>{};
     if (rows.empty()) {
         noSuchKey(response);
         return;

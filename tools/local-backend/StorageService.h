@@ -5,7 +5,7 @@
 namespace httplib {
 struct Request;
 struct Response;
-}  // namespace httplib
+} // namespace httplib
 class Database;
 class ServerKeys;
 
@@ -19,11 +19,12 @@ public:
     void upload(const httplib::Request& request, httplib::Response& response, const std::string& objectPath,
                 bool replace);
     // GET /object/<bucket>/<path> and /object/authenticated/<bucket>/<path>.
-    void download(const httplib::Request& request, httplib::Response& response, const std::string& objectPath);
+    void download(const httplib::Request& request, httplib::Response& response,
+                  const std::string& objectPath);
 
     // Operator access (--put-object): stores or replaces an object outside the access rules.
-    static void putObject(Database& db, const std::string& bucket, const std::string& name, const std::string& bytes,
-                          const std::string& contentType);
+    static void putObject(Database& db, const std::string& bucket, const std::string& name,
+                          const std::string& bytes, const std::string& contentType);
 
 private:
     Database& _db;

@@ -10,53 +10,101 @@ namespace {
 using D = TableSchema::Default;
 
 // Every register table: soft-delete flag, owner and upload time default like the migrations say.
-const std::map<std::string, D> kSynced{{"is_deleted", D::False}, {"user_id", D::CurrentUser}, {"updated_at", D::Now}};
+const std::map<std::string, D> kSynced{
+    {"is_deleted", D::False}, {"user_id", D::CurrentUser}, {"updated_at", D::Now}};
 
 // The migrations grant no DELETE: the app only soft-deletes.
 const std::set<std::string> kOwnerGrants{"SELECT", "INSERT", "UPDATE"};
 
 const std::array<TableSchema, 9> kTables{{
-    {"centros_trabajo", "id",
+    {"centros_trabajo",
+     "id",
      {"id", "nombre", "clave", "sector", "zona", "comunidad", "is_deleted", "user_id", "updated_at", "seq"},
-     {"nombre", "is_deleted", "user_id", "updated_at"}, kSynced, "", kOwnerGrants, "seq"},
-    {"grupos", "id",
-     {"id", "centro_trabajo_id", "grado", "grupo_letra", "ciclo_escolar", "is_deleted", "user_id", "updated_at", "seq"},
-     {"centro_trabajo_id", "grado", "grupo_letra", "ciclo_escolar", "is_deleted", "user_id", "updated_at"}, kSynced, "", kOwnerGrants, "seq"},
-    {"alumnos", "id",
+     {"nombre", "is_deleted", "user_id", "updated_at"},
+     kSynced,
+     "",
+     kOwnerGrants,
+     "seq"},
+    {"grupos",
+     "id",
+     {"id", "centro_trabajo_id", "grado", "grupo_letra", "ciclo_escolar", "is_deleted", "user_id",
+      "updated_at", "seq"},
+     {"centro_trabajo_id", "grado", "grupo_letra", "ciclo_escolar", "is_deleted", "user_id", "updated_at"},
+     kSynced,
+     "",
+     kOwnerGrants,
+     "seq"},
+    {"alumnos",
+     "id",
      {"id", "grupo_id", "matricula", "apellido_paterno", "apellido_materno", "nombres", "genero", "edad",
       "observaciones", "curp", "is_deleted", "user_id", "updated_at", "seq"},
-     {"grupo_id", "apellido_paterno", "nombres", "genero", "is_deleted", "user_id", "updated_at"}, kSynced, "", kOwnerGrants, "seq"},
-    {"asistencias", "id", {"id", "grupo_id", "alumno_id", "fecha", "estado", "user_id", "updated_at", "seq"},
-     {"grupo_id", "alumno_id", "fecha", "estado", "user_id", "updated_at"}, kSynced, "", kOwnerGrants, "seq"},
-    {"evidencias", "id",
-     {"id", "rasgo_id", "grupo_id", "trimestre", "nombre", "descripcion", "fecha_creacion", "is_deleted", "user_id",
-      "updated_at", "seq"},
-     {"rasgo_id", "grupo_id", "trimestre", "nombre", "fecha_creacion", "is_deleted", "user_id", "updated_at"}, kSynced,
-     "", kOwnerGrants, "seq"},
-    {"calificaciones", "id", {"id", "evidencia_id", "alumno_id", "valor", "observacion", "user_id", "updated_at", "seq"},
-     {"evidencia_id", "alumno_id", "valor", "user_id", "updated_at"}, kSynced, "", kOwnerGrants, "seq"},
-    {"rasgos_evaluacion", "id",
-     {"id", "grupo_id", "campo_formativo", "nombre", "porcentaje", "deleted_at", "user_id", "updated_at", "seq"},
-     {"grupo_id", "campo_formativo", "nombre", "porcentaje", "user_id", "updated_at"}, kSynced, "", kOwnerGrants, "seq"},
+     {"grupo_id", "apellido_paterno", "nombres", "genero", "is_deleted", "user_id", "updated_at"},
+     kSynced,
+     "",
+     kOwnerGrants,
+     "seq"},
+    {"asistencias",
+     "id",
+     {"id", "grupo_id", "alumno_id", "fecha", "estado", "user_id", "updated_at", "seq"},
+     {"grupo_id", "alumno_id", "fecha", "estado", "user_id", "updated_at"},
+     kSynced,
+     "",
+     kOwnerGrants,
+     "seq"},
+    {"evidencias",
+     "id",
+     {"id", "rasgo_id", "grupo_id", "trimestre", "nombre", "descripcion", "fecha_creacion", "is_deleted",
+      "user_id", "updated_at", "seq"},
+     {"rasgo_id", "grupo_id", "trimestre", "nombre", "fecha_creacion", "is_deleted", "user_id", "updated_at"},
+     kSynced,
+     "",
+     kOwnerGrants,
+     "seq"},
+    {"calificaciones",
+     "id",
+     {"id", "evidencia_id", "alumno_id", "valor", "observacion", "user_id", "updated_at", "seq"},
+     {"evidencia_id", "alumno_id", "valor", "user_id", "updated_at"},
+     kSynced,
+     "",
+     kOwnerGrants,
+     "seq"},
+    {"rasgos_evaluacion",
+     "id",
+     {"id", "grupo_id", "campo_formativo", "nombre", "porcentaje", "deleted_at", "user_id", "updated_at",
+      "seq"},
+     {"grupo_id", "campo_formativo", "nombre", "porcentaje", "user_id", "updated_at"},
+     kSynced,
+     "",
+     kOwnerGrants,
+     "seq"},
     // Administrators publish calendars without an owner, so user_id may be null here.
-    {"calendarios_escolares", "id",
-     {"id", "centro_trabajo_id", "estado_republica", "ciclo_nombre", "t1_inicio", "t1_fin", "t2_inicio", "t2_fin",
-      "t3_inicio", "t3_fin", "eventos_especiales", "is_active", "created_at", "user_id", "updated_at", "seq"},
-     {"ciclo_nombre", "t1_inicio", "t1_fin", "t2_inicio", "t2_fin", "t3_inicio", "t3_fin", "eventos_especiales",
-      "is_active", "updated_at"},
+    {"calendarios_escolares",
+     "id",
+     {"id", "centro_trabajo_id", "estado_republica", "ciclo_nombre", "t1_inicio", "t1_fin", "t2_inicio",
+      "t2_fin", "t3_inicio", "t3_fin", "eventos_especiales", "is_active", "created_at", "user_id",
+      "updated_at", "seq"},
+     {"ciclo_nombre", "t1_inicio", "t1_fin", "t2_inicio", "t2_fin", "t3_inicio", "t3_fin",
+      "eventos_especiales", "is_active", "updated_at"},
      {{"ciclo_nombre", D::EmptyText},
       {"eventos_especiales", D::EmptyArray},
       {"is_active", D::True},
       {"user_id", D::CurrentUser},
       {"updated_at", D::Now}},
-     "centro_trabajo_id", kOwnerGrants, "seq"},
-    {"perfiles_maestros", "user_id",
+     "centro_trabajo_id",
+     kOwnerGrants,
+     "seq"},
+    {"perfiles_maestros",
+     "user_id",
      {"user_id", "nombres", "apellido_paterno", "apellido_materno", "telefono", "genero", "fecha_nacimiento",
       "created_at", "updated_at"},
-     {"nombres", "apellido_paterno"}, {{"user_id", D::CurrentUser}}, "", kOwnerGrants, ""},
+     {"nombres", "apellido_paterno"},
+     {{"user_id", D::CurrentUser}},
+     "",
+     kOwnerGrants,
+     ""},
 }};
 
-}  // namespace
+} // namespace
 
 bool TableSchema::hasColumn(const std::string& column) const {
     return std::find(columns.begin(), columns.end(), column) != columns.end();
@@ -64,24 +112,36 @@ bool TableSchema::hasColumn(const std::string& column) const {
 
 Json TableSchema::defaultValue(Default kind, const std::string& userId) {
     switch (kind) {
-    case Default::False: return false;
-    case Default::True: return true;
-    case Default::Now: return clock_now::iso();
-    case Default::CurrentUser: return userId.empty() ? Json(nullptr) : Json(userId);
-    case Default::EmptyText: return "";
-    case Default::EmptyArray: return Json::array();
+    case Default::False:
+        return false;
+    case Default::True:
+        return true;
+    case Default::Now:
+        return clock_now::iso();
+    case Default::CurrentUser:
+        return userId.empty() ? Json(nullptr) : Json(userId);
+    case Default::EmptyText:
+        return "";
+    case Default::EmptyArray:
+        return Json::array();
     }
     return nullptr;
 }
 
 const char* TableSchema::defaultSql(Default kind) {
     switch (kind) {
-    case Default::False: return "false";
-    case Default::True: return "true";
-    case Default::Now: return "now()";
-    case Default::CurrentUser: return "auth.uid()";
-    case Default::EmptyText: return "''::text";
-    case Default::EmptyArray: return "'[]'::jsonb";
+    case Default::False:
+        return "false";
+    case Default::True:
+        return "true";
+    case Default::Now:
+        return "now()";
+    case Default::CurrentUser:
+        return "auth.uid()";
+    case Default::EmptyText:
+        return "''::text";
+    case Default::EmptyArray:
+        return "'[]'::jsonb";
     }
     return "";
 }
@@ -96,8 +156,9 @@ Json describeSchema() {
                                    {"not_null", column == table.key || column == table.identity ||
                                                     table.notNull.count(column) > 0},
                                    {"identity", column == table.identity},
-                                   {"default", kind == table.defaults.end() ? Json(nullptr)
-                                                                            : Json(TableSchema::defaultSql(kind->second))}});
+                                   {"default", kind == table.defaults.end()
+                                                   ? Json(nullptr)
+                                                   : Json(TableSchema::defaultSql(kind->second))}});
         }
         tables.push_back(Json{{"table", table.name},
                               {"primary_key", table.key},
@@ -108,6 +169,7 @@ Json describeSchema() {
 }
 
 const TableSchema* findTable(const std::string& name) {
-    const auto it = std::find_if(kTables.begin(), kTables.end(), [&](const TableSchema& t) { return t.name == name; });
+    const auto it =
+        std::find_if(kTables.begin(), kTables.end(), [&](const TableSchema& t) { return t.name == name; });
     return it == kTables.end() ? nullptr : &*it;
 }

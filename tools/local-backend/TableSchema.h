@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-// The fixed allow-list of tables and columns the REST emulation knows, with the constraints of the migrations.
+// The fixed allow-list of tables and columns the REST emulation knows, with the constraints of the
+// migrations.
 struct TableSchema {
     enum class Default { False, True, Now, CurrentUser, EmptyText, EmptyArray };
 
     std::string name;
-    std::string key;                   // primary key column
-    std::vector<std::string> columns;  // in table order, as PostgreSQL returns them for select=*
-    std::set<std::string> notNull;     // besides the key
+    std::string key;                  // primary key column
+    std::vector<std::string> columns; // in table order, as PostgreSQL returns them for select=*
+    std::set<std::string> notNull;    // besides the key
     std::map<std::string, Default> defaults;
     // Rows with no owner and no value in this column are readable by every user (published state calendars).
     std::string sharedWhenNull;

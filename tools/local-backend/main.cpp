@@ -41,7 +41,7 @@ int operatorCommand(Database& db, const Options& options) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);

@@ -114,12 +114,14 @@ void click(QWidget* root, const QString& objectName) {
 TEST(AppFlow, SignUpThenProfileThenTheDashboardWithTheDemoSchool) {
     SignedInTeacher teacher(false);
     auto window = teacher.launch();
-    ASSERT_TRUE(waitUntil([&] { return test::findVisible(window.get(), QStringLiteral("switchModeButton")) != nullptr; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return test::findVisible(window.get(), QStringLiteral("switchModeButton")) != nullptr; }));
     click(window.get(), QStringLiteral("switchModeButton"));
     typeInto(window.get(), QStringLiteral("emailInput"), QStringLiteral("nueva@example.com"));
     typeInto(window.get(), QStringLiteral("passwordInput"), QStringLiteral("secreta123"));
     click(window.get(), QStringLiteral("mainButton"));
-    ASSERT_TRUE(waitUntil([&] { return test::findVisible(window.get(), QStringLiteral("nombresInput")) != nullptr; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return test::findVisible(window.get(), QStringLiteral("nombresInput")) != nullptr; }));
 
     typeInto(window.get(), QStringLiteral("nombresInput"), QStringLiteral("Ana Maria"));
     typeInto(window.get(), QStringLiteral("apellidoPaternoInput"), QStringLiteral("Lopez"));
@@ -183,7 +185,8 @@ TEST(AppFlow, SigningOutFromTheDrawerLeavesNoTeacherRecords) {
 
     QTest::mouseClick(test::findVisible(window.get(), QStringLiteral("drawerButton")), Qt::LeftButton);
     QWidget* salir = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (salir = test::findVisible(window.get(), QStringLiteral("drawerCerrarSesion"))); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (salir = test::findVisible(window.get(), QStringLiteral("drawerCerrarSesion"))); }));
     QTest::mouseClick(salir, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] {
         AuthGate* gate = gateOf(*window);

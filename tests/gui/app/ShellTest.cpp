@@ -37,9 +37,11 @@ TEST(WindowSizing, FollowsTheDisplayWithinBounds) {
         QSize display;
         QSize window;
     };
-    for (const Case& c : {Case{{1920, 1080}, {1100, 900}}, Case{{1280, 720}, {1088, 612}}, Case{{800, 600}, {800, 600}},
-                          Case{{3840, 2160}, {1100, 900}}, Case{{1366, 768}, {1100, 652}}}) {
-        EXPECT_EQ(windowSizeForDisplay(c.display), c.window) << c.display.width() << "x" << c.display.height();
+    for (const Case& c :
+         {Case{{1920, 1080}, {1100, 900}}, Case{{1280, 720}, {1088, 612}}, Case{{800, 600}, {800, 600}},
+          Case{{3840, 2160}, {1100, 900}}, Case{{1366, 768}, {1100, 652}}}) {
+        EXPECT_EQ(windowSizeForDisplay(c.display), c.window)
+            << c.display.width() << "x" << c.display.height();
     }
 }
 
@@ -49,7 +51,9 @@ TEST(WindowSizing, AFailedDisplayQueryFallsBackAndWarnsOnce) {
                                          logged.services->logging);
     EXPECT_EQ(size, QSize(1100, 850));
     const QString text = logged.logText();
-    EXPECT_EQ(text.count(QStringLiteral("Error obteniendo dimensiones de pantalla para ajuste dinámico: sin pantalla")), 1);
+    EXPECT_EQ(text.count(QStringLiteral(
+                  "Error obteniendo dimensiones de pantalla para ajuste dinámico: sin pantalla")),
+              1);
     EXPECT_TRUE(text.contains(QStringLiteral("[WARNING]")));
 }
 

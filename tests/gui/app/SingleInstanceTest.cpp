@@ -1,5 +1,5 @@
-#include "LocalBackendProcess.h"
 #include "SingleInstance.h"
+#include "LocalBackendProcess.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -20,7 +20,9 @@ TEST(SingleInstance, ASecondLaunchForwardsItsLinkToTheRunningProgram) {
     QTemporaryDir dir;
     QFile env(dir.filePath(QStringLiteral(".env")));
     ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-    env.write(QStringLiteral("SUPABASE_URL=%1\nSUPABASE_ANON_KEY=%2\n").arg(server.url(), server.anonKey()).toUtf8());
+    env.write(QStringLiteral("SUPABASE_URL=%1\nSUPABASE_ANON_KEY=%2\n")
+                  .arg(server.url(), server.anonKey())
+                  .toUtf8());
     env.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TAVORU_ENV_FILE"), env.fileName());
@@ -41,7 +43,8 @@ TEST(SingleInstance, ASecondLaunchForwardsItsLinkToTheRunningProgram) {
 
     QProcess second;
     second.setProcessEnvironment(environment);
-    second.start(QStringLiteral(TAVORU_APP_PATH), {QStringLiteral("tavoruapp://login-callback/?code=abc&state=desconocido")});
+    second.start(QStringLiteral(TAVORU_APP_PATH),
+                 {QStringLiteral("tavoruapp://login-callback/?code=abc&state=desconocido")});
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitCode(), 0);
     QByteArray output;

@@ -60,8 +60,7 @@ protected:
     }
 
     // The visible widget of that name and type in the window, or a test failure.
-    template <typename T = QWidget>
-    T* find(const QString& name) {
+    template <typename T = QWidget> T* find(const QString& name) {
         T* widget = findVisible<T>(harness->shell.get(), name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
         return widget;

@@ -1,5 +1,5 @@
-#include "AuthScreenTest.h"
 #include "LoginPage.h"
+#include "AuthScreenTest.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -188,7 +188,8 @@ TEST_F(LoginPageTest, SignUpRecoveryAndGoogleReachTheBackendWithTheAppsReturnLin
     QTest::mouseClick(find<QPushButton>(QStringLiteral("googleButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
     ASSERT_EQ(openedUrls.size(), 1);
-    const QString redirect = QUrlQuery(openedUrls.first()).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded);
+    const QString redirect =
+        QUrlQuery(openedUrls.first()).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded);
     EXPECT_TRUE(redirect.startsWith(QStringLiteral("tavoruapp://login-callback/"))) << redirect.toStdString();
 }
 

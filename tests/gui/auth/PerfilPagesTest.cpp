@@ -19,10 +19,10 @@ using namespace tavoru::test;
 
 namespace {
 
-const QStringList kAllColumns{QStringLiteral("user_id"),  QStringLiteral("nombres"),
+const QStringList kAllColumns{QStringLiteral("user_id"),          QStringLiteral("nombres"),
                               QStringLiteral("apellido_paterno"), QStringLiteral("apellido_materno"),
                               QStringLiteral("fecha_nacimiento"), QStringLiteral("telefono"),
-                              QStringLiteral("genero"),   QStringLiteral("created_at"),
+                              QStringLiteral("genero"),           QStringLiteral("created_at"),
                               QStringLiteral("updated_at")};
 
 class PerfilPagesTest : public AuthScreenTest {
@@ -51,7 +51,9 @@ protected:
         harness->dialogs->dateAnswers.push_back(date);
         QTest::mouseClick(input(QStringLiteral("fechaNacimientoInput")), Qt::LeftButton);
     }
-    bool selected(const QString& button) { return find<QAbstractButton>(button)->property("selected").toBool(); }
+    bool selected(const QString& button) {
+        return find<QAbstractButton>(button)->property("selected").toBool();
+    }
     std::optional<QJsonObject> backendRow(const QString& userId) {
         return await(client().selectOne(QStringLiteral("perfiles_maestros"), kAllColumns, userId));
     }
@@ -74,12 +76,12 @@ TEST_F(PerfilPagesTest, SetupRefusesAnIncompleteProfileAndStoresNothing) {
     const QString phoneMessage = QStringLiteral("Ingresa un celular válido (10 dígitos)");
     const Case cases[] = {
         // Only digits get in as they are typed: nine of them here.
-        {"nine-digit phone", QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("55-1234-567a"), true,
-         QStringLiteral("telefonoField"), phoneMessage, QString()},
-        {"names missing", QString(), QString(), QStringLiteral("5512345678"), true, QStringLiteral("apellidoPaternoField"),
-         QStringLiteral("Requerido"), QString()},
-        {"no birth date", QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("5512345678"), false, QString(),
-         QString(), QStringLiteral("Por favor selecciona tu fecha de nacimiento")},
+        {"nine-digit phone", QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("55-1234-567a"),
+         true, QStringLiteral("telefonoField"), phoneMessage, QString()},
+        {"names missing", QString(), QString(), QStringLiteral("5512345678"), true,
+         QStringLiteral("apellidoPaternoField"), QStringLiteral("Requerido"), QString()},
+        {"no birth date", QStringLiteral("Ana"), QStringLiteral("López"), QStringLiteral("5512345678"), false,
+         QString(), QString(), QStringLiteral("Por favor selecciona tu fecha de nacimiento")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +119,8 @@ TEST_F(PerfilPagesTest, SetupCreatesTheRowCachesTheProfileSeedsTheDemoSchoolAndR
     type(QStringLiteral("nombresInput"), QStringLiteral(" Ana María "));
     type(QStringLiteral("apellidoPaternoInput"), QStringLiteral("López "));
     type(QStringLiteral("apellidoMaternoInput"), QStringLiteral("Paz"));
-    EXPECT_EQ(input(QStringLiteral("fechaNacimientoInput"))->placeholderText(), QStringLiteral("Seleccionar fecha"));
+    EXPECT_EQ(input(QStringLiteral("fechaNacimientoInput"))->placeholderText(),
+              QStringLiteral("Seleccionar fecha"));
     pickDate(QDate(1988, 3, 5));
     EXPECT_EQ(input(QStringLiteral("fechaNacimientoInput"))->text(), QStringLiteral("05 / 03 / 1988"));
     ASSERT_EQ(harness->dialogs->dateRequests.size(), 1u);
@@ -130,7 +133,8 @@ TEST_F(PerfilPagesTest, SetupCreatesTheRowCachesTheProfileSeedsTheDemoSchoolAndR
     EXPECT_TRUE(page->isSaving());
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("guardarPerfilButton"))->isEnabled());
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("cancelarSalirButton"))->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return harness->navigator().top()->objectName() == QStringLiteral("gateStub"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return harness->navigator().top()->objectName() == QStringLiteral("gateStub"); }));
 
     const std::optional<QJsonObject> row = backendRow(userId);
     ASSERT_TRUE(row.has_value());
@@ -193,7 +197,8 @@ TEST_F(PerfilPagesTest, EditWithoutNetworkStillCachesConfirmsAndCloses) {
     EXPECT_EQ(input(QStringLiteral("apellidoMaternoInput"))->text(), QStringLiteral("Paz"));
     EXPECT_EQ(input(QStringLiteral("fechaNacimientoInput"))->text(), QStringLiteral("05 / 03 / 1988"));
     EXPECT_TRUE(selected(QStringLiteral("generoMaestra")));
-    ASSERT_TRUE(waitUntil([] { return consoleHas(QStringLiteral("Error syncing profile from Supabase: ")); }));
+    ASSERT_TRUE(
+        waitUntil([] { return consoleHas(QStringLiteral("Error syncing profile from Supabase: ")); }));
     EXPECT_EQ(input(QStringLiteral("nombresInput"))->text(), QStringLiteral("Ana"));
 
     type(QStringLiteral("nombresInput"), QStringLiteral(" Ana Sofía "));
@@ -231,7 +236,8 @@ TEST_F(PerfilPagesTest, EditRefreshesFromTheBackendAndSavesThere) {
     pushBase();
     harness->navigator().push(new EditarPerfilPage(harness->scope()));
 
-    ASSERT_TRUE(waitUntil([&] { return input(QStringLiteral("nombresInput"))->text() == QStringLiteral("Ana"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return input(QStringLiteral("nombresInput"))->text() == QStringLiteral("Ana"); }));
     EXPECT_TRUE(selected(QStringLiteral("generoMaestra"))); // an absent genero reads as femenino
     EXPECT_EQ(input(QStringLiteral("fechaNacimientoInput"))->text(), QStringLiteral("05 / 03 / 1988"));
     EXPECT_EQ(preferences().getMaestroLastName(), QStringLiteral("López"));

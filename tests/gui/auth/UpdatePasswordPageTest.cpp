@@ -1,7 +1,7 @@
+#include "UpdatePasswordPage.h"
 #include "AuthScreenTest.h"
 #include "KeyValueStore.h"
 #include "PreferencesService.h"
-#include "UpdatePasswordPage.h"
 
 #include <QPushButton>
 
@@ -28,7 +28,8 @@ TEST_F(UpdatePasswordPageTest, ShortPasswordsAreRefusedAndATrimmedOneIsStored) {
     QLineEdit* field = input(QStringLiteral("newPasswordInput"));
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
 
-    for (const QString& tooShort : {QStringLiteral("abcde"), QStringLiteral("      "), QStringLiteral("  abcde  ")}) {
+    for (const QString& tooShort :
+         {QStringLiteral("abcde"), QStringLiteral("      "), QStringLiteral("  abcde  ")}) {
         SCOPED_TRACE(tooShort.toStdString());
         harness->shell->snackBar().hide();
         field->setText(tooShort);

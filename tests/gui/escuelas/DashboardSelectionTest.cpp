@@ -55,7 +55,8 @@ TEST_F(DashboardSelectionTest, KeepsTheTeachersGroupAfterTheAdministrationScreen
     ASSERT_NE(grupos, nullptr);
     grupos->setFocus();
     QTest::keyClick(grupos, Qt::Key_Down);
-    ASSERT_TRUE(waitUntil([&] { return dashboard->selectedGrupo() && dashboard->selectedGrupo()->id() == x2.id(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return dashboard->selectedGrupo() && dashboard->selectedGrupo()->id() == x2.id(); }));
 
     // Looking at another school, and adding a group there, loads its groups into the shared holder.
     openEscuelas();
@@ -89,7 +90,8 @@ TEST_F(DashboardSelectionTest, ChipsWrapBeforeTheGreetingIsSqueezed) {
             EXPECT_EQ(escuelaChip->y(), grupoChip->y()) << "one line when there is room";
             EXPECT_EQ(grupoChip->x() - (escuelaChip->x() + escuelaChip->width()), 16);
         } else {
-            EXPECT_EQ(grupoChip->y(), escuelaChip->y() + escuelaChip->height() + 12) << "wrapped, 12 px apart";
+            EXPECT_EQ(grupoChip->y(), escuelaChip->y() + escuelaChip->height() + 12)
+                << "wrapped, 12 px apart";
             EXPECT_GE(greeting->width(), 280);
         }
         harness->navigator().replaceAll(new QWidget);

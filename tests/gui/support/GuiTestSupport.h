@@ -41,7 +41,8 @@ public:
         confirmAnswers.pop_front();
         return answer;
     }
-    std::optional<QDate> pickDate(QWidget*, const QDate& initial, const QDate& first, const QDate& last) override {
+    std::optional<QDate> pickDate(QWidget*, const QDate& initial, const QDate& first,
+                                  const QDate& last) override {
         dateRequests.push_back({initial, first, last});
         if (dateAnswers.empty())
             return std::nullopt;
@@ -79,8 +80,7 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
 }
 
 // The visible child of `root` with that object name and type.
-template <typename T = QWidget>
-T* findVisible(QWidget* root, const QString& objectName) {
+template <typename T = QWidget> T* findVisible(QWidget* root, const QString& objectName) {
     for (T* widget : root->findChildren<T*>(objectName)) {
         if (widget->isVisible())
             return widget;
@@ -104,8 +104,8 @@ inline bool showsText(QWidget* root, const QString& text) {
 // The open form dialog (see DialogService::openForm), if any.
 inline QDialog* openFormDialog() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() &&
-                                                             dialog->objectName() == QLatin1String("formDialog"))
+        if (auto* dialog = qobject_cast<QDialog*>(widget);
+            dialog && dialog->isVisible() && dialog->objectName() == QLatin1String("formDialog"))
             return dialog;
     }
     return nullptr;

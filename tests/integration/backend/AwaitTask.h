@@ -53,7 +53,8 @@ T await(QCoro::Task<T>&& task, std::chrono::milliseconds deadline = std::chrono:
         state->loop = nullptr;
     }
     if (!state->done)
-        throw std::runtime_error("the task did not finish within " + std::to_string(deadline.count()) + " ms");
+        throw std::runtime_error("the task did not finish within " + std::to_string(deadline.count()) +
+                                 " ms");
     if (state->error)
         std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)

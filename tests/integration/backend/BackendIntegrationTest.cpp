@@ -32,7 +32,8 @@ const QString kPassword = QStringLiteral("secreto-123");
 
 class BackendIntegration : public ::testing::Test {
 protected:
-    explicit BackendIntegration(QStringList serverArguments = {QStringLiteral("--max-rows"), QStringLiteral("5"),
+    explicit BackendIntegration(QStringList serverArguments = {QStringLiteral("--max-rows"),
+                                                               QStringLiteral("5"),
                                                                QStringLiteral("--google-stand-in")})
         : server(serverArguments) {}
 
@@ -46,7 +47,8 @@ protected:
                 opened = url;
                 return true;
             }});
-        QObject::connect(client.get(), &SupabaseClient::authStateChanged, [this](AuthEvent e) { events.push_back(e); });
+        QObject::connect(client.get(), &SupabaseClient::authStateChanged,
+                         [this](AuthEvent e) { events.push_back(e); });
         return client;
     }
 
@@ -70,7 +72,8 @@ protected:
 class BackendShortTokens : public BackendIntegration {
 protected:
     BackendShortTokens()
-        : BackendIntegration({QStringLiteral("--jwt-expiry"), QStringLiteral("2"), QStringLiteral("--test-clock")}) {}
+        : BackendIntegration(
+              {QStringLiteral("--jwt-expiry"), QStringLiteral("2"), QStringLiteral("--test-clock")}) {}
 };
 
 TEST_F(BackendIntegration, SessionIsStoredPrivatelyRestoredAndClearedOnSignOut) {
@@ -84,7 +87,8 @@ TEST_F(BackendIntegration, SessionIsStoredPrivatelyRestoredAndClearedOnSignOut) 
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     for (const auto& [key, value] : store.store().entries()) {
         const QByteArray* text = std::get_if<QByteArray>(&value);
-        EXPECT_FALSE(text && (text->contains(signedUp->refreshToken.toUtf8()) || text->contains(signedUp->accessToken.toUtf8())))
+        EXPECT_FALSE(text && (text->contains(signedUp->refreshToken.toUtf8()) ||
+                              text->contains(signedUp->accessToken.toUtf8())))
             << key.toStdString();
     }
 
@@ -115,15 +119,17 @@ TEST_F(BackendIntegration, PasswordSignInReportsTheBackendsMessage) {
     test::await(client->signUp(QStringLiteral("beto@escuela.mx"), kPassword));
     test::await(client->signOut());
     try {
-        test::await(client->signInWithPassword(QStringLiteral("beto@escuela.mx"), QStringLiteral("otra-clave")));
+        test::await(
+            client->signInWithPassword(QStringLiteral("beto@escuela.mx"), QStringLiteral("otra-clave")));
         FAIL() << "wrong password accepted";
     } catch (const BackendError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Invalid login credentials"));
         EXPECT_EQ(error.code(), QStringLiteral("invalid_credentials"));
         EXPECT_EQ(error.httpStatus(), 400);
     }
-    EXPECT_EQ(test::await(client->signInWithPassword(QStringLiteral("beto@escuela.mx"), kPassword)).user.email,
-              QStringLiteral("beto@escuela.mx"));
+    EXPECT_EQ(
+        test::await(client->signInWithPassword(QStringLiteral("beto@escuela.mx"), kPassword)).user.email,
+        QStringLiteral("beto@escuela.mx"));
 }
 
 TEST_F(BackendIntegration, TablesRoundTripPastTheRowCapInTheBackendsKeyOrder) {
@@ -135,12 +141,13 @@ TEST_F(BackendIntegration, TablesRoundTripPastTheRowCapInTheBackendsKeyOrder) {
     QStringList ids;
     for (int i = 0; i < 12; ++i) {
         ids.append(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        QJsonObject row{{QStringLiteral("id"), ids.last()},
-                        {QStringLiteral("fecha"), QStringLiteral("2025-09-%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
-                        {QStringLiteral("alumno_id"), QStringLiteral("a%1").arg(i)},
-                        {QStringLiteral("grupo_id"), QStringLiteral("g1")},
-                        {QStringLiteral("user_id"), user},
-                        {QStringLiteral("estado"), QStringLiteral("presente")}};
+        QJsonObject row{
+            {QStringLiteral("id"), ids.last()},
+            {QStringLiteral("fecha"), QStringLiteral("2025-09-%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("alumno_id"), QStringLiteral("a%1").arg(i)},
+            {QStringLiteral("grupo_id"), QStringLiteral("g1")},
+            {QStringLiteral("user_id"), user},
+            {QStringLiteral("estado"), QStringLiteral("presente")}};
         rows.append(row);
     }
     test::await(client->upsert(QStringLiteral("asistencias"), QJsonDocument(rows).toJson()));
@@ -173,7 +180,8 @@ TEST_F(BackendIntegration, TablesRoundTripPastTheRowCapInTheBackendsKeyOrder) {
     foreign.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     foreign.insert(QStringLiteral("user_id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     try {
-        test::await(client->upsert(QStringLiteral("asistencias"), QJsonDocument(QJsonArray{foreign}).toJson()));
+        test::await(
+            client->upsert(QStringLiteral("asistencias"), QJsonDocument(QJsonArray{foreign}).toJson()));
         FAIL() << "foreign row accepted";
     } catch (const BackendError& error) {
         EXPECT_NE(std::string(error.what()).find("42501"), std::string::npos) << error.what();
@@ -184,13 +192,16 @@ TEST_F(BackendIntegration, ProfileRowIsInsertedSelectedAndUpdated) {
     auto client = newClient();
     const QString user = test::await(client->signUp(QStringLiteral("dora@escuela.mx"), kPassword))->user.id;
     const QString table = QStringLiteral("perfiles_maestros");
-    const QStringList columns{QStringLiteral("nombres"), QStringLiteral("apellido_paterno"), QStringLiteral("genero")};
+    const QStringList columns{QStringLiteral("nombres"), QStringLiteral("apellido_paterno"),
+                              QStringLiteral("genero")};
 
     EXPECT_FALSE(test::await(client->selectOne(table, columns, user)));
-    test::await(client->insert(table, QJsonObject{{QStringLiteral("user_id"), user},
-                                                  {QStringLiteral("nombres"), QStringLiteral("Dora")},
-                                                  {QStringLiteral("apellido_paterno"), QStringLiteral("Núñez")}}));
-    test::await(client->update(table, QJsonObject{{QStringLiteral("genero"), QStringLiteral("femenino")}}, user));
+    test::await(
+        client->insert(table, QJsonObject{{QStringLiteral("user_id"), user},
+                                          {QStringLiteral("nombres"), QStringLiteral("Dora")},
+                                          {QStringLiteral("apellido_paterno"), QStringLiteral("Núñez")}}));
+    test::await(
+        client->update(table, QJsonObject{{QStringLiteral("genero"), QStringLiteral("femenino")}}, user));
     const auto row = test::await(client->selectOne(table, columns, user));
     ASSERT_TRUE(row);
     EXPECT_EQ(*row, (QJsonObject{{QStringLiteral("nombres"), QStringLiteral("Dora")},
@@ -218,11 +229,14 @@ TEST_F(BackendIntegration, StorageNeverOverwritesAndDecodesItsErrors) {
     expectError(client->upload(bucket, path, "segunda"), "KeyAlreadyExists", 409);
     EXPECT_EQ(test::await(client->download(QStringLiteral("videoteca"), QStringLiteral("catalogo.json"))),
               QByteArray("[1,2]"));
-    expectError(client->download(QStringLiteral("videoteca"), QStringLiteral("missing.json")), "NoSuchKey", 404);
-    expectError(client->upload(bucket,
-                               QStringLiteral("error_reports/%1/x.log").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-                               "x"),
-                "AccessDenied", 403);
+    expectError(client->download(QStringLiteral("videoteca"), QStringLiteral("missing.json")), "NoSuchKey",
+                404);
+    expectError(
+        client->upload(
+            bucket,
+            QStringLiteral("error_reports/%1/x.log").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+            "x"),
+        "AccessDenied", 403);
 }
 
 TEST_F(BackendShortTokens, RejectedAccessTokenIsRefreshedOnceAndThenPersisted) {
@@ -257,7 +271,8 @@ TEST_F(BackendIntegration, GoogleReturnLinkSignsIn) {
     // What the stand-in page sends once the e-mail is typed in (the key filled in from the link).
     const QString flow = QUrlQuery(providerPage).queryItemValue(QStringLiteral("state"));
     QUrl callback(server.url() + QStringLiteral("/auth/v1/callback"));
-    callback.setQuery(QStringLiteral("state=%1&email=gabi%40escuela.mx&apikey=%2").arg(flow, server.anonKey()));
+    callback.setQuery(
+        QStringLiteral("state=%1&email=gabi%40escuela.mx&apikey=%2").arg(flow, server.anonKey()));
     const QUrl returnLink = redirectOf(callback);
     ASSERT_EQ(returnLink.scheme(), QStringLiteral("tavoruapp")) << returnLink.toString().toStdString();
 
@@ -290,7 +305,8 @@ TEST_F(BackendIntegration, RecoveryLinkLeadsToANewPassword) {
     EXPECT_EQ(events.back(), AuthEvent::UserUpdated);
     test::await(client->signOut());
     EXPECT_THROW(test::await(client->signInWithPassword(email, kPassword)), BackendError);
-    EXPECT_EQ(test::await(client->signInWithPassword(email, QStringLiteral("nueva-clave-1"))).user.email, email);
+    EXPECT_EQ(test::await(client->signInWithPassword(email, QStringLiteral("nueva-clave-1"))).user.email,
+              email);
 }
 
 } // namespace

@@ -69,11 +69,14 @@ TEST(BackendUrl, OnlyHttpsOrLoopbackHttpIsAllowed) {
 }
 
 TEST(BackendUrl, ClientRefusesInsecureAddressOrMissingKey) {
-    EXPECT_THROW(SupabaseClient({QUrl(QStringLiteral("http://example.com")), QStringLiteral("key"), nullptr, 1000, {}}),
+    EXPECT_THROW(SupabaseClient(
+                     {QUrl(QStringLiteral("http://example.com")), QStringLiteral("key"), nullptr, 1000, {}}),
                  BackendError);
-    EXPECT_THROW(SupabaseClient({QUrl(QStringLiteral("https://example.com")), QStringLiteral(" "), nullptr, 1000, {}}),
-                 BackendError);
-    EXPECT_NO_THROW(SupabaseClient({QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"), nullptr, 1000, {}}));
+    EXPECT_THROW(
+        SupabaseClient({QUrl(QStringLiteral("https://example.com")), QStringLiteral(" "), nullptr, 1000, {}}),
+        BackendError);
+    EXPECT_NO_THROW(SupabaseClient(
+        {QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"), nullptr, 1000, {}}));
 }
 
 TEST(ReturnLink, ParsesOnlyOurSchemeAndHostsWithACodeOrAnError) {
@@ -89,10 +92,11 @@ TEST(ReturnLink, ParsesOnlyOurSchemeAndHostsWithACodeOrAnError) {
         {"tavoruapp://login-callback/?code=c1&state=s1", Kind::Login, "c1", "s1", "", ""},
         {"TavoruApp://Login-Callback/?code=c1", Kind::Login, "c1", "", "", ""},
         {"tavoruapp://reset-callback/?code=c2", Kind::Reset, "c2", "", "", ""},
-        {"tavoruapp://reset-callback/?error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid",
+        {"tavoruapp://reset-callback/"
+         "?error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid",
          Kind::Reset, "", "", "access_denied", "Email link is invalid"},
-        {"tavoruapp://login-callback/?state=s#error=server_error&error_description=Oops%20no", Kind::Login, "", "s",
-         "server_error", "Oops no"},
+        {"tavoruapp://login-callback/?state=s#error=server_error&error_description=Oops%20no", Kind::Login,
+         "", "s", "server_error", "Oops no"},
         {"tavoruapp://login-callback/#access_token=t&refresh_token=r", std::nullopt, "", "", "", ""},
         {"tavoruapp://login-callback/", std::nullopt, "", "", "", ""},
         {"tavoruapp://other/?code=c", std::nullopt, "", "", "", ""},
@@ -121,22 +125,25 @@ TEST(HttpCall, DecodesEveryBackendErrorShape) {
         int httpStatus;
     } cases[] = {
         // Auth, versioned and unversioned, OAuth style
-        {400, R"({"code":"invalid_credentials","message":"Invalid login credentials"})", "Invalid login credentials",
-         "invalid_credentials", 400},
-        {422, R"({"code":422,"error_code":"weak_password","msg":"Password should be at least 6 characters."})",
+        {400, R"({"code":"invalid_credentials","message":"Invalid login credentials"})",
+         "Invalid login credentials", "invalid_credentials", 400},
+        {422,
+         R"({"code":422,"error_code":"weak_password","msg":"Password should be at least 6 characters."})",
          "Password should be at least 6 characters.", "weak_password", 422},
-        {400, R"({"error":"invalid_grant","error_description":"Invalid Refresh Token"})", "Invalid Refresh Token",
-         "invalid_grant", 400},
+        {400, R"({"error":"invalid_grant","error_description":"Invalid Refresh Token"})",
+         "Invalid Refresh Token", "invalid_grant", 400},
         // PostgREST
-        {403, R"({"code":"42501","details":null,"hint":null,"message":"new row violates row-level security policy for table \"t\""})",
+        {403,
+         R"({"code":"42501","details":null,"hint":null,"message":"new row violates row-level security policy for table \"t\""})",
          "new row violates row-level security policy for table \"t\"", "42501", 403},
         // Storage: the real status is the text in the body
-        {400, R"({"statusCode":"409","code":"KeyAlreadyExists","error":"Duplicate","message":"The resource already exists"})",
+        {400,
+         R"({"statusCode":"409","code":"KeyAlreadyExists","error":"Duplicate","message":"The resource already exists"})",
          "The resource already exists", "KeyAlreadyExists", 409},
         {400, R"({"statusCode":"404","code":"NoSuchKey","error":"not_found","message":"Object not found"})",
          "Object not found", "NoSuchKey", 404},
-        {400, R"({"statusCode":"403","code":"AccessDenied","error":"Unauthorized","message":"denied"})", "denied",
-         "AccessDenied", 403},
+        {400, R"({"statusCode":"403","code":"AccessDenied","error":"Unauthorized","message":"denied"})",
+         "denied", "AccessDenied", 403},
         // Gateway without a JSON body
         {502, "<html>Bad gateway</html>", "The backend answered HTTP 502", "", 502},
     };
@@ -147,7 +154,8 @@ TEST(HttpCall, DecodesEveryBackendErrorShape) {
         EXPECT_EQ(error.httpStatus(), c.httpStatus) << c.body;
     }
     // Callers look for the code in the error's text.
-    EXPECT_NE(std::string(decodeError(403, R"({"code":"42501","message":"m"})").what()).find("42501"), std::string::npos);
+    EXPECT_NE(std::string(decodeError(403, R"({"code":"42501","message":"m"})").what()).find("42501"),
+              std::string::npos);
 }
 
 TEST(SessionStorage, FileIsOwnerOnlyAndRoundTrips) {
@@ -168,9 +176,10 @@ TEST(SessionStorage, FileIsOwnerOnlyAndRoundTrips) {
 
 TEST(SessionStorage, SessionSurvivesItsStoredForm) {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-    const QJsonObject answer = QJsonDocument::fromJson(R"({"access_token":"a","refresh_token":"r","expires_in":3600,
+    const QJsonObject answer =
+        QJsonDocument::fromJson(R"({"access_token":"a","refresh_token":"r","expires_in":3600,
         "user":{"id":"u1","email":"t@x.mx","identities":[{"provider":"email"},{"provider":"google"}]}})")
-                                   .object();
+            .object();
     const auto session = sessionFromJson(answer, now);
     ASSERT_TRUE(session);
     EXPECT_EQ(session->expiresAt, now.addSecs(3600));
@@ -195,7 +204,8 @@ TEST(SessionStorage, DefaultStoreKeepsASessionPerDataFolder) {
     EXPECT_EQ(store->load(), QByteArray("tokens"));
     if (dynamic_cast<FileSessionStore*>(store.get())) {
         struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("session.json"))).constData(), &info), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("session.json"))).constData(), &info),
+                  0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
     store->clear();
@@ -208,17 +218,18 @@ struct GoogleFlow {
     std::unique_ptr<SupabaseClient> client;
 
     explicit GoogleFlow(const QUrl& backend) {
-        client = std::make_unique<SupabaseClient>(SupabaseClient::Options{
-            backend, QStringLiteral("anon"), nullptr, 2000, [this](const QUrl& url) {
-                opened = url;
-                return true;
-            }});
+        client = std::make_unique<SupabaseClient>(
+            SupabaseClient::Options{backend, QStringLiteral("anon"), nullptr, 2000, [this](const QUrl& url) {
+                                        opened = url;
+                                        return true;
+                                    }});
     }
 
     // The state that our sign-in added to the return link.
     QString start() {
         test::await(client->signInWithGoogle(QUrl(QStringLiteral("tavoruapp://login-callback/"))));
-        const QUrl redirect(QUrlQuery(opened).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded));
+        const QUrl redirect(
+            QUrlQuery(opened).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded));
         return QUrlQuery(redirect).queryItemValue(QStringLiteral("state"));
     }
 };
@@ -239,7 +250,8 @@ TEST(DeepLink, GoogleSignInOpensAuthorizePageWithChallengeAndState) {
     EXPECT_EQ(query.queryItemValue(QStringLiteral("code_challenge")).size(), 43);
     EXPECT_FALSE(state.isEmpty());
 
-    SupabaseClient noBrowser({QUrl(QStringLiteral("https://x.supabase.co")), QStringLiteral("anon"), nullptr, 1000, {}});
+    SupabaseClient noBrowser(
+        {QUrl(QStringLiteral("https://x.supabase.co")), QStringLiteral("anon"), nullptr, 1000, {}});
     EXPECT_THROW(test::await(noBrowser.signInWithGoogle(QUrl(QStringLiteral("tavoruapp://login-callback/")))),
                  BackendError);
 }
@@ -265,15 +277,18 @@ TEST(DeepLink, AcceptsOnlyLinksOfAPendingFlow) {
 
     // The matching link is taken once; its exchange fails here (no server) and is reported.
     QSignalSpy failures(flow.client.get(), &SupabaseClient::returnLinkFailed);
-    EXPECT_TRUE(flow.client->handleDeepLink(link(QStringLiteral("tavoruapp://login-callback/?code=c&state=") + state)));
-    EXPECT_FALSE(flow.client->handleDeepLink(link(QStringLiteral("tavoruapp://login-callback/?code=c&state=") + state)));
+    EXPECT_TRUE(flow.client->handleDeepLink(
+        link(QStringLiteral("tavoruapp://login-callback/?code=c&state=") + state)));
+    EXPECT_FALSE(flow.client->handleDeepLink(
+        link(QStringLiteral("tavoruapp://login-callback/?code=c&state=") + state)));
     ASSERT_TRUE(failures.wait(5000));
     EXPECT_FALSE(flow.client->currentSession());
 
     // A link reporting an error is consumed without a session.
     const QString second = flow.start();
-    EXPECT_TRUE(flow.client->handleDeepLink(
-        link(QStringLiteral("tavoruapp://login-callback/?error=access_denied&error_description=No+way&state=") + second)));
+    EXPECT_TRUE(flow.client->handleDeepLink(link(
+        QStringLiteral("tavoruapp://login-callback/?error=access_denied&error_description=No+way&state=") +
+        second)));
     ASSERT_EQ(failures.size(), 2);
     EXPECT_EQ(failures.at(1).at(0).toString(), QStringLiteral("No way"));
     EXPECT_FALSE(flow.client->currentSession());
@@ -283,14 +298,19 @@ TEST(Requests, NoAnswerFailsQuicklyWithStatusZero) {
     QTcpServer silent; // accepts connections and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     QList<QTcpSocket*> held;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] { held.append(silent.nextPendingConnection()); });
+    QObject::connect(&silent, &QTcpServer::newConnection,
+                     [&] { held.append(silent.nextPendingConnection()); });
 
     const struct {
         quint16 port;
         const char* code;
     } cases[] = {{closedPort(), "network"}, {silent.serverPort(), "timeout"}};
     for (const auto& c : cases) {
-        SupabaseClient client({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(c.port)), QStringLiteral("anon"), nullptr, 500, {}});
+        SupabaseClient client({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(c.port)),
+                               QStringLiteral("anon"),
+                               nullptr,
+                               500,
+                               {}});
         QElapsedTimer clock;
         clock.start();
         try {

@@ -33,8 +33,7 @@ const QByteArray kAlumnos =
     R"("genero":"Femenino","edad":12,"observaciones":null,"curp":null,"isDeleted":false}])";
 
 // The records of a document in their own key order: the backend answers with its column order.
-template <typename T>
-QByteArray canonical(const QByteArray& text) {
+template <typename T> QByteArray canonical(const QByteArray& text) {
     return recordArrayJson(parseRecordArray<T, QList<T>>(text));
 }
 
@@ -49,7 +48,9 @@ protected:
     void SetUp() override {
         QFile env(envFile());
         ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-        env.write(QStringLiteral("SUPABASE_URL=%1\nSUPABASE_ANON_KEY=%2\n").arg(server.url(), server.anonKey()).toUtf8());
+        env.write(QStringLiteral("SUPABASE_URL=%1\nSUPABASE_ANON_KEY=%2\n")
+                      .arg(server.url(), server.anonKey())
+                      .toUtf8());
     }
 
     QString envFile() const { return temp.dir() + QStringLiteral("/nube.env"); }
@@ -60,7 +61,8 @@ protected:
         SupabaseClient::Options options;
         options.url = QUrl(server.url());
         options.anonKey = server.anonKey();
-        options.sessionStore = std::make_shared<FileSessionStore>(temp.dir() + QStringLiteral("/session.json"));
+        options.sessionStore =
+            std::make_shared<FileSessionStore>(temp.dir() + QStringLiteral("/session.json"));
         SupabaseClient client(std::move(options));
         test::await(client.signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
         ASSERT_TRUE(QFile::exists(temp.dir() + QStringLiteral("/session.json")));
@@ -69,10 +71,12 @@ protected:
     CliRun run(const QString& arguments, const QString& envFileOverride = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TAVORU_DATA_DIR"), temp.dir());
-        environment.insert(QStringLiteral("TAVORU_ENV_FILE"), envFileOverride.isEmpty() ? envFile() : envFileOverride);
+        environment.insert(QStringLiteral("TAVORU_ENV_FILE"),
+                           envFileOverride.isEmpty() ? envFile() : envFileOverride);
         // No keychain answers, so the program keeps the session in the data folder and never touches the
         // keychain of whoever runs the tests.
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=/nonexistent"));
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(kCli, arguments.split(QLatin1Char(' ')));
@@ -149,8 +153,8 @@ TEST_F(CliTest, FailuresEndWithTheirCodeAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         store().write(WriteBatch().clearAll().setText(QStringLiteral("centros_trabajo"), c.centros));
-        const CliRun result =
-            run(QString::fromUtf8(c.arguments), c.withSettings ? QString() : temp.dir() + QStringLiteral("/no-existe.env"));
+        const CliRun result = run(QString::fromUtf8(c.arguments),
+                                  c.withSettings ? QString() : temp.dir() + QStringLiteral("/no-existe.env"));
         EXPECT_EQ(result.code, c.code) << result.err.toStdString();
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();

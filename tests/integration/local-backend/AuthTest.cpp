@@ -49,7 +49,8 @@ TEST_F(AuthTest, SignUpSignInAndCredentialErrors) {
     EXPECT_EQ(session["user"]["email"], "ana@example.com");
     EXPECT_EQ(session["user"]["identities"][0]["provider"], "email");
 
-    EXPECT_EQ(api.post("/auth/v1/token?grant_type=password", Json{{"email", "ana@example.com"}, {"password", "secret-1"}})
+    EXPECT_EQ(api.post("/auth/v1/token?grant_type=password",
+                       Json{{"email", "ana@example.com"}, {"password", "secret-1"}})
                   .status,
               200);
 
@@ -62,18 +63,35 @@ TEST_F(AuthTest, SignUpSignInAndCredentialErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {"existing account", "/auth/v1/signup", {{"email", "ana@example.com"}, {"password", "secret-1"}}, 422,
-         "user_already_exists", "User already registered"},
-        {"short password", "/auth/v1/signup", {{"email", "bea@example.com"}, {"password", "12345"}}, 422,
-         "weak_password", "Password should be at least 6 characters."},
-        {"wrong password", "/auth/v1/token?grant_type=password", {{"email", "ana@example.com"}, {"password", "nope-nope"}},
-         400, "invalid_credentials", "Invalid login credentials"},
-        {"unknown account", "/auth/v1/token?grant_type=password", {{"email", "zoe@example.com"}, {"password", "secret-1"}},
-         400, "invalid_credentials", "Invalid login credentials"},
+        {"existing account",
+         "/auth/v1/signup",
+         {{"email", "ana@example.com"}, {"password", "secret-1"}},
+         422,
+         "user_already_exists",
+         "User already registered"},
+        {"short password",
+         "/auth/v1/signup",
+         {{"email", "bea@example.com"}, {"password", "12345"}},
+         422,
+         "weak_password",
+         "Password should be at least 6 characters."},
+        {"wrong password",
+         "/auth/v1/token?grant_type=password",
+         {{"email", "ana@example.com"}, {"password", "nope-nope"}},
+         400,
+         "invalid_credentials",
+         "Invalid login credentials"},
+        {"unknown account",
+         "/auth/v1/token?grant_type=password",
+         {{"email", "zoe@example.com"}, {"password", "secret-1"}},
+         400,
+         "invalid_credentials",
+         "Invalid login credentials"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Without the API-version header GoTrue answers {code:<int>, error_code, msg}; with it {code, message}.
+        // Without the API-version header GoTrue answers {code:<int>, error_code, msg}; with it {code,
+        // message}.
         const Reply legacy = api.post(c.path, c.body);
         EXPECT_EQ(legacy.status, c.status);
         EXPECT_EQ(legacy.json()["code"], c.status);
@@ -89,25 +107,30 @@ TEST_F(AuthTest, SignUpSignInAndCredentialErrors) {
 
 TEST_F(AuthTest, RefreshTokensRotateAndAreSingleUse) {
     const Json first = api.signUp("ana@example.com");
-    const Reply refreshed = api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", first["refresh_token"]}});
+    const Reply refreshed =
+        api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", first["refresh_token"]}});
     ASSERT_EQ(refreshed.status, 200);
     EXPECT_NE(refreshed.json()["refresh_token"], first["refresh_token"]);
 
     const std::string token = refreshed.json()["access_token"];
     EXPECT_EQ(api.get("/auth/v1/user", token).json()["email"], "ana@example.com");
-    const Reply unknown = api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", "made-up"}});
+    const Reply unknown =
+        api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", "made-up"}});
     EXPECT_EQ(unknown.json()["error_code"], "refresh_token_not_found");
 
     // A rotated token coming back means two holders: the whole session ends, the newer token included.
-    const Reply reused = api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", first["refresh_token"]}});
+    const Reply reused =
+        api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", first["refresh_token"]}});
     EXPECT_EQ(reused.status, 400);
     EXPECT_EQ(reused.json()["error_code"], "refresh_token_already_used");
-    EXPECT_EQ(api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", refreshed.json()["refresh_token"]}})
+    EXPECT_EQ(api.post("/auth/v1/token?grant_type=refresh_token",
+                       Json{{"refresh_token", refreshed.json()["refresh_token"]}})
                   .status,
               400);
     EXPECT_EQ(api.get("/auth/v1/user", token).json()["error_code"], "session_not_found");
     // Other sessions of the account are not affected.
-    EXPECT_EQ(api.post("/auth/v1/token?grant_type=password", Json{{"email", "ana@example.com"}, {"password", "secret-1"}})
+    EXPECT_EQ(api.post("/auth/v1/token?grant_type=password",
+                       Json{{"email", "ana@example.com"}, {"password", "secret-1"}})
                   .status,
               200);
 }
@@ -122,8 +145,9 @@ TEST_F(AuthTest, TokensWithAnyOtherSpellingAreRefused) {
     const std::size_t signature = token.rfind('.') + 1;
     const std::string middle = token.substr(0, signature + 5) + "!" + token.substr(signature + 5);
     const std::pair<const char*, std::string> forged[] = {
-        {"junk appended", token + "!!"}, {"padding appended", token + "=="}, {"junk in the signature", middle},
-        {"unused bits set", sameBytes},  {"tilde appended", token + "~"},
+        {"junk appended", token + "!!"},   {"padding appended", token + "=="},
+        {"junk in the signature", middle}, {"unused bits set", sameBytes},
+        {"tilde appended", token + "~"},
     };
     for (const auto& [name, changed] : forged) {
         SCOPED_TRACE(name);
@@ -143,7 +167,8 @@ TEST_F(AuthTest, TokensWithAnyOtherSpellingAreRefused) {
 TEST_F(AuthTest, EmailAndMetadataHaveSizeLimits) {
     const std::string longest = std::string(243, 'a') + "@example.com";
     ASSERT_EQ(longest.size(), 255u);
-    const Json session = api.post("/auth/v1/signup", Json{{"email", longest}, {"password", "secret-1"}}).json();
+    const Json session =
+        api.post("/auth/v1/signup", Json{{"email", longest}, {"password", "secret-1"}}).json();
     const std::string token = session["access_token"];
     EXPECT_EQ(api.get("/auth/v1/user", token).status, 200);
 
@@ -156,12 +181,25 @@ TEST_F(AuthTest, EmailAndMetadataHaveSizeLimits) {
         const char* message;
     };
     const Case cases[] = {
-        {"e-mail of 256 characters", "POST", "/auth/v1/signup",
-         {{"email", "b" + longest}, {"password", "secret-1"}}, "", "An email address is too long"},
-        {"large metadata at sign-up", "POST", "/auth/v1/signup",
-         {{"email", "bea@example.com"}, {"password", "secret-1"}, {"data", {{"note", std::string(2100, 'x')}}}}, "",
+        {"e-mail of 256 characters",
+         "POST",
+         "/auth/v1/signup",
+         {{"email", "b" + longest}, {"password", "secret-1"}},
+         "",
+         "An email address is too long"},
+        {"large metadata at sign-up",
+         "POST",
+         "/auth/v1/signup",
+         {{"email", "bea@example.com"},
+          {"password", "secret-1"},
+          {"data", {{"note", std::string(2100, 'x')}}}},
+         "",
          "User metadata is too large: at most 2048 bytes of JSON"},
-        {"metadata grown past the limit", "PUT", "/auth/v1/user", {{"data", {{"note", std::string(2100, 'x')}}}}, token,
+        {"metadata grown past the limit",
+         "PUT",
+         "/auth/v1/user",
+         {{"data", {{"note", std::string(2100, 'x')}}}},
+         token,
          "User metadata is too large: at most 2048 bytes of JSON"},
     };
     for (const Case& c : cases) {
@@ -171,7 +209,8 @@ TEST_F(AuthTest, EmailAndMetadataHaveSizeLimits) {
         EXPECT_EQ(reply.json()["error_code"], "validation_failed");
         EXPECT_EQ(reply.json()["msg"], c.message);
     }
-    EXPECT_EQ(api.send("PUT", "/auth/v1/user", Json{{"data", {{"note", "short"}}}}.dump(), token).status, 200);
+    EXPECT_EQ(api.send("PUT", "/auth/v1/user", Json{{"data", {{"note", "short"}}}}.dump(), token).status,
+              200);
     EXPECT_EQ(api.get("/auth/v1/user", token).json()["user_metadata"], Json({{"note", "short"}}));
 }
 
@@ -189,8 +228,10 @@ TEST_F(AuthTest, RecoveryLinksNeverLeadToAForeignSite) {
     };
     for (const auto& [requested, expected] : targets) {
         SCOPED_TRACE(requested);
-        ASSERT_EQ(api.post("/auth/v1/recover?redirect_to=" + encoded(requested), Json{{"email", "ana@example.com"}}).status,
-                  200);
+        ASSERT_EQ(
+            api.post("/auth/v1/recover?redirect_to=" + encoded(requested), Json{{"email", "ana@example.com"}})
+                .status,
+            200);
         const std::string link = server.recoveryLink(QStringLiteral("ana@example.com")).toStdString();
         EXPECT_EQ(queryValue(link, "redirect_to"), expected);
         // The link's own redirect_to is checked the same way, so it cannot be swapped for another.
@@ -220,8 +261,10 @@ TEST_F(AuthTest, UserEndpointChecksTheBearerAndLogoutEndsTheSession) {
 
     EXPECT_EQ(api.post("/auth/v1/logout", Json::object(), token).status, 204);
     EXPECT_EQ(api.get("/auth/v1/user", token).json()["error_code"], "session_not_found");
-    EXPECT_EQ(api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", session["refresh_token"]}}).status,
-              400);
+    EXPECT_EQ(
+        api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", session["refresh_token"]}})
+            .status,
+        400);
 }
 
 TEST_F(AuthTest, RecoveryLinkLeadsToACodeForANewPassword) {
@@ -245,31 +288,38 @@ TEST_F(AuthTest, RecoveryLinkLeadsToACodeForANewPassword) {
     // The link works once.
     EXPECT_EQ(queryValue(api.get(pathOf(link)).header("Location"), "error_code"), "otp_expired");
 
-    const Reply badVerifier = api.post("/auth/v1/token?grant_type=pkce", Json{{"auth_code", code}, {"code_verifier", kVerifier + "x"}});
+    const Reply badVerifier = api.post("/auth/v1/token?grant_type=pkce",
+                                       Json{{"auth_code", code}, {"code_verifier", kVerifier + "x"}});
     EXPECT_EQ(badVerifier.status, 400);
     EXPECT_EQ(badVerifier.json()["error_code"], "bad_code_verifier");
-    const Reply exchanged = api.post("/auth/v1/token?grant_type=pkce", Json{{"auth_code", code}, {"code_verifier", kVerifier}});
+    const Reply exchanged =
+        api.post("/auth/v1/token?grant_type=pkce", Json{{"auth_code", code}, {"code_verifier", kVerifier}});
     ASSERT_EQ(exchanged.status, 200);
-    const Reply again = api.post("/auth/v1/token?grant_type=pkce", Json{{"auth_code", code}, {"code_verifier", kVerifier}});
+    const Reply again =
+        api.post("/auth/v1/token?grant_type=pkce", Json{{"auth_code", code}, {"code_verifier", kVerifier}});
     EXPECT_EQ(again.status, 404);
     EXPECT_EQ(again.json()["error_code"], "flow_state_not_found");
 
     const std::string token = exchanged.json()["access_token"];
-    EXPECT_EQ(api.send("PUT", "/auth/v1/user", Json{{"password", "12345"}}.dump(), token).json()["error_code"],
-              "weak_password");
+    EXPECT_EQ(
+        api.send("PUT", "/auth/v1/user", Json{{"password", "12345"}}.dump(), token).json()["error_code"],
+        "weak_password");
     ASSERT_EQ(api.send("PUT", "/auth/v1/user", Json{{"password", "new-secret"}}.dump(), token).status, 200);
-    EXPECT_EQ(api.post("/auth/v1/token?grant_type=password", Json{{"email", "ana@example.com"}, {"password", "new-secret"}})
+    EXPECT_EQ(api.post("/auth/v1/token?grant_type=password",
+                       Json{{"email", "ana@example.com"}, {"password", "new-secret"}})
                   .status,
               200);
 }
 
 TEST_F(AuthTest, GoogleIsNotEnabledWithoutTheStandIn) {
     httplib::Client browser("127.0.0.1", server.port());
-    const auto authorize = browser.Get("/auth/v1/authorize?provider=google&redirect_to=tavoruapp%3A%2F%2Flogin-callback%2F");
+    const auto authorize =
+        browser.Get("/auth/v1/authorize?provider=google&redirect_to=tavoruapp%3A%2F%2Flogin-callback%2F");
     ASSERT_TRUE(authorize);
     EXPECT_EQ(authorize->status, 400);
     EXPECT_EQ(Json::parse(authorize->body)["msg"], "Unsupported provider: provider is not enabled");
-    for (const char* page : {"/auth/v1/local-google?state=x", "/auth/v1/callback?state=x&email=ana%40example.com"}) {
+    for (const char* page :
+         {"/auth/v1/local-google?state=x", "/auth/v1/callback?state=x&email=ana%40example.com"}) {
         const auto reply = browser.Get(page);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 404) << page;
@@ -281,7 +331,7 @@ class GoogleStandInTest : public ::testing::Test {
 protected:
     LocalBackendProcess server{{QStringLiteral("--google-stand-in")}};
     BackendApi api{server};
-    httplib::Client browser{"127.0.0.1", server.port()};  // a browser sends no apikey header
+    httplib::Client browser{"127.0.0.1", server.port()}; // a browser sends no apikey header
 
     // The stand-in page's path after opening the authorize link.
     std::string openAuthorize(const std::string& authorizeQuery) {
@@ -294,15 +344,16 @@ protected:
 
 TEST_F(GoogleStandInTest, SignInNeedsTheProjectKeyAndLinksTheAccountWithTheSameEmail) {
     api.signUp("ana@example.com");
-    const std::string page = openAuthorize("redirect_to=tavoruapp%3A%2F%2Flogin-callback%2F&code_challenge=" + challengeOf(kVerifier) +
-                                  "&code_challenge_method=s256");
+    const std::string page = openAuthorize("redirect_to=tavoruapp%3A%2F%2Flogin-callback%2F&code_challenge=" +
+                                           challengeOf(kVerifier) + "&code_challenge_method=s256");
     const auto form = browser.Get(page);
     ASSERT_TRUE(form);
     EXPECT_NE(form->body.find("name=\"email\""), std::string::npos);
     EXPECT_NE(form->body.find("name=\"apikey\" type=\"password\""), std::string::npos);
 
     // Knowing an e-mail address is not enough.
-    const std::string callback = "/auth/v1/callback?state=" + queryValue(page, "state") + "&email=ana%40example.com";
+    const std::string callback =
+        "/auth/v1/callback?state=" + queryValue(page, "state") + "&email=ana%40example.com";
     for (const std::string& key : {std::string(), std::string("not-the-key"), api.anonKey() + "="}) {
         const auto refused = browser.Get(callback + "&apikey=" + encoded(key));
         ASSERT_TRUE(refused);
@@ -316,8 +367,9 @@ TEST_F(GoogleStandInTest, SignInNeedsTheProjectKeyAndLinksTheAccountWithTheSameE
     const std::string location = accepted->get_header_value("Location");
     EXPECT_EQ(location.rfind("tavoruapp://login-callback/?code=", 0), 0u) << location;
 
-    const Reply session = api.post("/auth/v1/token?grant_type=pkce",
-                                   Json{{"auth_code", queryValue(location, "code")}, {"code_verifier", kVerifier}});
+    const Reply session =
+        api.post("/auth/v1/token?grant_type=pkce",
+                 Json{{"auth_code", queryValue(location, "code")}, {"code_verifier", kVerifier}});
     ASSERT_EQ(session.status, 200);
     const Json user = api.get("/auth/v1/user", session.json()["access_token"]).json();
     EXPECT_EQ(user["app_metadata"]["providers"], Json::array({"email", "google"}));
@@ -330,10 +382,12 @@ TEST_F(GoogleStandInTest, SignInNeedsTheProjectKeyAndLinksTheAccountWithTheSameE
 
 TEST_F(GoogleStandInTest, KeyFromTheLinkAndForeignReturnTargets) {
     // An authorize link that carries the key hands it to the page, which then asks only for the e-mail.
-    const std::string page = openAuthorize("apikey=" + api.anonKey() + "&redirect_to=https%3A%2F%2Fattacker.example%2F");
+    const std::string page =
+        openAuthorize("apikey=" + api.anonKey() + "&redirect_to=https%3A%2F%2Fattacker.example%2F");
     const auto form = browser.Get(page);
     ASSERT_TRUE(form);
-    EXPECT_NE(form->body.find("type=\"hidden\" name=\"apikey\" value=\"" + api.anonKey() + "\""), std::string::npos);
+    EXPECT_NE(form->body.find("type=\"hidden\" name=\"apikey\" value=\"" + api.anonKey() + "\""),
+              std::string::npos);
     // Without PKCE the tokens travel in the link, so it must stay on the site URL.
     const auto callback = browser.Get("/auth/v1/callback?state=" + queryValue(page, "state") +
                                       "&email=ana%40example.com&apikey=" + api.anonKey());
@@ -343,7 +397,8 @@ TEST_F(GoogleStandInTest, KeyFromTheLinkAndForeignReturnTargets) {
     EXPECT_EQ(location.rfind("http://127.0.0.1:3000#access_token=", 0), 0u) << location;
 
     // A wrong key in the link is not carried over.
-    const auto asking = browser.Get(openAuthorize("apikey=not-the-key&redirect_to=tavoruapp%3A%2F%2Flogin-callback%2F"));
+    const auto asking =
+        browser.Get(openAuthorize("apikey=not-the-key&redirect_to=tavoruapp%3A%2F%2Flogin-callback%2F"));
     ASSERT_TRUE(asking);
     EXPECT_NE(asking->body.find("name=\"apikey\" type=\"password\""), std::string::npos);
 }
@@ -355,7 +410,8 @@ TEST_F(AuthTest, GatewayRefusesRequestsWithoutAValidApiKey) {
         {{{"apikey", "not-a-project-key"}}, "Invalid API key"},
     };
     for (const auto& [headers, message] : keys) {
-        for (const char* path : {"/auth/v1/user", "/rest/v1/grupos?select=*", "/storage/v1/object/videoteca/a.json"}) {
+        for (const char* path :
+             {"/auth/v1/user", "/rest/v1/grupos?select=*", "/storage/v1/object/videoteca/a.json"}) {
             SCOPED_TRACE(std::string(path) + " " + message);
             const auto reply = raw.Get(path, headers);
             ASSERT_TRUE(reply);
@@ -399,9 +455,11 @@ TEST(ExpiredTokenTest, EachServiceRefusesAnExpiredAccessTokenInItsOwnWay) {
         EXPECT_EQ(reply.json()[c.field], c.value);
     }
     // The refresh token outlives the access token.
-    EXPECT_EQ(api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", session["refresh_token"]}}).status,
-              200);
+    EXPECT_EQ(
+        api.post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", session["refresh_token"]}})
+            .status,
+        200);
 }
 
-}  // namespace
-}  // namespace tavoru::test
+} // namespace
+} // namespace tavoru::test

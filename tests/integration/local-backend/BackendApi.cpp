@@ -12,7 +12,7 @@ Reply toReply(const httplib::Result& result) {
     return Reply{result->status, result->body, result->headers};
 }
 
-}  // namespace
+} // namespace
 
 std::string Reply::header(const std::string& name) const {
     const auto it = headers.find(name);
@@ -20,7 +20,8 @@ std::string Reply::header(const std::string& name) const {
 }
 
 BackendApi::BackendApi(const LocalBackendProcess& server)
-    : _client("127.0.0.1", server.port()), _anonKey(server.anonKey().toStdString()) {}
+    : _client("127.0.0.1", server.port())
+    , _anonKey(server.anonKey().toStdString()) {}
 
 httplib::Headers BackendApi::withAuth(httplib::Headers headers, const std::string& token) const {
     headers.emplace("apikey", _anonKey);
@@ -53,4 +54,4 @@ Json BackendApi::signUp(const std::string& email, const std::string& password) {
     return reply.json();
 }
 
-}  // namespace tavoru::test
+} // namespace tavoru::test

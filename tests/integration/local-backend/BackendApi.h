@@ -29,7 +29,8 @@ public:
     Reply send(const std::string& method, const std::string& path, const std::string& body,
                const std::string& token = {}, httplib::Headers headers = {},
                const std::string& contentType = "application/json");
-    Reply post(const std::string& path, const Json& body, const std::string& token = {}, httplib::Headers headers = {}) {
+    Reply post(const std::string& path, const Json& body, const std::string& token = {},
+               httplib::Headers headers = {}) {
         return send("POST", path, body.dump(), token, std::move(headers));
     }
 
@@ -44,4 +45,4 @@ private:
     std::string _anonKey;
 };
 
-}  // namespace tavoru::test
+} // namespace tavoru::test

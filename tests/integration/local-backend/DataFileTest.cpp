@@ -31,15 +31,17 @@ TEST(DataFileTest, OnlyTheOwnerCanReadTheDataFiles) {
     }
     // Killed, the server leaves its -wal and -shm files; files made readable by others are fixed at start-up.
     for (const QString& file : files)
-        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                    QFile::ReadOther));
     LocalBackendProcess second({QStringLiteral("--data"), data});
     for (const QString& file : files)
         EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
-    EXPECT_EQ(BackendApi(second).post("/auth/v1/token?grant_type=password",
-                                      Json{{"email", "ana@example.com"}, {"password", "secret-1"}})
+    EXPECT_EQ(BackendApi(second)
+                  .post("/auth/v1/token?grant_type=password",
+                        Json{{"email", "ana@example.com"}, {"password", "secret-1"}})
                   .status,
               200);
 }
 
-}  // namespace
-}  // namespace tavoru::test
+} // namespace
+} // namespace tavoru::test

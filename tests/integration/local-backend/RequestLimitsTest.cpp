@@ -16,7 +16,10 @@ protected:
     }
 };
 
-std::string nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+std::string nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
 
 TEST_F(RequestLimitsTest, DeeplyNestedBodiesAreRefusedAndTheServerKeepsServing) {
     const Json session = api.signUp("ana@example.com");
@@ -32,12 +35,15 @@ TEST_F(RequestLimitsTest, DeeplyNestedBodiesAreRefusedAndTheServerKeepsServing) 
     };
     const Case cases[] = {
         {"sign-up metadata", "POST", "/auth/v1/signup",
-         R"({"email":"bea@example.com","password":"secret-1","data":{"x":)" + deep + "}}", "error_code", "bad_json"},
+         R"({"email":"bea@example.com","password":"secret-1","data":{"x":)" + deep + "}}", "error_code",
+         "bad_json"},
         {"user update", "PUT", "/auth/v1/user", R"({"data":{"x":)" + deep + "}}", "error_code", "bad_json"},
-        {"table insert", "POST", "/rest/v1/centros_trabajo", R"([{"id":"c1","nombre":)" + deep + "}]", "code", "PGRST102"},
-        {"table update", "PATCH", "/rest/v1/centros_trabajo?id=eq.c1", R"({"nombre":)" + deep + "}", "code", "PGRST102"},
-        {"just past the limit", "POST", "/rest/v1/centros_trabajo", R"([{"id":"c1","nombre":)" + nested(64) + "}]", "code",
+        {"table insert", "POST", "/rest/v1/centros_trabajo", R"([{"id":"c1","nombre":)" + deep + "}]", "code",
          "PGRST102"},
+        {"table update", "PATCH", "/rest/v1/centros_trabajo?id=eq.c1", R"({"nombre":)" + deep + "}", "code",
+         "PGRST102"},
+        {"just past the limit", "POST", "/rest/v1/centros_trabajo",
+         R"([{"id":"c1","nombre":)" + nested(64) + "}]", "code", "PGRST102"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,5 +79,5 @@ TEST_F(RequestLimitsTest, OversizedBodiesAreRefusedInEachServicesShape) {
     }
 }
 
-}  // namespace
-}  // namespace tavoru::test
+} // namespace
+} // namespace tavoru::test

@@ -21,15 +21,23 @@ protected:
         return {session["user"]["id"], session["access_token"]};
     }
     static Json grupo(const std::string& id, const std::string& owner, const std::string& letra = "A") {
-        return Json{{"id", id},          {"centro_trabajo_id", "c1"}, {"grado", "Primer grado"},
-                    {"grupo_letra", letra}, {"ciclo_escolar", "2025-2026"}, {"user_id", owner}};
+        return Json{{"id", id},
+                    {"centro_trabajo_id", "c1"},
+                    {"grado", "Primer grado"},
+                    {"grupo_letra", letra},
+                    {"ciclo_escolar", "2025-2026"},
+                    {"user_id", owner}};
     }
     // Evidences e1…e5 (trimestre i % 3) of one teacher.
     void storeFiveEvidencias(const std::string& token) {
         Json rows = Json::array();
         for (int i = 1; i <= 5; ++i)
-            rows.push_back(Json{{"id", "e" + std::to_string(i)}, {"rasgo_id", "r"}, {"grupo_id", "g"}, {"trimestre", i % 3},
-                                {"nombre", "E"}, {"fecha_creacion", "2025-09-01T08:00:00.000"}});
+            rows.push_back(Json{{"id", "e" + std::to_string(i)},
+                                {"rasgo_id", "r"},
+                                {"grupo_id", "g"},
+                                {"trimestre", i % 3},
+                                {"nombre", "E"},
+                                {"fecha_creacion", "2025-09-01T08:00:00.000"}});
         ASSERT_EQ(api.post("/rest/v1/evidencias", rows, token).status, 201);
     }
     static Json calendario(const std::string& id, const Json& centro, const Json& owner) {
@@ -44,14 +52,20 @@ protected:
 TEST_F(RestTest, RowLevelSecurityKeepsEachTeachersRows) {
     const Account ana = account("ana@example.com");
     const Account bea = account("bea@example.com");
-    ASSERT_EQ(api.post("/rest/v1/grupos?on_conflict=id", Json::array({grupo("g1", ana.id)}), ana.token, kUpsert).status, 201);
+    ASSERT_EQ(
+        api.post("/rest/v1/grupos?on_conflict=id", Json::array({grupo("g1", ana.id)}), ana.token, kUpsert)
+            .status,
+        201);
 
     EXPECT_EQ(api.get("/rest/v1/grupos?select=id", ana.token).json(), Json::parse(R"([{"id":"g1"}])"));
     EXPECT_EQ(api.get("/rest/v1/grupos?select=id", bea.token).json(), Json::array());
 
-    // Published without owner: a state calendar (shared with every teacher) and a school calendar (not shared).
-    server.putRow(QStringLiteral("calendarios_escolares"), QByteArray::fromStdString(calendario("estado", nullptr, nullptr).dump()));
-    server.putRow(QStringLiteral("calendarios_escolares"), QByteArray::fromStdString(calendario("escuela", "c9", nullptr).dump()));
+    // Published without owner: a state calendar (shared with every teacher) and a school calendar (not
+    // shared).
+    server.putRow(QStringLiteral("calendarios_escolares"),
+                  QByteArray::fromStdString(calendario("estado", nullptr, nullptr).dump()));
+    server.putRow(QStringLiteral("calendarios_escolares"),
+                  QByteArray::fromStdString(calendario("escuela", "c9", nullptr).dump()));
     struct Case {
         const char* name;
         std::string table;
@@ -62,18 +76,22 @@ TEST_F(RestTest, RowLevelSecurityKeepsEachTeachersRows) {
     const Case refused[] = {
         {"overwrite another teacher's row", "grupos", grupo("g1", bea.id, "B"), bea.token, 403},
         {"insert a row for another teacher", "grupos", grupo("g2", ana.id), bea.token, 403},
-        {"overwrite a row owned by nobody", "calendarios_escolares", calendario("escuela", "c9", ana.id), ana.token, 403},
+        {"overwrite a row owned by nobody", "calendarios_escolares", calendario("escuela", "c9", ana.id),
+         ana.token, 403},
         {"write without a user", "grupos", grupo("g3", ana.id), "", 401},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
-        const Reply reply = api.post("/rest/v1/" + c.table + "?on_conflict=id", Json::array({c.row}), c.token, kUpsert);
+        const Reply reply =
+            api.post("/rest/v1/" + c.table + "?on_conflict=id", Json::array({c.row}), c.token, kUpsert);
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.json()["code"], "42501");
     }
-    EXPECT_EQ(api.get("/rest/v1/grupos?select=grupo_letra", ana.token).json(), Json::parse(R"([{"grupo_letra":"A"}])"));
+    EXPECT_EQ(api.get("/rest/v1/grupos?select=grupo_letra", ana.token).json(),
+              Json::parse(R"([{"grupo_letra":"A"}])"));
     // Published rows without owner are readable, not writable.
-    EXPECT_EQ(api.get("/rest/v1/calendarios_escolares?select=id", bea.token).json(), Json::parse(R"([{"id":"estado"}])"));
+    EXPECT_EQ(api.get("/rest/v1/calendarios_escolares?select=id", bea.token).json(),
+              Json::parse(R"([{"id":"estado"}])"));
 }
 
 // The migrations grant the authenticated role SELECT, INSERT and UPDATE, and anon nothing.
@@ -91,7 +109,8 @@ TEST_F(RestTest, TablePrivilegesFollowTheMigrations) {
         {"delete own row", "DELETE", "/rest/v1/grupos?id=eq.g1", ana.token, 403},
         {"delete every own row", "DELETE", "/rest/v1/grupos", ana.token, 403},
         {"select without a user", "GET", "/rest/v1/grupos?select=id", "", 401},
-        {"select published calendars without a user", "GET", "/rest/v1/calendarios_escolares?select=id", "", 401},
+        {"select published calendars without a user", "GET", "/rest/v1/calendarios_escolares?select=id", "",
+         401},
         {"update without a user", "PATCH", "/rest/v1/grupos?id=eq.g1", "", 401},
         {"delete without a user", "DELETE", "/rest/v1/grupos?id=eq.g1", "", 401},
     };
@@ -100,8 +119,11 @@ TEST_F(RestTest, TablePrivilegesFollowTheMigrations) {
         const Reply reply = c.method == "GET" ? api.get(c.path, c.token)
                                               : api.send(c.method, c.path, R"({"grupo_letra":"Z"})", c.token);
         EXPECT_EQ(reply.status, c.status);
-        const std::string table = c.path.substr(9, c.path.find('?') == std::string::npos ? std::string::npos : c.path.find('?') - 9);
-        EXPECT_EQ(reply.json(), Json({{"code", "42501"}, {"details", nullptr}, {"hint", nullptr},
+        const std::string table = c.path.substr(
+            9, c.path.find('?') == std::string::npos ? std::string::npos : c.path.find('?') - 9);
+        EXPECT_EQ(reply.json(), Json({{"code", "42501"},
+                                      {"details", nullptr},
+                                      {"hint", nullptr},
                                       {"message", "permission denied for table " + table}}));
     }
     EXPECT_EQ(api.get("/rest/v1/grupos?select=id,grupo_letra", ana.token).json(),
@@ -110,7 +132,8 @@ TEST_F(RestTest, TablePrivilegesFollowTheMigrations) {
 
 TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
     const Account ana = account("ana@example.com");
-    const Json profile{{"user_id", ana.id}, {"nombres", "Ana"}, {"apellido_paterno", "Ruiz"}, {"genero", "femenino"}};
+    const Json profile{
+        {"user_id", ana.id}, {"nombres", "Ana"}, {"apellido_paterno", "Ruiz"}, {"genero", "femenino"}};
     ASSERT_EQ(api.post("/rest/v1/perfiles_maestros", profile, ana.token).status, 201);
     const Reply duplicate = api.post("/rest/v1/perfiles_maestros", profile, ana.token);
     EXPECT_EQ(duplicate.status, 409);
@@ -119,10 +142,12 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
     const Reply patched = api.send("PATCH", "/rest/v1/perfiles_maestros?user_id=eq." + ana.id,
                                    R"({"nombres":"Ana María","telefono":"5512345678"})", ana.token);
     EXPECT_EQ(patched.status, 204);
-    const Reply one = api.get("/rest/v1/perfiles_maestros?select=nombres,telefono,genero&user_id=eq." + ana.id, ana.token,
-                              {{"Accept", "application/vnd.pgrst.object+json"}});
+    const Reply one =
+        api.get("/rest/v1/perfiles_maestros?select=nombres,telefono,genero&user_id=eq." + ana.id, ana.token,
+                {{"Accept", "application/vnd.pgrst.object+json"}});
     EXPECT_EQ(one.status, 200);
-    EXPECT_EQ(one.json(), Json::parse(R"({"nombres":"Ana María","telefono":"5512345678","genero":"femenino"})"));
+    EXPECT_EQ(one.json(),
+              Json::parse(R"({"nombres":"Ana María","telefono":"5512345678","genero":"femenino"})"));
     const Reply none = api.get("/rest/v1/perfiles_maestros?select=nombres&user_id=eq.nobody", ana.token,
                                {{"Accept", "application/vnd.pgrst.object+json"}});
     EXPECT_EQ(none.status, 406);
@@ -130,16 +155,20 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
 
     // Upsert merges the named columns into the stored row; select=* answers every column in table order,
     // with the column defaults filled in.
-    const Json rows = Json::parse(R"([{"id":"c1","nombre":"Escuela","is_deleted":true},{"id":"c2","nombre":"Otra","is_deleted":false}])");
+    const Json rows = Json::parse(
+        R"([{"id":"c1","nombre":"Escuela","is_deleted":true},{"id":"c2","nombre":"Otra","is_deleted":false}])");
     ASSERT_EQ(api.post("/rest/v1/centros_trabajo?on_conflict=id", rows, ana.token, kUpsert).status, 201);
-    const Reply merged = api.post("/rest/v1/centros_trabajo?on_conflict=id", Json::parse(R"([{"id":"c1","nombre":"Escuela","zona":"7"}])"),
-                                  ana.token, {{"Prefer", "resolution=merge-duplicates,return=representation"}});
+    const Reply merged = api.post("/rest/v1/centros_trabajo?on_conflict=id",
+                                  Json::parse(R"([{"id":"c1","nombre":"Escuela","zona":"7"}])"), ana.token,
+                                  {{"Prefer", "resolution=merge-duplicates,return=representation"}});
     EXPECT_EQ(merged.status, 200);
     Json row = merged.json()[0];
     EXPECT_FALSE(row["updated_at"].get<std::string>().empty());
     row.erase("updated_at");
-    EXPECT_EQ(row.dump(), R"({"id":"c1","nombre":"Escuela","clave":null,"sector":null,"zona":"7","comunidad":null,)"
-                          R"("is_deleted":true,"user_id":")" + ana.id + R"(","seq":1})");
+    EXPECT_EQ(row.dump(),
+              R"({"id":"c1","nombre":"Escuela","clave":null,"sector":null,"zona":"7","comunidad":null,)"
+              R"("is_deleted":true,"user_id":")" +
+                  ana.id + R"(","seq":1})");
 
     struct Case {
         const char* name;
@@ -149,12 +178,13 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
         const char* code;
     };
     const Case refused[] = {
-        {"objects with different keys", "/rest/v1/grupos", R"([{"id":"a","grado":"1"},{"id":"b"}])", 400, "PGRST102"},
+        {"objects with different keys", "/rest/v1/grupos", R"([{"id":"a","grado":"1"},{"id":"b"}])", 400,
+         "PGRST102"},
         {"unknown column", "/rest/v1/grupos", R"({"id":"a","color":"rojo"})", 400, "PGRST204"},
         {"unknown table", "/rest/v1/escuelas", R"({"id":"a"})", 404, "PGRST205"},
         {"missing required column", "/rest/v1/grupos", R"({"id":"a","grado":"1"})", 400, "23502"},
-        {"upload order chosen by the client", "/rest/v1/centros_trabajo", R"({"id":"z","nombre":"Z","seq":0})", 400,
-         "428C9"},
+        {"upload order chosen by the client", "/rest/v1/centros_trabajo",
+         R"({"id":"z","nombre":"Z","seq":0})", 400, "428C9"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
@@ -162,7 +192,9 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.json()["code"], c.code);
     }
-    EXPECT_EQ(api.send("PATCH", "/rest/v1/centros_trabajo?id=eq.c1", R"({"seq":0})", ana.token).json()["code"], "428C9");
+    EXPECT_EQ(
+        api.send("PATCH", "/rest/v1/centros_trabajo?id=eq.c1", R"({"seq":0})", ana.token).json()["code"],
+        "428C9");
     // With ?columns= the key sets may differ; missing keys become null.
     ASSERT_EQ(api.send("POST", "/rest/v1/centros_trabajo?columns=%22id%22,%22nombre%22,%22clave%22",
                        R"([{"id":"a","nombre":"A","clave":"1"},{"id":"b","nombre":"B"}])", ana.token)
@@ -193,7 +225,8 @@ TEST_F(RestTest, FiltersOrderingAndPaging) {
             ids.push_back(row["id"]);
         EXPECT_EQ(ids, Json::parse(c.ids));
     }
-    const Reply counted = api.get("/rest/v1/evidencias?select=id&limit=2", ana.token, {{"Prefer", "count=exact"}});
+    const Reply counted =
+        api.get("/rest/v1/evidencias?select=id&limit=2", ana.token, {{"Prefer", "count=exact"}});
     EXPECT_EQ(counted.status, 206);
     EXPECT_EQ(counted.header("Content-Range"), "0-1/5");
 }
@@ -207,7 +240,7 @@ TEST_F(RestTest, RangeHeaderSelectsRowsLikePostgrest) {
         bool countExact;
         int status;
         const char* contentRange;
-        const char* answer;  // the ids, or the error code
+        const char* answer; // the ids, or the error code
     };
     const Case cases[] = {
         {"0-1", "", true, 206, "0-1/5", R"(["e1","e2"])"},
@@ -243,8 +276,10 @@ TEST_F(RestTest, RangeHeaderSelectsRowsLikePostgrest) {
         EXPECT_EQ(answer, Json::parse(c.answer));
     }
     // Byte ranges of stored objects are still served by the HTTP layer.
-    server.putObject(QStringLiteral("videoteca"), QStringLiteral("videoteca_completa.json"), "[{\"grado\":1}]");
-    const Reply part = api.get("/storage/v1/object/videoteca/videoteca_completa.json", ana.token, {{"Range", "bytes=0-3"}});
+    server.putObject(QStringLiteral("videoteca"), QStringLiteral("videoteca_completa.json"),
+                     "[{\"grado\":1}]");
+    const Reply part =
+        api.get("/storage/v1/object/videoteca/videoteca_completa.json", ana.token, {{"Range", "bytes=0-3"}});
     EXPECT_EQ(part.status, 206);
     EXPECT_EQ(part.header("Content-Range"), "bytes 0-3/13");
     EXPECT_EQ(part.body, "[{\"g");
@@ -256,7 +291,10 @@ TEST(RestMaxRowsTest, SelectIsCutSilentlyAtMaxRows) {
     const Json session = api.signUp("ana@example.com");
     Json rows = Json::array();
     for (int i = 0; i < 5; ++i)
-        rows.push_back(Json{{"id", "a" + std::to_string(i)}, {"grupo_id", "g"}, {"alumno_id", "x"}, {"fecha", "2025-09-01"},
+        rows.push_back(Json{{"id", "a" + std::to_string(i)},
+                            {"grupo_id", "g"},
+                            {"alumno_id", "x"},
+                            {"fecha", "2025-09-01"},
                             {"estado", "presente"}});
     ASSERT_EQ(api.post("/rest/v1/asistencias", rows, session["access_token"]).status, 201);
 
@@ -266,5 +304,5 @@ TEST(RestMaxRowsTest, SelectIsCutSilentlyAtMaxRows) {
     EXPECT_EQ(api.get("/rest/v1/asistencias?select=id&offset=3", session["access_token"]).json().size(), 2u);
 }
 
-}  // namespace
-}  // namespace tavoru::test
+} // namespace
+} // namespace tavoru::test

@@ -47,10 +47,12 @@ const QByteArray kCalendarios =
 QByteArray rasgos(const QString& grupoId, int count) {
     QByteArray text("[");
     for (int i = 0; i < count; ++i) {
-        text += QStringLiteral(R"(%1{"id":"r-%2-%3","grupoId":"%2","campoFormativo":"Lenguajes","nombre":"Rasgo","porcentaje":50,"deletedAt":null})")
-                    .arg(i ? QStringLiteral(",") : QString(), grupoId)
-                    .arg(i)
-                    .toUtf8();
+        text +=
+            QStringLiteral(
+                R"(%1{"id":"r-%2-%3","grupoId":"%2","campoFormativo":"Lenguajes","nombre":"Rasgo","porcentaje":50,"deletedAt":null})")
+                .arg(i ? QStringLiteral(",") : QString(), grupoId)
+                .arg(i)
+                .toUtf8();
     }
     return text + "]";
 }
@@ -58,22 +60,23 @@ QByteArray rasgos(const QString& grupoId, int count) {
 QByteArray asistencias(int count) {
     QByteArray text("[");
     for (int i = 0; i < count; ++i) {
-        text += QStringLiteral(R"(%1{"id":"m%2","grupoId":"g1","alumnoId":"a1","fecha":"%3","estado":"falta"})")
-                    .arg(i ? QStringLiteral(",") : QString())
-                    .arg(i, 3, 10, QLatin1Char('0'))
-                    .arg(QDate(2025, 9, 1).addDays(i).toString(Qt::ISODate))
-                    .toUtf8();
+        text +=
+            QStringLiteral(R"(%1{"id":"m%2","grupoId":"g1","alumnoId":"a1","fecha":"%3","estado":"falta"})")
+                .arg(i ? QStringLiteral(",") : QString())
+                .arg(i, 3, 10, QLatin1Char('0'))
+                .arg(QDate(2025, 9, 1).addDays(i).toString(Qt::ISODate))
+                .toUtf8();
     }
     return text + "]";
 }
 
 // The records of a document in their own key order: the backend answers with its column order.
-template <typename T>
-QByteArray canonical(const QByteArray& text) {
+template <typename T> QByteArray canonical(const QByteArray& text) {
     return recordArrayJson(parseRecordArray<T, QList<T>>(text));
 }
 
-std::unique_ptr<SupabaseClient> clientFor(const QString& url, const QString& key, const QString& dir, int timeoutMs = 10000) {
+std::unique_ptr<SupabaseClient> clientFor(const QString& url, const QString& key, const QString& dir,
+                                          int timeoutMs = 10000) {
     SupabaseClient::Options options;
     options.url = QUrl(url);
     options.anonKey = key;
@@ -91,7 +94,9 @@ protected:
         await(client->signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
         ASSERT_TRUE(client->currentSession().has_value());
     }
-    virtual QStringList serverArguments() const { return {QStringLiteral("--max-rows"), QStringLiteral("5")}; }
+    virtual QStringList serverArguments() const {
+        return {QStringLiteral("--max-rows"), QStringLiteral("5")};
+    }
 
     KeyValueStore& store() { return temp.store(); }
     SyncService& sync() { return services->sync; }
@@ -102,8 +107,10 @@ protected:
         batch.setText(QStringLiteral("alumnos"), kAlumnos);
         batch.setText(QStringLiteral("asistencias"), asistencias(12));
         batch.setText(QStringLiteral("calendarios_escolares"), kCalendarios);
-        batch.setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")), rasgos(QStringLiteral("g1"), 7));
-        batch.setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g2")), rasgos(QStringLiteral("g2"), 1));
+        batch.setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")),
+                      rasgos(QStringLiteral("g1"), 7));
+        batch.setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g2")),
+                      rasgos(QStringLiteral("g2"), 1));
         store().write(batch);
     }
     // Everything that holds the teacher's records, key by key.
@@ -125,7 +132,9 @@ protected:
 // A backend whose alumnos table answers every request with HTTP 500.
 class SyncServiceFailingTableTest : public SyncServiceTest {
 protected:
-    QStringList serverArguments() const override { return {QStringLiteral("--fail-table"), QStringLiteral("alumnos")}; }
+    QStringList serverArguments() const override {
+        return {QStringLiteral("--fail-table"), QStringLiteral("alumnos")};
+    }
 };
 
 } // namespace
@@ -138,14 +147,17 @@ TEST_F(SyncServiceTest, UploadThenDownloadOnAnotherComputerRestoresEverything) {
     // Another computer: an empty store with a school calendar of its own and a stale state calendar.
     const QByteArray localOnly =
         R"([{"id":"estado-viejo","centro_trabajo_id":null},{"id":"escuela-local","centro_trabajo_id":"c9"}])";
-    store().write(WriteBatch().clearAll().setText(QStringLiteral("calendarios_escolares"), localOnly)
+    store().write(WriteBatch()
+                      .clearAll()
+                      .setText(QStringLiteral("calendarios_escolares"), localOnly)
                       .setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g-viejo")), "[]"));
     ASSERT_TRUE(await(sync().downloadCloudData()));
 
     // 12 marks come down although the server cuts each select at 5 rows.
     EXPECT_EQ(canonical<Asistencia>(*store().text(QStringLiteral("asistencias"))), asistencias(12));
     EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
-    EXPECT_EQ(canonical<RasgoEvaluacion>(*store().text(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")))),
+    EXPECT_EQ(canonical<RasgoEvaluacion>(
+                  *store().text(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")))),
               rasgos(QStringLiteral("g1"), 7));
     EXPECT_TRUE(store().contains(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g2"))));
     EXPECT_FALSE(store().contains(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g-viejo"))));
@@ -164,18 +176,20 @@ TEST_F(SyncServiceTest, ADownloadGivesTheListsInTheOrderTheyWereUploaded) {
     const auto alumnosText = [](const QStringList& ids) {
         QStringList rows;
         for (const QString& id : ids)
-            rows.append(QStringLiteral(R"({"id":"%1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz",)"
-                                       R"("apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":12,)"
-                                       R"("observaciones":null,"curp":null,"isDeleted":false})")
-                            .arg(id));
+            rows.append(
+                QStringLiteral(R"({"id":"%1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz",)"
+                               R"("apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":12,)"
+                               R"("observaciones":null,"curp":null,"isDeleted":false})")
+                    .arg(id));
         return (QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8();
     };
     const auto rasgosText = [](const QStringList& ids) {
         QStringList rows;
         for (const QString& id : ids)
-            rows.append(QStringLiteral(R"({"id":"%1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Rasgo",)"
-                                       R"("porcentaje":10,"deletedAt":null})")
-                            .arg(id));
+            rows.append(
+                QStringLiteral(R"({"id":"%1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Rasgo",)"
+                               R"("porcentaje":10,"deletedAt":null})")
+                    .arg(id));
         return (QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8();
     };
     QStringList alumnos, rasgosIds;
@@ -230,7 +244,8 @@ TEST_F(SyncServiceTest, ADownloadSetsUnreadableLocalDocumentsAside) {
     for (auto it = setAside.cbegin(); it != setAside.cend(); ++it) {
         bool kept = false;
         for (const QString& key : store().keys())
-            kept = kept || (key.startsWith(it.key() + QStringLiteral(".unreadable.")) && store().text(key) == it.value());
+            kept = kept || (key.startsWith(it.key() + QStringLiteral(".unreadable.")) &&
+                            store().text(key) == it.value());
         EXPECT_TRUE(kept) << it.key().toStdString();
     }
 }
@@ -267,11 +282,12 @@ TEST_F(SyncServiceTest, AFailingTableStillSendsTheRestAndRecordsNoHashes) {
 }
 
 TEST_F(SyncServiceTest, RefusedSchoolCalendarOfAnAdministratorCountsAsSuccess) {
-    server->putRow(QStringLiteral("calendarios_escolares"),
-                   R"({"id":"escuela-1","centro_trabajo_id":"c1","estado_republica":"Quintana Roo","ciclo_nombre":"2025-2026",)"
-                   R"("t1_inicio":"2025-08-28","t1_fin":"2025-11-30","t2_inicio":"2025-12-01","t2_fin":"2026-03-31",)"
-                   R"("t3_inicio":"2026-04-01","t3_fin":"2026-07-15","eventos_especiales":[],"is_active":true,)"
-                   R"("created_at":"2025-08-01T00:00:00.000","user_id":null})");
+    server->putRow(
+        QStringLiteral("calendarios_escolares"),
+        R"({"id":"escuela-1","centro_trabajo_id":"c1","estado_republica":"Quintana Roo","ciclo_nombre":"2025-2026",)"
+        R"("t1_inicio":"2025-08-28","t1_fin":"2025-11-30","t2_inicio":"2025-12-01","t2_fin":"2026-03-31",)"
+        R"("t3_inicio":"2026-04-01","t3_fin":"2026-07-15","eventos_especiales":[],"is_active":true,)"
+        R"("created_at":"2025-08-01T00:00:00.000","user_id":null})");
     storeTeacher();
     EXPECT_TRUE(await(sync().uploadLocalData()));
 }
@@ -298,7 +314,8 @@ TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
         QTcpSocket* socket = garbage.nextPendingConnection();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
             socket->readAll();
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 9\r\n\r\n[{\"id\":1");
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 9\r\n\r\n[{\"id\":1");
             socket->disconnectFromHost();
         });
     });
@@ -332,8 +349,9 @@ TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndR
         const char* table;
         const char* id;
     };
-    for (const Sent& sent : {Sent{"centros_trabajo", "c1"}, Sent{"grupos", "g1"}, Sent{"asistencias", "m011"},
-                             Sent{"rasgos_evaluacion", "r-g2-0"}, Sent{"calendarios_escolares", "escuela-1"}}) {
+    for (const Sent& sent :
+         {Sent{"centros_trabajo", "c1"}, Sent{"grupos", "g1"}, Sent{"asistencias", "m011"},
+          Sent{"rasgos_evaluacion", "r-g2-0"}, Sent{"calendarios_escolares", "escuela-1"}}) {
         SCOPED_TRACE(sent.table);
         const QByteArray rows = await(client->selectAll(QString::fromUtf8(sent.table)));
         EXPECT_TRUE(rows.contains(QByteArray("\"") + sent.id + '"')) << rows.toStdString();

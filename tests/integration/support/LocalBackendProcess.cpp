@@ -16,9 +16,11 @@ namespace {
 
 const QString kExecutable = QStringLiteral(TAVORU_LOCAL_BACKEND_PATH);
 
-[[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
+[[noreturn]] void fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
 
-}  // namespace
+} // namespace
 
 LocalBackendProcess::LocalBackendProcess(const QStringList& extraArguments) {
     if (!m_dir.isValid())
@@ -26,9 +28,9 @@ LocalBackendProcess::LocalBackendProcess(const QStringList& extraArguments) {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The server dies with the test: a crashed test must not leave it holding the runner's output.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    m_process.start(kExecutable,
-                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataFile()} +
-                        extraArguments);
+    m_process.start(kExecutable, QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                             QStringLiteral("--data"), dataFile()} +
+                                     extraArguments);
     if (!m_process.waitForStarted(5000))
         fail(QStringLiteral("cannot start ") + kExecutable + QStringLiteral(": ") + m_process.errorString());
     const QString listening = waitForOutputLine(QStringLiteral("listening on "), 10000);
@@ -46,7 +48,9 @@ LocalBackendProcess::~LocalBackendProcess() {
     m_process.waitForFinished(5000);
 }
 
-QString LocalBackendProcess::dataFile() const { return m_dir.filePath(QStringLiteral("local-backend.sqlite")); }
+QString LocalBackendProcess::dataFile() const {
+    return m_dir.filePath(QStringLiteral("local-backend.sqlite"));
+}
 
 QString LocalBackendProcess::waitForOutputLine(const QString& text, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
@@ -58,7 +62,8 @@ QString LocalBackendProcess::waitForOutputLine(const QString& text, int timeoutM
                 return m_lines[m_consumed++];
         }
         if (m_process.state() == QProcess::NotRunning)
-            fail(QStringLiteral("tavoru-local-backend exited before printing \"") + text + QStringLiteral("\""));
+            fail(QStringLiteral("tavoru-local-backend exited before printing \"") + text +
+                 QStringLiteral("\""));
         if (deadline.hasExpired() || !m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
             if (!m_process.canReadLine())
                 fail(QStringLiteral("timed out waiting for \"") + text + QStringLiteral("\""));
@@ -87,7 +92,8 @@ void LocalBackendProcess::advanceClock(qint64 seconds) const {
         fail(QStringLiteral("the server did not move its clock: ") + QString::fromUtf8(reply));
 }
 
-void LocalBackendProcess::putObject(const QString& bucket, const QString& path, const QByteArray& content) const {
+void LocalBackendProcess::putObject(const QString& bucket, const QString& path,
+                                    const QByteArray& content) const {
     const QString file = m_dir.filePath(QStringLiteral("object-to-put"));
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(content) != content.size())
@@ -104,9 +110,10 @@ void LocalBackendProcess::runOperatorCommand(const QStringList& arguments) const
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(kExecutable, QStringList{QStringLiteral("--data"), dataFile()} + arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        fail(QStringLiteral("tavoru-local-backend ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed: ") +
-             QString::fromUtf8(process.readAll()));
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        fail(QStringLiteral("tavoru-local-backend ") + arguments.join(QLatin1Char(' ')) +
+             QStringLiteral(" failed: ") + QString::fromUtf8(process.readAll()));
 }
 
-}  // namespace tavoru::test
+} // namespace tavoru::test

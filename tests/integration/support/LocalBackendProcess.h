@@ -19,9 +19,9 @@ public:
     LocalBackendProcess(const LocalBackendProcess&) = delete;
     LocalBackendProcess& operator=(const LocalBackendProcess&) = delete;
 
-    QString url() const { return m_url; }          // "http://127.0.0.1:<port>"
+    QString url() const { return m_url; } // "http://127.0.0.1:<port>"
     quint16 port() const { return m_port; }
-    QString anonKey() const { return m_anonKey; }  // the project key (SUPABASE_ANON_KEY)
+    QString anonKey() const { return m_anonKey; } // the project key (SUPABASE_ANON_KEY)
     QString dataFile() const;
 
     // Operator actions on the same data file, beside the running server.
@@ -51,4 +51,4 @@ private:
     quint16 m_port = 0;
 };
 
-}  // namespace tavoru::test
+} // namespace tavoru::test

@@ -28,13 +28,15 @@ TEST(IsoDate, ReadsEveryAllowedForm) {
         EXPECT_EQ(*parsed, c.expected) << c.text;
         EXPECT_EQ(parsed->timeSpec(), c.expected.timeSpec()) << c.text;
     }
-    for (const char* bad : {"", "2025-13-01", "2025-02-30", "01/09/2025", "2025-09-01T25:00", "2025-09-01Tx", "hoy"})
+    for (const char* bad :
+         {"", "2025-13-01", "2025-02-30", "01/09/2025", "2025-09-01T25:00", "2025-09-01Tx", "hoy"})
         EXPECT_FALSE(parseIsoDateTime(QString::fromLatin1(bad)).has_value()) << bad;
     EXPECT_EQ(parseIsoDate(u"2025-09-01T20:00:00-06:00"), QDate(2025, 9, 2));
 }
 
 TEST(IsoDate, WritesLocalWithoutZoneAndUtcWithZ) {
-    EXPECT_EQ(formatIsoDateTime(QDateTime(QDate(2025, 9, 1), QTime(8, 30))), QStringLiteral("2025-09-01T08:30:00.000"));
+    EXPECT_EQ(formatIsoDateTime(QDateTime(QDate(2025, 9, 1), QTime(8, 30))),
+              QStringLiteral("2025-09-01T08:30:00.000"));
     EXPECT_EQ(formatIsoDateTime(QDateTime(QDate(2025, 9, 1), QTime(8, 30, 1, 7), Qt::UTC)),
               QStringLiteral("2025-09-01T08:30:01.007Z"));
     EXPECT_EQ(formatIsoDate(QDate(2025, 3, 5)), QStringLiteral("2025-03-05"));

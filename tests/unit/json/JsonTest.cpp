@@ -12,19 +12,34 @@ TEST(JsonWriter, WritesCompactOrderedTextWithExactNumbers) {
     JsonWriter writer(out);
     writer.beginArray()
         .beginObject()
-        .key("zeta").value(QStringLiteral("Á \"ñ\"\\\n\t\x01 🦜"))
-        .key("alfa").null()
-        .key("n").value(9.0)
-        .key("m").value(8.5)
-        .key("tiny").value(1e-7)
-        .key("i").value(qint64(-3))
-        .key("b").value(true)
-        .key("lista").beginArray().value(0.1).value(std::optional<QString>()).endArray()
+        .key("zeta")
+        .value(QStringLiteral("Á \"ñ\"\\\n\t\x01 🦜"))
+        .key("alfa")
+        .null()
+        .key("n")
+        .value(9.0)
+        .key("m")
+        .value(8.5)
+        .key("tiny")
+        .value(1e-7)
+        .key("i")
+        .value(qint64(-3))
+        .key("b")
+        .value(true)
+        .key("lista")
+        .beginArray()
+        .value(0.1)
+        .value(std::optional<QString>())
+        .endArray()
         .endObject()
-        .beginObject().endObject()
+        .beginObject()
+        .endObject()
         .endArray();
-    EXPECT_EQ(out, QByteArray(R"([{"zeta":"Á \"ñ\"\\\n\t\u0001 🦜","alfa":null,"n":9.0,"m":8.5,"tiny":1e-07,"i":-3,"b":true,)"
-                              R"("lista":[0.1,null]},{}])"));
+    EXPECT_EQ(
+        out,
+        QByteArray(
+            R"([{"zeta":"Á \"ñ\"\\\n\t\u0001 🦜","alfa":null,"n":9.0,"m":8.5,"tiny":1e-07,"i":-3,"b":true,)"
+            R"("lista":[0.1,null]},{}])"));
     EXPECT_THROW(writer.value(std::numeric_limits<double>::infinity()), std::invalid_argument);
 }
 
@@ -64,8 +79,8 @@ TEST(JsonReader, TypedAccessorsAndKeyOrder) {
 }
 
 TEST(JsonReader, RejectsUnusableDocuments) {
-    for (const char* text : {"", "no es json", "[{\"a\":1},", "{\"a\":1} x", "[1]", "[{}, []]", "{}", "\"texto\"",
-                             "[{\"a\":\"\xff\"}]"}) {
+    for (const char* text : {"", "no es json", "[{\"a\":1},", "{\"a\":1} x", "[1]", "[{}, []]", "{}",
+                             "\"texto\"", "[{\"a\":\"\xff\"}]"}) {
         EXPECT_THROW(
             {
                 const JsonDocument document = JsonDocument::parse(QByteArray(text));
@@ -81,9 +96,7 @@ TEST(JsonReader, RejectsUnusableDocuments) {
 }
 
 TEST(JsonReader, RefusesNestingDeeperThanAnyRecord) {
-    const auto nested = [](int depth) {
-        return QByteArray(depth, '[') + QByteArray(depth, ']');
-    };
+    const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
     EXPECT_NO_THROW(JsonDocument::parse(nested(int(JsonDocument::kMaxDepth))));
     for (const int depth : {int(JsonDocument::kMaxDepth) + 1, 100000})
         EXPECT_THROW(JsonDocument::parse(nested(depth)), RecordFormatError) << depth;

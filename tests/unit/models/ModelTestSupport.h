@@ -10,7 +10,6 @@
 
 #include <ostream>
 
-
 namespace tavoru::test {
 
 // Reads one record of type T from the text of a JSON object.

@@ -18,7 +18,6 @@
 
 #include <ostream>
 
-
 namespace tavoru::test {
 
 inline void storeText(const QString& key, const QByteArray& json) {

@@ -1,7 +1,7 @@
+#include "ThemeProvider.h"
 #include "AppThemeData.h"
 #include "ProviderTestSupport.h"
 #include "StyleRole.h"
-#include "ThemeProvider.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -15,8 +15,9 @@ TEST(ThemeProvider, StartsFromTheStoredChoiceWhenItNamesATheme) {
         std::optional<QByteArray> stored;
         QString current;
     };
-    for (const Case& c : {Case{std::nullopt, QStringLiteral("guinda_nem")}, Case{"lavanda", QStringLiteral("lavanda")},
-                          Case{"no_existe", QStringLiteral("guinda_nem")}}) {
+    for (const Case& c :
+         {Case{std::nullopt, QStringLiteral("guinda_nem")}, Case{"lavanda", QStringLiteral("lavanda")},
+          Case{"no_existe", QStringLiteral("guinda_nem")}}) {
         test::TempStore temp;
         if (c.stored)
             test::storeText(QStringLiteral("selected_theme_id"), *c.stored);

@@ -13,11 +13,13 @@ using namespace tavoru;
 namespace {
 
 Alumno alumno(const QString& id, const QString& grupoId, bool deleted = false) {
-    return Alumno(id, grupoId, QStringLiteral("M-1"), QStringLiteral("Paz"), QStringLiteral("Ríos"), QStringLiteral("Ana"),
-                  QStringLiteral("Femenino"), 12, QStringLiteral("nota"), QStringLiteral("PARA120101MQRZSNA1"), deleted);
+    return Alumno(id, grupoId, QStringLiteral("M-1"), QStringLiteral("Paz"), QStringLiteral("Ríos"),
+                  QStringLiteral("Ana"), QStringLiteral("Femenino"), 12, QStringLiteral("nota"),
+                  QStringLiteral("PARA120101MQRZSNA1"), deleted);
 }
 
-Asistencia marca(const QString& id, const QDate& fecha, EstadoAsistencia estado = EstadoAsistencia::presente) {
+Asistencia marca(const QString& id, const QDate& fecha,
+                 EstadoAsistencia estado = EstadoAsistencia::presente) {
     return Asistencia(id, QStringLiteral("g1"), QStringLiteral("a1"), fecha, estado);
 }
 
@@ -42,12 +44,14 @@ TEST(AlumnoRepository, StoresExactDocumentAndDeletesPartially) {
 
     repo.deleteAlumno(QStringLiteral("a1"));
     repo.deleteAlumno(QStringLiteral("a1")); // deleting twice rewrites the same entry
-    EXPECT_EQ(*temp.store().text(QStringLiteral("alumnos")),
-              QByteArray(R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz","apellidoMaterno":"Ríos",)"
-                         R"("nombres":"Ana","genero":"Femenino","edad":null,"observaciones":null,"curp":null,"isDeleted":true},)"
-                         R"({"id":"a2","grupoId":"g2","matricula":"M-1","apellidoPaterno":"Paz","apellidoMaterno":"Ríos",)"
-                         R"("nombres":"Ana","genero":"Femenino","edad":12,"observaciones":"nota",)"
-                         R"("curp":"PARA120101MQRZSNA1","isDeleted":false}])"));
+    EXPECT_EQ(
+        *temp.store().text(QStringLiteral("alumnos")),
+        QByteArray(
+            R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz","apellidoMaterno":"Ríos",)"
+            R"("nombres":"Ana","genero":"Femenino","edad":null,"observaciones":null,"curp":null,"isDeleted":true},)"
+            R"({"id":"a2","grupoId":"g2","matricula":"M-1","apellidoPaterno":"Paz","apellidoMaterno":"Ríos",)"
+            R"("nombres":"Ana","genero":"Femenino","edad":12,"observaciones":"nota",)"
+            R"("curp":"PARA120101MQRZSNA1","isDeleted":false}])"));
     EXPECT_TRUE(repo.getAlumnos(QStringLiteral("g1")).isEmpty());
 
     // A group whose students are all deleted already is not written again.
@@ -62,52 +66,58 @@ TEST(AlumnoRepository, StoresExactDocumentAndDeletesPartially) {
 TEST(SchoolAndGroupRepositories, SoftDeleteKeepsEveryField) {
     test::TempStore temp;
     LocalCentroTrabajoRepository centros(temp.store());
-    centros.addCentro(CentroTrabajo(QStringLiteral("c1"), QStringLiteral("Telesecundaria 12"), QStringLiteral("23ETV0012X"),
-                                    QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("Tulum"), false));
+    centros.addCentro(CentroTrabajo(QStringLiteral("c1"), QStringLiteral("Telesecundaria 12"),
+                                    QStringLiteral("23ETV0012X"), QStringLiteral("3"), QStringLiteral("7"),
+                                    QStringLiteral("Tulum"), false));
     centros.deleteCentro(QStringLiteral("c1"));
     EXPECT_TRUE(centros.getCentros().isEmpty());
-    EXPECT_EQ(*temp.store().text(QStringLiteral("centros_trabajo")),
-              QByteArray(R"([{"id":"c1","nombre":"Telesecundaria 12","clave":"23ETV0012X","sector":"3","zona":"7",)"
-                         R"("comunidad":"Tulum","isDeleted":true}])"));
+    EXPECT_EQ(
+        *temp.store().text(QStringLiteral("centros_trabajo")),
+        QByteArray(R"([{"id":"c1","nombre":"Telesecundaria 12","clave":"23ETV0012X","sector":"3","zona":"7",)"
+                   R"("comunidad":"Tulum","isDeleted":true}])"));
 
     LocalGrupoRepository grupos(temp.store());
     for (const char* id : {"g1", "g2"})
-        grupos.addGrupo(Grupo(QString::fromLatin1(id), QStringLiteral("c1"), QStringLiteral("Primer grado"), QStringLiteral("A"),
-                              QStringLiteral("2025-2026"), false));
-    grupos.addGrupo(Grupo(QStringLiteral("g3"), QStringLiteral("c2"), QStringLiteral("Tercer grado"), QStringLiteral("B"),
-                          QStringLiteral("2025-2026"), false));
+        grupos.addGrupo(Grupo(QString::fromLatin1(id), QStringLiteral("c1"), QStringLiteral("Primer grado"),
+                              QStringLiteral("A"), QStringLiteral("2025-2026"), false));
+    grupos.addGrupo(Grupo(QStringLiteral("g3"), QStringLiteral("c2"), QStringLiteral("Tercer grado"),
+                          QStringLiteral("B"), QStringLiteral("2025-2026"), false));
     grupos.deleteGruposPorEscuela(QStringLiteral("c1"));
     EXPECT_EQ(ids(grupos.getAllGruposActive()), QStringList{QStringLiteral("g3")});
-    EXPECT_TRUE(temp.store().text(QStringLiteral("grupos"))->contains(R"("grado":"Primer grado","grupoLetra":"A")"));
+    EXPECT_TRUE(
+        temp.store().text(QStringLiteral("grupos"))->contains(R"("grado":"Primer grado","grupoLetra":"A")"));
 }
 
 TEST(AsistenciaRepository, MergesByIdAndFiltersByCalendarDay) {
     test::TempStore temp;
     LocalAsistenciaRepository repo(temp.store());
-    repo.saveAsistencias({marca(QStringLiteral("m1"), QDate(2025, 9, 1)), marca(QStringLiteral("m2"), QDate(2025, 9, 30)),
+    repo.saveAsistencias({marca(QStringLiteral("m1"), QDate(2025, 9, 1)),
+                          marca(QStringLiteral("m2"), QDate(2025, 9, 30)),
                           marca(QStringLiteral("m3"), QDate(2025, 10, 1))});
     // Another month's marks: the stored ones stay, m1 is replaced in place, m4 is appended.
     repo.saveAsistencias({marca(QStringLiteral("m4"), QDate(2025, 8, 31)),
                           marca(QStringLiteral("m1"), QDate(2025, 9, 1), EstadoAsistencia::falta)});
     EXPECT_EQ(*temp.store().text(QStringLiteral("asistencias")),
-              QByteArray(R"([{"id":"m1","grupoId":"g1","alumnoId":"a1","fecha":"2025-09-01","estado":"falta"},)"
-                         R"({"id":"m2","grupoId":"g1","alumnoId":"a1","fecha":"2025-09-30","estado":"presente"},)"
-                         R"({"id":"m3","grupoId":"g1","alumnoId":"a1","fecha":"2025-10-01","estado":"presente"},)"
-                         R"({"id":"m4","grupoId":"g1","alumnoId":"a1","fecha":"2025-08-31","estado":"presente"}])"));
+              QByteArray(
+                  R"([{"id":"m1","grupoId":"g1","alumnoId":"a1","fecha":"2025-09-01","estado":"falta"},)"
+                  R"({"id":"m2","grupoId":"g1","alumnoId":"a1","fecha":"2025-09-30","estado":"presente"},)"
+                  R"({"id":"m3","grupoId":"g1","alumnoId":"a1","fecha":"2025-10-01","estado":"presente"},)"
+                  R"({"id":"m4","grupoId":"g1","alumnoId":"a1","fecha":"2025-08-31","estado":"presente"}])"));
 
     EXPECT_EQ(ids(repo.getAsistenciasPorGrupoMes(QStringLiteral("g1"), 2025, 9)),
               (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
-    EXPECT_EQ(ids(repo.getAsistenciasPorGrupoRango(QStringLiteral("g1"), QDateTime(QDate(2025, 9, 1), QTime(18, 0)),
-                                                   QDateTime(QDate(2025, 9, 30), QTime(0, 0)))),
-              (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
+    EXPECT_EQ(
+        ids(repo.getAsistenciasPorGrupoRango(QStringLiteral("g1"), QDateTime(QDate(2025, 9, 1), QTime(18, 0)),
+                                             QDateTime(QDate(2025, 9, 30), QTime(0, 0)))),
+        (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
     EXPECT_TRUE(repo.getAsistenciasPorGrupoMes(QStringLiteral("otro"), 2025, 9).isEmpty());
 }
 
 TEST(EvidenciaRepository, DeleteStoresTheGivenValueMarkedDeleted) {
     test::TempStore temp;
     LocalEvidenciaRepository repo(temp.store());
-    const Evidencia original(QStringLiteral("e1"), QStringLiteral("r1"), QStringLiteral("g1"), 2, QStringLiteral("Mapa"), {},
-                             QDateTime(QDate(2025, 12, 15), QTime(9, 0)));
+    const Evidencia original(QStringLiteral("e1"), QStringLiteral("r1"), QStringLiteral("g1"), 2,
+                             QStringLiteral("Mapa"), {}, QDateTime(QDate(2025, 12, 15), QTime(9, 0)));
     repo.saveEvidencia(original);
     repo.deleteEvidencia(original.copyWith(QStringLiteral("Mapa mental")));
     EXPECT_TRUE(repo.getEvidenciasPorGrupoTrimestre(QStringLiteral("g1"), 2).isEmpty());
@@ -117,7 +127,8 @@ TEST(EvidenciaRepository, DeleteStoresTheGivenValueMarkedDeleted) {
 TEST(RasgoRepository, OneDocumentPerGroupAndEmptySaveKeepsIt) {
     test::TempStore temp;
     LocalRasgoEvaluacionRepository repo(temp.store());
-    const RasgoEvaluacion rasgo(QStringLiteral("r1"), QStringLiteral("g1"), QStringLiteral("Lenguajes"), QStringLiteral("Examen"), 50);
+    const RasgoEvaluacion rasgo(QStringLiteral("r1"), QStringLiteral("g1"), QStringLiteral("Lenguajes"),
+                                QStringLiteral("Examen"), 50);
     repo.saveRasgo(rasgo);
     repo.saveRasgos({});
     EXPECT_EQ(repo.getRasgos(QStringLiteral("g1")).size(), 1);
@@ -137,5 +148,6 @@ TEST(RepositoryReads, SeeWritesOfAnotherConnection) {
 
     KeyValueStore other(temp.storePath());
     other.setText(QStringLiteral("alumnos"), "[]");
-    EXPECT_TRUE(repo.getAlumnos(QStringLiteral("g1")).isEmpty()) << "a parsed document must not outlive its text";
+    EXPECT_TRUE(repo.getAlumnos(QStringLiteral("g1")).isEmpty())
+        << "a parsed document must not outlive its text";
 }

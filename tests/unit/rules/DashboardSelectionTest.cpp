@@ -6,7 +6,8 @@ namespace tavoru {
 namespace {
 
 CentroTrabajo escuela(const QString& id) {
-    return CentroTrabajo(id, QStringLiteral("Escuela ") + id, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    return CentroTrabajo(id, QStringLiteral("Escuela ") + id, std::nullopt, std::nullopt, std::nullopt,
+                         std::nullopt);
 }
 Grupo grupo(const QString& id, const QString& escuelaId) {
     return Grupo(id, escuelaId, QStringLiteral("1"), id, QStringLiteral("2025-2026"));
@@ -37,17 +38,56 @@ struct SyncCase {
 TEST(DashboardSelection, FollowsTheListsAsTheyAreNow) {
     const std::vector<SyncCase> cases{
         {"nothing stored", {}, {}, {}, "-", "-", false, GrupoSelector::Nothing},
-        {"first start: first school, its first group", {X, Y}, {x1, x2, y1}, {}, "X", "x1", true,
+        {"first start: first school, its first group",
+         {X, Y},
+         {x1, x2, y1},
+         {},
+         "X",
+         "x1",
+         true,
          GrupoSelector::Dropdown},
         {"kept selection", {X, Y}, {x1, x2, y1}, {X, x2}, "X", "x2", true, GrupoSelector::Dropdown},
         {"one school: no school chip", {X}, {x1, x2}, {X, x2}, "X", "x2", false, GrupoSelector::Dropdown},
         {"one group: fixed label", {X, Y}, {x1, x2, y1}, {Y, y1}, "Y", "y1", true, GrupoSelector::FixedLabel},
-        {"school without groups among several", {X, Z}, {x1}, {Z, std::nullopt}, "Z", "-", true,
+        {"school without groups among several",
+         {X, Z},
+         {x1},
+         {Z, std::nullopt},
+         "Z",
+         "-",
+         true,
          GrupoSelector::SinGrupos},
-        {"single school without groups", {Z}, {x1}, {Z, std::nullopt}, "Z", "-", false, GrupoSelector::Nothing},
-        {"selected school deleted elsewhere", {Y}, {y1}, {X, x2}, "Y", "y1", false, GrupoSelector::FixedLabel},
-        {"selected group deleted elsewhere", {X, Y}, {x1, y1}, {X, x2}, "X", "x1", true, GrupoSelector::FixedLabel},
-        {"group moved lists: never another school's group", {X, Y}, {y1}, {X, x2}, "X", "-", true,
+        {"single school without groups",
+         {Z},
+         {x1},
+         {Z, std::nullopt},
+         "Z",
+         "-",
+         false,
+         GrupoSelector::Nothing},
+        {"selected school deleted elsewhere",
+         {Y},
+         {y1},
+         {X, x2},
+         "Y",
+         "y1",
+         false,
+         GrupoSelector::FixedLabel},
+        {"selected group deleted elsewhere",
+         {X, Y},
+         {x1, y1},
+         {X, x2},
+         "X",
+         "x1",
+         true,
+         GrupoSelector::FixedLabel},
+        {"group moved lists: never another school's group",
+         {X, Y},
+         {y1},
+         {X, x2},
+         "X",
+         "-",
+         true,
          GrupoSelector::SinGrupos},
     };
     for (const SyncCase& c : cases) {
@@ -61,8 +101,8 @@ TEST(DashboardSelection, FollowsTheListsAsTheyAreNow) {
 }
 
 TEST(DashboardSelection, AnEditedRecordIsShownWithItsNewValues) {
-    const CentroTrabajo renamed(QStringLiteral("X"), QStringLiteral("Nuevo nombre"), std::nullopt, std::nullopt,
-                                std::nullopt, std::nullopt);
+    const CentroTrabajo renamed(QStringLiteral("X"), QStringLiteral("Nuevo nombre"), std::nullopt,
+                                std::nullopt, std::nullopt, std::nullopt);
     const DashboardSelection next = syncSelections({x1}, {renamed}, {X, x1});
     ASSERT_TRUE(next.escuela);
     EXPECT_EQ(next.escuela->nombre(), QStringLiteral("Nuevo nombre"));

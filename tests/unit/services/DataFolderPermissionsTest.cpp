@@ -61,8 +61,9 @@ TEST(DataFolderPermissions, EverythingInTheDataFolderIsOwnerOnly) {
         logging.log(QStringLiteral("entrada"));
         const QString backup = root.filePath(QStringLiteral("respaldo-nuevo.json"));
         BackupService::createBackup(store, backup);
-        for (const QString& file : {storeFilePath(), storeFilePath() + QStringLiteral("-wal"),
-                                    storeFilePath() + QStringLiteral("-shm"), logging.currentLogFile(), backup})
+        for (const QString& file :
+             {storeFilePath(), storeFilePath() + QStringLiteral("-wal"),
+              storeFilePath() + QStringLiteral("-shm"), logging.currentLogFile(), backup})
             EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
     }
     qputenv("TAVORU_DATA_DIR", previousDir);

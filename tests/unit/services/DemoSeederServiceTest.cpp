@@ -1,8 +1,8 @@
+#include "DemoSeederService.h"
 #include "Alumno.h"
 #include "CalendarioEscolar.h"
 #include "Calificacion.h"
 #include "CentroTrabajo.h"
-#include "DemoSeederService.h"
 #include "Evidencia.h"
 #include "FormativeFields.h"
 #include "Grupo.h"
@@ -43,8 +43,7 @@ struct Stored {
     QList<Calificacion> calificaciones;
 };
 
-template <typename T>
-QList<T> readArray(const QString& key) {
+template <typename T> QList<T> readArray(const QString& key) {
     const auto text = test::TempStore::current().text(key);
     return text ? parseRecordArray<T, QList<T>>(*text) : QList<T>();
 }
@@ -64,8 +63,7 @@ Stored readAll() {
     return s;
 }
 
-template <typename T>
-QSet<QString> idsOf(const QList<T>& records) {
+template <typename T> QSet<QString> idsOf(const QList<T>& records) {
     QSet<QString> ids;
     for (const T& record : records)
         ids.insert(record.id());
@@ -86,19 +84,24 @@ protected:
     void storeTeacherRecords() {
         store().write(
             WriteBatch()
-                .setText(kCentros, R"([{"id":"c1","nombre":"Benito Juárez","clave":"21ETV0100Z","sector":null,)"
-                                   R"("zona":null,"comunidad":null,"isDeleted":false}])")
+                .setText(kCentros,
+                         R"([{"id":"c1","nombre":"Benito Juárez","clave":"21ETV0100Z","sector":null,)"
+                         R"("zona":null,"comunidad":null,"isDeleted":false}])")
                 .setText(kGrupos, R"([{"id":"g1","centroTrabajoId":"c1","grado":"2°","grupoLetra":"B",)"
                                   R"("cicloEscolar":"2025-2026","isDeleted":false}])")
                 .setText(kAlumnos, R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Pérez",)"
                                    R"("apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":13,)"
                                    R"("observaciones":null,"curp":null,"isDeleted":false}])")
-                .setText(kEvidencias, R"([{"id":"e1","rasgoId":"r1","grupoId":"g1","trimestre":1,"nombre":"Examen",)"
-                                      R"("descripcion":null,"fechaCreacion":"2025-09-10T00:00:00.000","isDeleted":false}])")
-                .setText(kCalificaciones, R"([{"id":"k1","evidenciaId":"e1","alumnoId":"a1","valor":8.5,)"
-                                          R"("observacion":null},{"id":"k2","evidenciaId":"e1","alumnoId":"a1",)"
-                                          R"("valor":10.0,"observacion":"bien"}])")
-                .setText(kCalendarios, R"([{"id":"cal1","centro_trabajo_id":"c1","estado_republica":"Puebla"}])")
+                .setText(
+                    kEvidencias,
+                    R"([{"id":"e1","rasgoId":"r1","grupoId":"g1","trimestre":1,"nombre":"Examen",)"
+                    R"("descripcion":null,"fechaCreacion":"2025-09-10T00:00:00.000","isDeleted":false}])")
+                .setText(kCalificaciones,
+                         R"([{"id":"k1","evidenciaId":"e1","alumnoId":"a1","valor":8.5,)"
+                         R"("observacion":null},{"id":"k2","evidenciaId":"e1","alumnoId":"a1",)"
+                         R"("valor":10.0,"observacion":"bien"}])")
+                .setText(kCalendarios,
+                         R"([{"id":"cal1","centro_trabajo_id":"c1","estado_republica":"Puebla"}])")
                 .setText(kRasgosPrefix + QStringLiteral("g1"),
                          R"([{"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Lectura",)"
                          R"("porcentaje":100,"deletedAt":null}])")
@@ -232,7 +235,8 @@ TEST_F(DemoSeeder, SeedWritesALinkedDemoSchool) {
         EXPECT_NEAR(valueCounts[value], 750, 120) << value;
 
     // Every identifier is a fresh, distinct UUID version 4.
-    const QRegularExpression uuid(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     QSet<QString> all;
     const auto check = [&](const QString& id) {
         EXPECT_TRUE(uuid.match(id).hasMatch()) << id.toStdString();
@@ -241,10 +245,14 @@ TEST_F(DemoSeeder, SeedWritesALinkedDemoSchool) {
     check(centro.id());
     check(grupo.id());
     check(cal.id());
-    for (const auto& a : s.alumnos) check(a.id());
-    for (const auto& r : rasgos) check(r.id());
-    for (const auto& e : s.evidencias) check(e.id());
-    for (const auto& c : s.calificaciones) check(c.id());
+    for (const auto& a : s.alumnos)
+        check(a.id());
+    for (const auto& r : rasgos)
+        check(r.id());
+    for (const auto& e : s.evidencias)
+        check(e.id());
+    for (const auto& c : s.calificaciones)
+        check(c.id());
     EXPECT_EQ(all.size(), 3 + 25 + 20 + 120 + 3000);
     // No attendance is made up.
     EXPECT_FALSE(store().contains(kAsistencias));
@@ -292,11 +300,16 @@ TEST_F(DemoSeeder, SeedingTwiceKeepsOneDemoSchoolAndTheTeachersRecords) {
     // Every record hangs from something that exists.
     const QSet<QString> centros = idsOf(s.centros), grupos = idsOf(s.grupos), alumnos = idsOf(s.alumnos),
                         evidencias = idsOf(s.evidencias);
-    for (const Grupo& g : s.grupos) EXPECT_TRUE(centros.contains(g.centroTrabajoId()));
-    for (const Alumno& a : s.alumnos) EXPECT_TRUE(grupos.contains(a.grupoId()));
-    for (const CalendarioEscolar& c : s.calendarios) EXPECT_TRUE(centros.contains(c.centroTrabajoId().value_or(QString())));
-    for (const auto& [key, rasgos] : s.rasgos) EXPECT_TRUE(grupos.contains(key.mid(kRasgosPrefix.size())));
-    for (const Evidencia& e : s.evidencias) EXPECT_TRUE(grupos.contains(e.grupoId()));
+    for (const Grupo& g : s.grupos)
+        EXPECT_TRUE(centros.contains(g.centroTrabajoId()));
+    for (const Alumno& a : s.alumnos)
+        EXPECT_TRUE(grupos.contains(a.grupoId()));
+    for (const CalendarioEscolar& c : s.calendarios)
+        EXPECT_TRUE(centros.contains(c.centroTrabajoId().value_or(QString())));
+    for (const auto& [key, rasgos] : s.rasgos)
+        EXPECT_TRUE(grupos.contains(key.mid(kRasgosPrefix.size())));
+    for (const Evidencia& e : s.evidencias)
+        EXPECT_TRUE(grupos.contains(e.grupoId()));
     for (const Calificacion& c : s.calificaciones) {
         EXPECT_TRUE(evidencias.contains(c.evidenciaId()));
         EXPECT_TRUE(alumnos.contains(c.alumnoId()));

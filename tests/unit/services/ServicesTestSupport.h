@@ -10,7 +10,6 @@
 #include <map>
 #include <ostream>
 
-
 namespace tavoru::test {
 
 // Every key of the store with its typed value.

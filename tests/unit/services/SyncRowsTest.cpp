@@ -1,5 +1,5 @@
-#include "RecordFormatError.h"
 #include "SyncRows.h"
+#include "RecordFormatError.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@ using namespace tavoru;
 using namespace tavoru::syncrows;
 
 namespace {
-QDateTime fixedNow() { return QDateTime(QDate(2025, 9, 1), QTime(14, 5, 6, 7), Qt::UTC); }
+QDateTime fixedNow() {
+    return QDateTime(QDate(2025, 9, 1), QTime(14, 5, 6, 7), Qt::UTC);
+}
 } // namespace
 
 TEST(SyncRows, UploadRowsCarryOwnerStampAndColumnNames) {
@@ -17,14 +19,16 @@ TEST(SyncRows, UploadRowsCarryOwnerStampAndColumnNames) {
     const UploadRows rows = toBackendRows(local, QStringLiteral("u-1"), false, fixedNow);
     EXPECT_EQ(rows.count, 1);
     EXPECT_EQ(rows.ids, QStringList{QStringLiteral("e1")});
-    EXPECT_EQ(rows.json, QByteArray(R"([{"id":"e1","trimestre":1,"nombre":"Mapa \"A\"","descripcion":null,)"
-                                    R"("extra":{"z":1,"a":[2]},"user_id":"u-1","updated_at":"2025-09-01T14:05:06.007Z",)"
-                                    R"("is_deleted":false,"grupo_id":"g1","rasgo_id":"r1",)"
-                                    R"("fecha_creacion":"2025-09-15T10:00:00.000"}])"));
+    EXPECT_EQ(rows.json,
+              QByteArray(R"([{"id":"e1","trimestre":1,"nombre":"Mapa \"A\"","descripcion":null,)"
+                         R"("extra":{"z":1,"a":[2]},"user_id":"u-1","updated_at":"2025-09-01T14:05:06.007Z",)"
+                         R"("is_deleted":false,"grupo_id":"g1","rasgo_id":"r1",)"
+                         R"("fecha_creacion":"2025-09-15T10:00:00.000"}])"));
     // A stale owner or stamp in the stored row is replaced, not duplicated.
-    const UploadRows again = toBackendRows(R"([{"id":"x","user_id":"otro","updated_at":"viejo"}])", QStringLiteral("u-1"),
-                                           false, fixedNow);
-    EXPECT_EQ(again.json, QByteArray(R"([{"id":"x","user_id":"u-1","updated_at":"2025-09-01T14:05:06.007Z"}])"));
+    const UploadRows again = toBackendRows(R"([{"id":"x","user_id":"otro","updated_at":"viejo"}])",
+                                           QStringLiteral("u-1"), false, fixedNow);
+    EXPECT_EQ(again.json,
+              QByteArray(R"([{"id":"x","user_id":"u-1","updated_at":"2025-09-01T14:05:06.007Z"}])"));
     EXPECT_THROW(toBackendRows("{}", QStringLiteral("u"), false, fixedNow), RecordFormatError);
     EXPECT_THROW(toBackendRows("[1]", QStringLiteral("u"), false, fixedNow), RecordFormatError);
 }
@@ -37,15 +41,21 @@ TEST(SyncRows, OnlySchoolCalendarsAreUploaded) {
                              R"({"id":"c4","centro_trabajo_id":""}])";
     const UploadRows rows = toBackendRows(local, QStringLiteral("u"), true, fixedNow);
     EXPECT_EQ(rows.ids, (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
-    EXPECT_TRUE(rows.json.contains(R"("id":"c2","user_id":"u","updated_at":"2025-09-01T14:05:06.007Z","centro_trabajo_id":"esc-2")"));
-    EXPECT_EQ(toBackendRows(R"([{"id":"s1","estado_republica":"Federal"}])", QStringLiteral("u"), true, fixedNow).count, 0);
+    EXPECT_TRUE(rows.json.contains(
+        R"("id":"c2","user_id":"u","updated_at":"2025-09-01T14:05:06.007Z","centro_trabajo_id":"esc-2")"));
+    EXPECT_EQ(
+        toBackendRows(R"([{"id":"s1","estado_republica":"Federal"}])", QStringLiteral("u"), true, fixedNow)
+            .count,
+        0);
 }
 
 TEST(SyncRows, DownloadedRowsLoseOwnerAndTakeLocalNames) {
     const QList<QByteArray> rows = toLocalRows(
         R"([{"id":"a1","grupo_id":"g1","apellido_paterno":"Paz","is_deleted":false,"user_id":"u","updated_at":"t","edad":null}])");
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.first(), QByteArray(R"({"id":"a1","edad":null,"isDeleted":false,"grupoId":"g1","apellidoPaterno":"Paz"})"));
+    EXPECT_EQ(
+        rows.first(),
+        QByteArray(R"({"id":"a1","edad":null,"isDeleted":false,"grupoId":"g1","apellidoPaterno":"Paz"})"));
     EXPECT_EQ(arrayOf({}), QByteArray("[]"));
 }
 
@@ -70,8 +80,8 @@ TEST(SyncRows, CalendarMergeKeepsLocalSchoolCalendarsOnce) {
 
 TEST(SyncRows, TraitsAreGroupedByGroupInArrivalOrder) {
     const auto groups = groupRasgos({R"({"id":"r1","grupoId":"g2"})", R"({"id":"r2","grupoId":"g1"})",
-                                     R"({"id":"r3","grupoId":null})", R"({"id":"r4"})", R"({"id":"r5","grupoId":"g2"})",
-                                     R"({"id":"r6","grupoId":""})"});
+                                     R"({"id":"r3","grupoId":null})", R"({"id":"r4"})",
+                                     R"({"id":"r5","grupoId":"g2"})", R"({"id":"r6","grupoId":""})"});
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups.at(0).first, QStringLiteral("g2"));
     EXPECT_EQ(groups.at(0).second, QByteArray(R"([{"id":"r1","grupoId":"g2"},{"id":"r5","grupoId":"g2"}])"));

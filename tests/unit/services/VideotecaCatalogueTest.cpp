@@ -26,12 +26,11 @@ const QString kEtica = QStringLiteral("Ética, naturaleza y sociedades");
 
 // Calls `each` for every video of the catalogue with its place.
 struct Place {
-    int grade;        // 1-3
-    QString list;     // "semana_inicio", "semana_cierre" or "<trimester>/<field>/<category>"
+    int grade;    // 1-3
+    QString list; // "semana_inicio", "semana_cierre" or "<trimester>/<field>/<category>"
     int index;
 };
-template <typename F>
-void forEachVideo(F each) {
+template <typename F> void forEachVideo(F each) {
     const QList<QJsonObject>& grades = BuiltInCatalogue::appData();
     for (int g = 0; g < grades.size(); ++g) {
         for (const char* week : {"semana_inicio", "semana_cierre"}) {
@@ -43,10 +42,11 @@ void forEachVideo(F each) {
             const int t = trimester.toObject().value(QLatin1String("trimesterId")).toInt();
             for (const QJsonValue& field : arrayOf(trimester.toObject(), "campos_formativos")) {
                 for (const QJsonValue& category : arrayOf(field.toObject(), "categories")) {
-                    const QString list = QStringLiteral("%1/%2/%3")
-                                             .arg(t)
-                                             .arg(field.toObject().value(QLatin1String("name")).toString(),
-                                                  category.toObject().value(QLatin1String("categoryId")).toString());
+                    const QString list =
+                        QStringLiteral("%1/%2/%3")
+                            .arg(t)
+                            .arg(field.toObject().value(QLatin1String("name")).toString(),
+                                 category.toObject().value(QLatin1String("categoryId")).toString());
                     const QJsonArray videos = arrayOf(category.toObject(), "videos");
                     for (int i = 0; i < videos.size(); ++i)
                         each(Place{g + 1, list, i}, videos[i].toObject());
@@ -59,7 +59,8 @@ void forEachVideo(F each) {
 TEST(VideotecaCatalogue, GradesAndWeekLists) {
     const QList<QJsonObject>& grades = BuiltInCatalogue::appData();
     ASSERT_EQ(grades.size(), 3);
-    const QStringList titles = {QStringLiteral("1er Grado"), QStringLiteral("2do Grado"), QStringLiteral("3er Grado")};
+    const QStringList titles = {QStringLiteral("1er Grado"), QStringLiteral("2do Grado"),
+                                QStringLiteral("3er Grado")};
     const int opening[] = {10, 5, 5};
     for (int g = 0; g < 3; ++g) {
         SCOPED_TRACE(g);
@@ -122,8 +123,10 @@ TEST(VideotecaCatalogue, FieldsCategoriesAndCounts) {
                 int strategies = usual.at(name).second;
                 if (const auto it = strategiesExceptions.find({g, t}); it != strategiesExceptions.end())
                     strategies = it->second.at(name);
-                EXPECT_EQ(arrayOf(categories[0].toObject(), "videos").size(), usual.at(name).first) << name.toStdString();
-                EXPECT_EQ(arrayOf(categories[1].toObject(), "videos").size(), strategies) << name.toStdString();
+                EXPECT_EQ(arrayOf(categories[0].toObject(), "videos").size(), usual.at(name).first)
+                    << name.toStdString();
+                EXPECT_EQ(arrayOf(categories[1].toObject(), "videos").size(), strategies)
+                    << name.toStdString();
             }
             const bool saberesFirst = g == 1 && t > 1;
             const QStringList expected = saberesFirst ? QStringList{kSaberes, kLenguajes, kHumano, kEtica}
@@ -155,12 +158,14 @@ TEST(VideotecaCatalogue, TitlesInCatalogueOrder) {
         {1, "semana_cierre", 3, "4. Avances comunitarios"},
         {1, "1/Lenguajes/proyectos_aula", 0, "1. ¡Así lo siento, así te lo comparto!"},
         {1, "1/Lenguajes/estrategias_detonadoras", 0, "1.Encuentro breve de lecturas comentadas"},
-        {1, "2/Saberes y pensamiento científico/proyectos_aula", 0, "6. El cambio de los seres vivos en el tiempo"},
+        {1, "2/Saberes y pensamiento científico/proyectos_aula", 0,
+         "6. El cambio de los seres vivos en el tiempo"},
         {1, "2/Lenguajes/proyectos_aula", 0, "6. Expresarte... ¡Todo un arte!"},
         {1, "3/De lo humano y lo comunitario/estrategias_detonadoras", 3, "16.Dinamicas alternativas"},
         {2, "1/Saberes y pensamiento científico/proyectos_aula", 3, "4. Modelos and representaciones"},
         {2, "2/Lenguajes/proyectos_aula", 1, "7. Manos a la obra…de arte"},
-        {2, "2/Lenguajes/estrategias_detonadoras", 1, "17. Textos literarios de autores locales y nacionales."},
+        {2, "2/Lenguajes/estrategias_detonadoras", 1,
+         "17. Textos literarios de autores locales y nacionales."},
         {2, "2/Saberes y pensamiento científico/estrategias_detonadoras", 16, "32. Debate breve"},
         {3, "2/Ética, naturaleza y sociedades/estrategias_detonadoras", 5, "18. Mapa ilustrado."},
         {3, "3/Lenguajes/estrategias_detonadoras", 13, "45. Juego de “caras y gestos”"},
@@ -173,7 +178,8 @@ TEST(VideotecaCatalogue, TitlesInCatalogueOrder) {
         EXPECT_EQ(titles[c.index], QString::fromUtf8(c.title));
     }
     // The last list of a grade ends the catalogue: nothing follows the last title.
-    const QStringList& last = lists[{3, QStringLiteral("3/Ética, naturaleza y sociedades/estrategias_detonadoras")}];
+    const QStringList& last =
+        lists[{3, QStringLiteral("3/Ética, naturaleza y sociedades/estrategias_detonadoras")}];
     EXPECT_EQ(last.size(), 12);
 }
 
@@ -181,7 +187,8 @@ TEST(VideotecaCatalogue, EveryUrlSearchesForItsTitle) {
     forEachVideo([](const Place& place, const QJsonObject& video) {
         const QString title = video.value(QLatin1String("title")).toString();
         const QString text = video.value(QLatin1String("url")).toString();
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(place.grade).arg(place.list).arg(place.index).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2 %3").arg(place.grade).arg(place.list).arg(place.index).toStdString());
         ASSERT_FALSE(title.isEmpty());
         EXPECT_EQ(text, BuiltInCatalogue::searchUrl(title));
         // Read back independently of the builder: a valid https search whose query is the title.

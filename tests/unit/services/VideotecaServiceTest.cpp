@@ -18,7 +18,8 @@ namespace tavoru {
 namespace {
 
 const QDateTime kNow(QDate(2025, 10, 6), QTime(12, 0));
-const QByteArray kCached = R"([{"grade":"1er Grado","gradeId":1,"semana_inicio":[{"title":"cache","url":"https://x"}]}])";
+const QByteArray kCached =
+    R"([{"grade":"1er Grado","gradeId":1,"semana_inicio":[{"title":"cache","url":"https://x"}]}])";
 const QByteArray kDownloaded = R"([{"grade":"2do Grado","gradeId":2},{"grade":"3er Grado"}])";
 
 QByteArray asText(const QList<QJsonObject>& grades) {
@@ -36,9 +37,10 @@ protected:
     KeyValueStore& store() { return temp.store(); }
 
     void storeCache(const QByteArray& text, const QDateTime& downloadedAt) {
-        store().write(WriteBatch()
-                          .setText(QString(VideotecaService::kCacheKey), text)
-                          .setString(QString(VideotecaService::kLastDownloadKey), formatIsoDateTime(downloadedAt)));
+        store().write(
+            WriteBatch()
+                .setText(QString(VideotecaService::kCacheKey), text)
+                .setString(QString(VideotecaService::kLastDownloadKey), formatIsoDateTime(downloadedAt)));
     }
 
     // A download that answers `text`, or fails when `text` is empty.
@@ -75,13 +77,15 @@ TEST_F(VideotecaServiceTest, FreshCacheIsUsedWithoutDownload) {
         qint64 ageSeconds;
         const char* line;
     };
-    for (const Case& c : {Case{0, "(antigüedad: 0 horas)."}, Case{71 * 3600 + 3599, "(antigüedad: 71 horas)."},
-                          Case{-5 * 3600, "(antigüedad: -5 horas)."}}) {
+    for (const Case& c :
+         {Case{0, "(antigüedad: 0 horas)."}, Case{71 * 3600 + 3599, "(antigüedad: 71 horas)."},
+          Case{-5 * 3600, "(antigüedad: -5 horas)."}}) {
         SCOPED_TRACE(c.ageSeconds);
         storeCache(kCached, kNow.addSecs(-c.ageSeconds));
         test::ConsoleCapture console;
         EXPECT_EQ(get(), normalised(kCached));
-        EXPECT_TRUE(console.contains(QStringLiteral("Usando caché válida de videoteca ") + QString::fromUtf8(c.line)))
+        EXPECT_TRUE(
+            console.contains(QStringLiteral("Usando caché válida de videoteca ") + QString::fromUtf8(c.line)))
             << console.messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(downloads, 0);
@@ -121,9 +125,12 @@ TEST_F(VideotecaServiceTest, FailedDownloadFallsBackToAnyCacheThenToTheBuiltIn) 
         const char* lastLine;
     };
     const Case cases[] = {
-        {"expired cache, network down", true, kCached, 500, normalised(kCached), "Usando caché expirada por falta de red."},
-        {"expired cache, no client", false, kCached, 100, normalised(kCached), "Usando caché expirada por falta de red."},
-        {"no cache, network down", true, std::nullopt, 0, builtIn, "Cargando Videoteca usando Fallback Local Estático (data)"},
+        {"expired cache, network down", true, kCached, 500, normalised(kCached),
+         "Usando caché expirada por falta de red."},
+        {"expired cache, no client", false, kCached, 100, normalised(kCached),
+         "Usando caché expirada por falta de red."},
+        {"no cache, network down", true, std::nullopt, 0, builtIn,
+         "Cargando Videoteca usando Fallback Local Estático (data)"},
         {"corrupt fresh cache, no client", false, QByteArray("{\"no\":1}"), 1, builtIn,
          "Cargando Videoteca usando Fallback Local Estático (data)"},
     };
@@ -148,7 +155,8 @@ TEST_F(VideotecaServiceTest, FailedDownloadFallsBackToAnyCacheThenToTheBuiltIn) 
 }
 
 TEST_F(VideotecaServiceTest, DownloadThatIsNotAnArrayOfObjectsIsNotStored) {
-    for (const QByteArray& bad : {QByteArray("{\"grade\":\"1er Grado\"}"), QByteArray("[1,2]"), QByteArray("<html>")}) {
+    for (const QByteArray& bad :
+         {QByteArray("{\"grade\":\"1er Grado\"}"), QByteArray("[1,2]"), QByteArray("<html>")}) {
         SCOPED_TRACE(bad.toStdString());
         answerDownloads(bad);
         storeCache(kCached, kNow.addDays(-10));
@@ -174,7 +182,8 @@ TEST_F(VideotecaServiceTest, ClearCacheForcesTheNextDownload) {
 
 TEST(VideotecaParse, AcceptsOnlyArraysOfObjects) {
     EXPECT_TRUE(VideotecaService::_parseData("[]").isEmpty());
-    const QList<QJsonObject> grades = VideotecaService::_parseData(R"([{"grade":"1er Grado","x":[1,{"y":null}]},{}])");
+    const QList<QJsonObject> grades =
+        VideotecaService::_parseData(R"([{"grade":"1er Grado","x":[1,{"y":null}]},{}])");
     ASSERT_EQ(grades.size(), 2);
     EXPECT_EQ(grades[0].value(QLatin1String("grade")).toString(), QStringLiteral("1er Grado"));
     for (const char* bad : {"", "{}", "[1]", "[{}, \"x\"]", "[{]", "null", "\"[]\""}) {

@@ -49,8 +49,8 @@ TEST(KeyValueStore, KeepsTypesAndListsKeysInByteOrder) {
     EXPECT_FALSE(store.boolean(QStringLiteral("ámbito")).has_value());
     EXPECT_FALSE(store.value(QStringLiteral("nada")).has_value());
 
-    EXPECT_EQ(store.keys(), (QStringList{QStringLiteral("Alfa"), QStringLiteral("vacío"), QStringLiteral("zeta"),
-                                         QStringLiteral("ámbito")}));
+    EXPECT_EQ(store.keys(), (QStringList{QStringLiteral("Alfa"), QStringLiteral("vacío"),
+                                         QStringLiteral("zeta"), QStringLiteral("ámbito")}));
     store.remove(QStringLiteral("zeta"));
     store.remove(QStringLiteral("no-existe"));
     EXPECT_FALSE(store.contains(QStringLiteral("zeta")));
@@ -76,7 +76,8 @@ TEST(KeyValueStore, BatchReplacesTogetherAndALockedFileChangesNothing) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(temp.storePath().toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_THROW(impatient.write(WriteBatch().setInt(QStringLiteral("d"), 4).remove(QStringLiteral("c"))), StoreError);
+    EXPECT_THROW(impatient.write(WriteBatch().setInt(QStringLiteral("d"), 4).remove(QStringLiteral("c"))),
+                 StoreError);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(impatient.keys(), QStringList{QStringLiteral("c")});
@@ -97,7 +98,8 @@ TEST(KeyValueStore, RevisionChangesOnOwnAndForeignWrites) {
 
     KeyValueStore other(temp.storePath());
     other.setString(QStringLiteral("b"), QStringLiteral("2"));
-    EXPECT_NE(store.revision(QStringLiteral("a")), a2) << "a write by another connection invalidates everything";
+    EXPECT_NE(store.revision(QStringLiteral("a")), a2)
+        << "a write by another connection invalidates everything";
     EXPECT_EQ(store.string(QStringLiteral("b")), QStringLiteral("2"));
 }
 
@@ -134,7 +136,8 @@ TEST(KeyValueStore, KilledWritersLeaveOnlyCompleteValues) {
             QByteArray line;
             while (line != target) {
                 if (!writer.canReadLine()) {
-                    ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().toStdString();
+                    ASSERT_TRUE(writer.waitForReadyRead(30000))
+                        << writer.readAllStandardError().toStdString();
                 }
                 line = writer.readLine().trimmed();
             }

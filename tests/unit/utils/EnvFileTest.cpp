@@ -14,7 +14,9 @@ namespace {
 // Sets TAVORU_ENV_FILE (or removes it, for an empty value) and puts the old value back afterwards.
 class EnvFileVariable {
 public:
-    explicit EnvFileVariable(const QString& value) : m_previous(qgetenv(kName)), m_wasSet(qEnvironmentVariableIsSet(kName)) {
+    explicit EnvFileVariable(const QString& value)
+        : m_previous(qgetenv(kName))
+        , m_wasSet(qEnvironmentVariableIsSet(kName)) {
         if (value.isEmpty())
             qunsetenv(kName);
         else
@@ -44,7 +46,8 @@ TEST(EnvFile, ParsesAssignments) {
         return QHash<QString, QString>{{QString::fromUtf8(name), QString::fromUtf8(value)}};
     };
     const Case cases[] = {
-        {"A=1\nB=dos\n", {{QStringLiteral("A"), QStringLiteral("1")}, {QStringLiteral("B"), QStringLiteral("dos")}}},
+        {"A=1\nB=dos\n",
+         {{QStringLiteral("A"), QStringLiteral("1")}, {QStringLiteral("B"), QStringLiteral("dos")}}},
         {"# comentario\n\n   \n  # sangrado\nA=1", one("A", "1")},
         {"export A=1", one("A", "1")},
         {"export\tA=1", one("A", "1")},
@@ -59,7 +62,9 @@ TEST(EnvFile, ParsesAssignments) {
         {"A=x=y", one("A", "x=y")},
         {"A=1\nA=2", one("A", "2")},
         {"sin signo\n=sin nombre\nA=1", one("A", "1")},
-        {"\xEF\xBB\xBF" "A=ñandú", one("A", "ñandú")},
+        {"\xEF\xBB\xBF"
+         "A=ñandú",
+         one("A", "ñandú")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -87,7 +92,8 @@ TEST(EnvFile, NamesWhatIsMissing) {
         {"SUPABASE_ANON_KEY=clave\n", {"Falta SUPABASE_URL", "nube.env"}},
         {"SUPABASE_URL=https://p.supabase.co\nSUPABASE_ANON_KEY=\n", {"Falta SUPABASE_ANON_KEY", "nube.env"}},
         {"# sólo comentarios\n", {"Faltan SUPABASE_URL y SUPABASE_ANON_KEY", "nube.env"}},
-        {"SUPABASE_URL=no es una url\nSUPABASE_ANON_KEY=clave\n", {"SUPABASE_URL no es una dirección válida", "nube.env"}},
+        {"SUPABASE_URL=no es una url\nSUPABASE_ANON_KEY=clave\n",
+         {"SUPABASE_URL no es una dirección válida", "nube.env"}},
     };
     const EnvFileVariable variable(path);
     for (const Case& c : cases) {
@@ -125,5 +131,6 @@ TEST(EnvFile, WithoutAnyFileListsWhereItLooked) {
     QString problem;
     EXPECT_FALSE(loadBackendSettings(&problem));
     EXPECT_TRUE(problem.contains(appDir + QStringLiteral("/.env"))) << problem.toStdString();
-    EXPECT_TRUE(problem.contains(QDir::cleanPath(appDir + QStringLiteral("/../share/tavoru/.env")))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QDir::cleanPath(appDir + QStringLiteral("/../share/tavoru/.env"))))
+        << problem.toStdString();
 }
