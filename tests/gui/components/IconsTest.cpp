@@ -56,7 +56,9 @@ TEST(Icons, UnusableFontWarnsAndDrawsThePlaceholder) {
     const QString broken = dir.filePath(QStringLiteral("broken.ttf"));
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\x01\x00\x00 not really a font", 26));
+    // A TrueType signature followed by nothing a font needs.
+    static constexpr char kBroken[] = "\x00\x01\x00\x00 not really a font";
+    file.write(kBroken, sizeof kBroken - 1);
     file.close();
 
     const QPixmap placeholder = materialPixmap(QStringLiteral("no_such_icon_name"), Qt::black, 48);
