@@ -16,6 +16,13 @@ QString columnText(const QJsonObject& row, QLatin1String column) {
 
 } // namespace
 
+QStringList PerfilMaestro::columns() {
+    return {QStringLiteral("user_id"),          QStringLiteral("nombres"),
+            QStringLiteral("apellido_paterno"), QStringLiteral("apellido_materno"),
+            QStringLiteral("telefono"),         QStringLiteral("genero"),
+            QStringLiteral("fecha_nacimiento")};
+}
+
 PerfilMaestro PerfilMaestro::fromRow(const QJsonObject& row) {
     PerfilMaestro perfil;
     perfil.userId = columnText(row, QLatin1String("user_id"));

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace tavoru {
 
@@ -16,6 +17,8 @@ struct PerfilMaestro {
     QString genero;
     QString fechaNacimiento;
 
+    // The columns fromRow reads, for selecting the row.
+    static QStringList columns();
     static PerfilMaestro fromRow(const QJsonObject& row);
     // The columns of the profile (the timestamps are the service's).
     QJsonObject toRow() const;

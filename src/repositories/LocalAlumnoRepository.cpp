@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalAlumnoRepository::LocalAlumnoRepository(KeyValueStore& store)
-    : m_document(store, QStringLiteral("alumnos"), UnreadableDocument::ReadsAsEmpty) {}
+    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Alumno> LocalAlumnoRepository::getAlumnos(const QString& grupoId) const {
     return filtered<Alumno>(m_document.read(),

@@ -9,6 +9,9 @@ namespace tavoru {
 // unusable document reads as empty.
 class LocalAlumnoRepository {
 public:
+    // The store key of the document.
+    static constexpr QLatin1String kKey{"alumnos"};
+
     explicit LocalAlumnoRepository(KeyValueStore& store);
 
     QList<Alumno> getAlumnos(const QString& grupoId) const;

@@ -7,7 +7,7 @@
 namespace tavoru {
 
 LocalAsistenciaRepository::LocalAsistenciaRepository(KeyValueStore& store)
-    : m_document(store, QStringLiteral("asistencias"), UnreadableDocument::ReadsAsEmpty) {}
+    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Asistencia> LocalAsistenciaRepository::getAsistenciasPorGrupoMes(const QString& grupoId, int year,
                                                                        int month) const {

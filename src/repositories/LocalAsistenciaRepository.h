@@ -10,6 +10,9 @@ namespace tavoru {
 // Attendance marks, stored under "asistencias". Never deleted; an unusable document reads as empty.
 class LocalAsistenciaRepository {
 public:
+    // The store key of the document.
+    static constexpr QLatin1String kKey{"asistencias"};
+
     explicit LocalAsistenciaRepository(KeyValueStore& store);
 
     QList<Asistencia> getAsistenciasPorGrupoMes(const QString& grupoId, int year, int month) const;

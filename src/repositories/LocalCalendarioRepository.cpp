@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalCalendarioRepository::LocalCalendarioRepository(KeyValueStore& store)
-    : m_document(store, QStringLiteral("calendarios_escolares"), UnreadableDocument::ReadsAsEmpty) {}
+    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<CalendarioEscolar> LocalCalendarioRepository::getAllCalendarios() const {
     return m_document.read();

@@ -11,6 +11,9 @@ namespace tavoru {
 // An unusable document reads as empty.
 class LocalCalendarioRepository {
 public:
+    // The store key of the document.
+    static constexpr QLatin1String kKey{"calendarios_escolares"};
+
     explicit LocalCalendarioRepository(KeyValueStore& store);
 
     QList<CalendarioEscolar> getAllCalendarios() const;

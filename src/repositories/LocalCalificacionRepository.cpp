@@ -7,7 +7,7 @@
 namespace tavoru {
 
 LocalCalificacionRepository::LocalCalificacionRepository(KeyValueStore& store)
-    : m_document(store, QStringLiteral("calificaciones_data"), UnreadableDocument::Fails) {}
+    : m_document(store, QString(kKey), UnreadableDocument::Fails) {}
 
 QList<Calificacion>
 LocalCalificacionRepository::getCalificacionesPorEvidencias(const QStringList& evidenciaIds) const {

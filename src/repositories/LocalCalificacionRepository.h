@@ -10,6 +10,9 @@ namespace tavoru {
 // Grades, stored under "calificaciones_data". Never deleted; an unusable document is a failure.
 class LocalCalificacionRepository {
 public:
+    // The store key of the document.
+    static constexpr QLatin1String kKey{"calificaciones_data"};
+
     explicit LocalCalificacionRepository(KeyValueStore& store);
 
     QList<Calificacion> getCalificacionesPorEvidencias(const QStringList& evidenciaIds) const;

@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalCentroTrabajoRepository::LocalCentroTrabajoRepository(KeyValueStore& store)
-    : m_document(store, QStringLiteral("centros_trabajo"), UnreadableDocument::ReadsAsEmpty) {}
+    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<CentroTrabajo> LocalCentroTrabajoRepository::getCentros() const {
     return filtered<CentroTrabajo>(m_document.read(), [](const CentroTrabajo& c) { return !c.isDeleted(); });

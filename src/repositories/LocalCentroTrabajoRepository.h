@@ -8,6 +8,9 @@ namespace tavoru {
 // Schools, stored under "centros_trabajo". Deletion is soft; an unusable document reads as empty.
 class LocalCentroTrabajoRepository {
 public:
+    // The store key of the document.
+    static constexpr QLatin1String kKey{"centros_trabajo"};
+
     explicit LocalCentroTrabajoRepository(KeyValueStore& store);
 
     QList<CentroTrabajo> getCentros() const;

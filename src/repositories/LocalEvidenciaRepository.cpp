@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalEvidenciaRepository::LocalEvidenciaRepository(KeyValueStore& store)
-    : m_document(store, QStringLiteral("evidencias_data"), UnreadableDocument::Fails) {}
+    : m_document(store, QString(kKey), UnreadableDocument::Fails) {}
 
 QList<Evidencia> LocalEvidenciaRepository::getEvidenciasPorGrupoTrimestre(const QString& grupoId,
                                                                           int trimestre) const {

@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalGrupoRepository::LocalGrupoRepository(KeyValueStore& store)
-    : m_document(store, QStringLiteral("grupos"), UnreadableDocument::ReadsAsEmpty) {}
+    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Grupo> LocalGrupoRepository::getGrupos(const QString& centroTrabajoId) const {
     return filtered<Grupo>(m_document.read(), [&](const Grupo& g) {

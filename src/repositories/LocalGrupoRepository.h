@@ -8,6 +8,9 @@ namespace tavoru {
 // Groups, stored under "grupos". Deletion is soft; an unusable document reads as empty.
 class LocalGrupoRepository {
 public:
+    // The store key of the document.
+    static constexpr QLatin1String kKey{"grupos"};
+
     explicit LocalGrupoRepository(KeyValueStore& store);
 
     QList<Grupo> getGrupos(const QString& centroTrabajoId) const;

@@ -1,14 +1,13 @@
 #include "ReplacedDocument.h"
 
-#include "Alumno.h"
-#include "Asistencia.h"
-#include "CalendarioEscolar.h"
-#include "Calificacion.h"
-#include "CentroTrabajo.h"
-#include "Evidencia.h"
-#include "Grupo.h"
+#include "LocalAlumnoRepository.h"
+#include "LocalAsistenciaRepository.h"
+#include "LocalCalendarioRepository.h"
+#include "LocalCalificacionRepository.h"
+#include "LocalCentroTrabajoRepository.h"
+#include "LocalEvidenciaRepository.h"
+#include "LocalGrupoRepository.h"
 #include "LocalRasgoEvaluacionRepository.h"
-#include "RasgoEvaluacion.h"
 #include "RecordDocument.h"
 
 namespace tavoru {
@@ -25,19 +24,19 @@ template <typename T> void setAsideAs(KeyValueStore& store, WriteBatch& batch, c
 } // namespace
 
 void setAsideIfUnreadable(KeyValueStore& store, WriteBatch& batch, const QString& key) {
-    if (key == QLatin1String("centros_trabajo"))
+    if (key == LocalCentroTrabajoRepository::kKey)
         setAsideAs<CentroTrabajo>(store, batch, key);
-    else if (key == QLatin1String("grupos"))
+    else if (key == LocalGrupoRepository::kKey)
         setAsideAs<Grupo>(store, batch, key);
-    else if (key == QLatin1String("alumnos"))
+    else if (key == LocalAlumnoRepository::kKey)
         setAsideAs<Alumno>(store, batch, key);
-    else if (key == QLatin1String("asistencias"))
+    else if (key == LocalAsistenciaRepository::kKey)
         setAsideAs<Asistencia>(store, batch, key);
-    else if (key == QLatin1String("evidencias_data"))
+    else if (key == LocalEvidenciaRepository::kKey)
         setAsideAs<Evidencia>(store, batch, key);
-    else if (key == QLatin1String("calificaciones_data"))
+    else if (key == LocalCalificacionRepository::kKey)
         setAsideAs<Calificacion>(store, batch, key);
-    else if (key == QLatin1String("calendarios_escolares"))
+    else if (key == LocalCalendarioRepository::kKey)
         setAsideAs<CalendarioEscolar>(store, batch, key);
     else if (LocalRasgoEvaluacionRepository::isDocumentKey(key))
         setAsideAs<RasgoEvaluacion>(store, batch, key);

@@ -8,13 +8,6 @@ namespace tavoru {
 
 namespace {
 
-QStringList profileColumns() {
-    return {QStringLiteral("user_id"),          QStringLiteral("nombres"),
-            QStringLiteral("apellido_paterno"), QStringLiteral("apellido_materno"),
-            QStringLiteral("telefono"),         QStringLiteral("genero"),
-            QStringLiteral("fecha_nacimiento")};
-}
-
 QJsonObject insertRow(const PerfilMaestro& perfil, const QDateTime& now) {
     QJsonObject row = perfil.toRow();
     const QString stamp = formatIsoDateTime(now);
@@ -46,7 +39,7 @@ QCoro::Task<std::optional<PerfilMaestro>> ProfileService::fetchCurrent() {
         co_return std::nullopt;
     const QString userId = user->id;
     const QString table(kTable);
-    const QStringList columns = profileColumns();
+    const QStringList columns = PerfilMaestro::columns();
     const std::optional<QJsonObject> row = co_await m_backend.selectOne(table, columns, userId);
     if (!row)
         co_return std::nullopt;
