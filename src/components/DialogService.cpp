@@ -4,12 +4,14 @@
 #include "Widgets.h"
 
 #include <QCalendarWidget>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tavoru {
@@ -103,6 +105,51 @@ QDialog* DialogService::openForm(QWidget* parent, QWidget* form) {
     dialog->setFixedSize(500, 600);
     dialog->open();
     return dialog;
+}
+
+UnsavedChoice DialogService::askUnsavedChanges(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("unsavedChangesDialog"));
+    dialog.setWindowTitle(QStringLiteral("Hay cambios sin guardar"));
+    dialog.setMinimumWidth(420);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(16);
+    auto* titleLabel = new QLabel(QStringLiteral("Hay cambios sin guardar"), &dialog);
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    layout->addWidget(titleLabel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), &dialog);
+    setRole(cancel, StyleRole::GreyText);
+    auto* discard = new QPushButton(QStringLiteral("Descartar"), &dialog);
+    setRole(discard, StyleRole::Danger);
+    auto* save = new QPushButton(QStringLiteral("Guardar"), &dialog);
+    setRole(save, StyleRole::Primary);
+    buttons->addWidget(cancel);
+    buttons->addWidget(discard);
+    buttons->addWidget(save);
+    layout->addLayout(buttons);
+    UnsavedChoice choice = UnsavedChoice::Cancelar;
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(discard, &QPushButton::clicked, &dialog, [&] {
+        choice = UnsavedChoice::Descartar;
+        dialog.accept();
+    });
+    QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
+        choice = UnsavedChoice::Guardar;
+        dialog.accept();
+    });
+    save->setDefault(true);
+    dialog.exec();
+    return choice;
+}
+
+bool DialogService::openExternalUrl(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace tavoru

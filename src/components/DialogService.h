@@ -6,11 +6,16 @@
 #include <optional>
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 namespace tavoru {
 
-// Every modal question a screen asks goes through here, so tests can answer them.
+// What to do with changes typed but not saved when the teacher leaves them.
+enum class UnsavedChoice { Guardar, Descartar, Cancelar };
+
+// Every modal question a screen asks, and every hand-over to another application, goes through
+// here, so tests can answer them.
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -25,6 +30,12 @@ public:
     // Shows `form` in a window-modal dialog holding a 500 × 600 area and returns at once; the form
     // closes the dialog itself (its parent) after saving.
     virtual QDialog* openForm(QWidget* parent, QWidget* form);
+    // "Hay cambios sin guardar" with "Guardar", "Descartar" and "Cancelar"; closing the dialog
+    // any other way cancels.
+    virtual UnsavedChoice askUnsavedChanges(QWidget* parent);
+    // Hands an http(s) link to the system's URL handler; false when it is not such a link or the
+    // system could not open it.
+    virtual bool openExternalUrl(const QUrl& url);
 };
 
 } // namespace tavoru

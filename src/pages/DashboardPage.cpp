@@ -48,7 +48,7 @@ DashboardPage::DashboardPage(AppScope& scope, QWidget* parent)
     , _autoSyncTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("dashboardPage"));
     // The sync indicator sits at the right end of the bar, 8 px from the edge.
-    topBar()->addTrailing(makeSlot(QStringLiteral("syncIndicatorSlot")));
+    topBar()->addTrailing(_buildSyncIndicator());
     topBar()->addTrailing(makeSlot(QStringLiteral("syncIndicatorGap")));
 
     _loadGreeting();
@@ -329,25 +329,25 @@ void DashboardPage::_rebuildBody() {
             header->addWidget(_buildDropdowns(), 0, Qt::AlignVCenter);
         layout->addLayout(header);
         layout->addSpacing(24);
-        layout->addWidget(makeSlot(QStringLiteral("supportBannerSlot")));
+        layout->addWidget(_buildSupportBanner());
         layout->addSpacing(24);
         if (allGrupos().isEmpty()) {
             layout->addWidget(_buildZeroState());
         } else {
             auto* row = new QHBoxLayout;
             row->setSpacing(32);
-            row->addWidget(makeSlot(QStringLiteral("attendanceCardSlot")), 1, Qt::AlignTop);
+            row->addWidget(_buildAttendanceCard(), 1, Qt::AlignTop);
             auto* side = new QWidget(column);
             side->setFixedWidth(320);
             auto* sideLayout = new QVBoxLayout(side);
             sideLayout->setContentsMargins(0, 0, 0, 0);
             sideLayout->setSpacing(24);
-            sideLayout->addWidget(makeSlot(QStringLiteral("activeTrimesterSlot")));
-            sideLayout->addWidget(makeSlot(QStringLiteral("toolsSlot")));
+            sideLayout->addWidget(_buildActiveTrimesterCard());
+            sideLayout->addWidget(_buildTeacherTools());
             row->addWidget(side, 0, Qt::AlignTop);
             layout->addLayout(row);
             layout->addSpacing(32);
-            layout->addWidget(makeSlot(QStringLiteral("trimesterGridSlot")));
+            layout->addWidget(_buildTrimestersGrid());
         }
         layout->addStretch();
         scroll->setWidget(outer);
@@ -455,6 +455,36 @@ QWidget* DashboardPage::_buildDropdownChip(const QString& objectName, int width,
             [onChosen = std::move(onChosen)](int index) { onChosen(index); });
     return chip;
 }
+
+// ---- trimester cards, tools, support banner, sync indicator ----------------------------------
+
+QWidget* DashboardPage::_buildSyncIndicator() {
+    return makeSlot(QStringLiteral("syncIndicatorSlot"));
+}
+
+QWidget* DashboardPage::_buildSupportBanner() {
+    return makeSlot(QStringLiteral("supportBannerSlot"));
+}
+
+QWidget* DashboardPage::_buildActiveTrimesterCard() {
+    return makeSlot(QStringLiteral("activeTrimesterSlot"));
+}
+
+QWidget* DashboardPage::_buildTeacherTools() {
+    return makeSlot(QStringLiteral("toolsSlot"));
+}
+
+QWidget* DashboardPage::_buildTrimestersGrid() {
+    return makeSlot(QStringLiteral("trimesterGridSlot"));
+}
+
+// ---- attendance card ---------------------------------------------------------------------------
+
+QWidget* DashboardPage::_buildAttendanceCard() {
+    return makeSlot(QStringLiteral("attendanceCardSlot"));
+}
+
+// ---- empty state -------------------------------------------------------------------------------
 
 QWidget* DashboardPage::_buildZeroState() {
     auto* card = makeCard();

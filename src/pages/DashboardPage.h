@@ -68,6 +68,12 @@ private:
                                 const QStringList& labels, int currentIndex,
                                 std::function<void(int)> onChosen);
     QWidget* _buildZeroState();
+    QWidget* _buildSyncIndicator();
+    QWidget* _buildSupportBanner();
+    QWidget* _buildActiveTrimesterCard();
+    QWidget* _buildTeacherTools();
+    QWidget* _buildTrimestersGrid();
+    QWidget* _buildAttendanceCard();
     QWidget* makeSlot(const QString& objectName);
 
     bool _isLoading = true;

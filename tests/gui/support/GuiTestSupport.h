@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -27,6 +28,11 @@ class FakeDialogs : public DialogService {
 public:
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<QDate>> dateAnswers;
+    std::deque<UnsavedChoice> unsavedAnswers;
+    int unsavedQuestions = 0;
+    // Whether the "system" opens links, and the links handed to it.
+    bool urlsOpen = true;
+    QList<QUrl> openedUrls;
     QStringList confirmTitles;
     struct DateRequest {
         QDate initial, first, last;
@@ -49,6 +55,18 @@ public:
         const std::optional<QDate> answer = dateAnswers.front();
         dateAnswers.pop_front();
         return answer;
+    }
+    UnsavedChoice askUnsavedChanges(QWidget*) override {
+        ++unsavedQuestions;
+        if (unsavedAnswers.empty())
+            return UnsavedChoice::Cancelar;
+        const UnsavedChoice answer = unsavedAnswers.front();
+        unsavedAnswers.pop_front();
+        return answer;
+    }
+    bool openExternalUrl(const QUrl& url) override {
+        openedUrls.append(url);
+        return urlsOpen;
     }
 };
 
