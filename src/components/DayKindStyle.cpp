@@ -13,7 +13,8 @@ DayKindStyle dayKindStyle(TipoDiaEscolar tipo) {
     case TipoDiaEscolar::festivo:
         return {QColor(0xE0F2F1), QColor(0x80CBC4), QStringLiteral("celebration"), QStringLiteral("Festivo")};
     case TipoDiaEscolar::fueraDeCiclo:
-        return {QColor(0xEEEEEE), QColor(0xBDBDBD), QStringLiteral("close"), QStringLiteral("Fuera de\nCiclo")};
+        return {QColor(0xEEEEEE), QColor(0xBDBDBD), QStringLiteral("close"),
+                QStringLiteral("Fuera de\nCiclo")};
     case TipoDiaEscolar::habil:
     case TipoDiaEscolar::finDeSemana:
     case TipoDiaEscolar::excepcion:

@@ -13,14 +13,13 @@ const Asistencia* markOn(const MapaAsistencias& stored, const QString& alumnoId,
 }
 
 QList<Asistencia> marksToSave(const QString& grupoId, const QList<MarkChange>& changes,
-                              const MapaAsistencias& stored,
-                              const std::function<QString()>& newId) {
+                              const MapaAsistencias& stored, const std::function<QString()>& newId) {
     QList<Asistencia> marks;
     marks.reserve(changes.size());
     for (const MarkChange& change : changes) {
         const Asistencia* existing = markOn(stored, change.alumnoId, change.fecha);
-        marks.append(Asistencia(existing ? existing->id() : newId(), grupoId, change.alumnoId,
-                                change.fecha, change.estado));
+        marks.append(Asistencia(existing ? existing->id() : newId(), grupoId, change.alumnoId, change.fecha,
+                                change.estado));
     }
     return marks;
 }

@@ -25,8 +25,7 @@ struct MarkChange {
 // date, so a student keeps one mark per day; otherwise it gets a new id. A mark in `stored` dated in
 // another month (the holder may hold another month) is never reused.
 QList<Asistencia> marksToSave(const QString& grupoId, const QList<MarkChange>& changes,
-                              const MapaAsistencias& stored,
-                              const std::function<QString()>& newId);
+                              const MapaAsistencias& stored, const std::function<QString()>& newId);
 
 // The stored mark of a student on `fecha`, only when it is dated that very day.
 const Asistencia* markOn(const MapaAsistencias& stored, const QString& alumnoId, const QDate& fecha);
