@@ -107,6 +107,7 @@ int startTavoru(TavoruApplication& app) {
 
     // Everything the screens use lives here, for the whole run; the window below goes first.
     Services services(*store, *backend);
+    services.supportWhatsAppNumber = settings->supportWhatsAppNumber;
     services.logging.init();
     app.setLogging(&services.logging);
 

@@ -8,11 +8,18 @@
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
 #include "DashboardSelection.h"
+#include "DashboardTools.h"
+#include "DashboardTrimesterCards.h"
+#include "DialogService.h"
 #include "FlowLayout.h"
 #include "GrupoProvider.h"
 #include "Icons.h"
 #include "Navigator.h"
 #include "Services.h"
+#include "SnackBar.h"
+#include "SupportBanner.h"
+#include "SupportLink.h"
+#include "SyncIndicator.h"
 #include "TopBar.h"
 #include "Widgets.h"
 
@@ -162,7 +169,10 @@ void DashboardPage::_loadTrimesterDates(const std::optional<QString>& centroTrab
     QList<std::pair<QDate, QDate>> ranges;
     for (int trimestre = 1; trimestre <= 3; ++trimestre)
         ranges.append(active.getTrimesterRange(trimestre));
-    _trimesterRanges = ranges;
+    if (ranges != _trimesterRanges) {
+        _trimesterRanges = ranges;
+        _rebuildBody();
+    }
 }
 
 void DashboardPage::_onHoldersChanged() {
@@ -459,23 +469,64 @@ QWidget* DashboardPage::_buildDropdownChip(const QString& objectName, int width,
 // ---- trimester cards, tools, support banner, sync indicator ----------------------------------
 
 QWidget* DashboardPage::_buildSyncIndicator() {
-    return makeSlot(QStringLiteral("syncIndicatorSlot"));
+    return new SyncIndicator(scope().services().sync.syncingNotifier());
 }
 
 QWidget* DashboardPage::_buildSupportBanner() {
-    return makeSlot(QStringLiteral("supportBannerSlot"));
+    auto* banner = new SupportBanner;
+    connect(banner, &SupportBanner::contactRequested, this, &DashboardPage::_launchWhatsApp);
+    return banner;
+}
+
+void DashboardPage::_launchWhatsApp() {
+    const std::optional<QUrl> url = supportChatUrl(scope().services().supportWhatsAppNumber);
+    if (url && scope().dialogs().openExternalUrl(*url))
+        return;
+    if (isVisible())
+        scope().snackBar().showMessage(QStringLiteral("No se pudo abrir WhatsApp."), SnackKind::Error);
 }
 
 QWidget* DashboardPage::_buildActiveTrimesterCard() {
-    return makeSlot(QStringLiteral("activeTrimesterSlot"));
+    const std::optional<ActiveTrimester> active = activeTrimester(_trimesterRanges, QDate::currentDate());
+    if (!_selectedGrupo || !active) {
+        // Hidden, so the side column does not keep a gap for it.
+        auto* none = new QWidget;
+        none->hide();
+        return none;
+    }
+    return buildActiveTrimesterCard(*active, scope().theme().primary, _openTrimestre(active->numero));
 }
 
 QWidget* DashboardPage::_buildTeacherTools() {
-    return makeSlot(QStringLiteral("toolsSlot"));
+    // The classroom tools and the planner have no screen in the application yet.
+    const QList<ToolEntry> tools{
+        {QStringLiteral("Gestión Escolar"), QStringLiteral("school"), _openRoute(Route::Schools)},
+        {QStringLiteral("Dudivuvuz UVO"), QStringLiteral("play_circle"), _openRoute(Route::VideoLibrary)},
+        {QStringLiteral("Ruleta"), QStringLiteral("casino"), {}},
+        {QStringLiteral("Equipos"), QStringLiteral("groups"), {}},
+        {QStringLiteral("Cara o Cruz"), QStringLiteral("monetization_on"), {}},
+        {QStringLiteral("Planificador"), QStringLiteral("calendar_month"), {}},
+    };
+    return buildTeacherTools(tools, scope().theme().primary);
 }
 
 QWidget* DashboardPage::_buildTrimestersGrid() {
-    return makeSlot(QStringLiteral("trimesterGridSlot"));
+    return buildTrimestersGrid(_trimesterRanges, QDate::currentDate(),
+                               [this](int n) { return _openTrimestre(n); });
+}
+
+std::function<void()> DashboardPage::_openTrimestre(int) const {
+    // Grade registration is not part of the application yet: nothing opens, and the cards say so.
+    return {};
+}
+
+std::function<void()> DashboardPage::_openRoute(Route route) const {
+    if (!scope().hasRoute(route))
+        return {};
+    return [this, route] {
+        if (QWidget* screen = scope().makeScreen(route))
+            scope().navigator().push(screen);
+    };
 }
 
 // ---- attendance card ---------------------------------------------------------------------------

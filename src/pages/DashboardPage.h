@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
+
 #include <optional>
 #include <utility>
 
@@ -17,6 +19,8 @@ class QTimer;
 class QVBoxLayout;
 
 namespace tavoru {
+
+enum class Route;
 
 // The main screen of a signed-in teacher: which school and group are shown, their students and
 // month of attendance in the state holders, the trimester ranges of the school's calendar, the
@@ -73,6 +77,12 @@ private:
     QWidget* _buildActiveTrimesterCard();
     QWidget* _buildTeacherTools();
     QWidget* _buildTrimestersGrid();
+    void _launchWhatsApp();
+    // What a click on trimester n's card or on "Registrar Calificaciones" does; empty when it opens
+    // nothing. The one place that leads to the trimester screen.
+    std::function<void()> _openTrimestre(int n) const;
+    // Pushes the screen of `route`; empty when the application has no such screen.
+    std::function<void()> _openRoute(Route route) const;
     QWidget* _buildAttendanceCard();
     QWidget* makeSlot(const QString& objectName);
 

@@ -7,6 +7,8 @@
 #include "SyncService.h"
 #include "VideotecaService.h"
 
+#include <QString>
+
 namespace tavoru {
 
 class KeyValueStore;
@@ -27,6 +29,8 @@ struct Services {
     DemoSeederService demoSeeder;
     VideotecaService videoteca;
     ProfileService profile;
+    // The support chat's telephone, from the settings read at start-up; empty when there is none.
+    QString supportWhatsAppNumber;
 };
 
 } // namespace tavoru

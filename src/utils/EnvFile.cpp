@@ -12,6 +12,7 @@ namespace {
 
 const QString kUrlName = QStringLiteral("SUPABASE_URL");
 const QString kKeyName = QStringLiteral("SUPABASE_ANON_KEY");
+const QString kSupportNumberName = QStringLiteral("SUPPORT_WHATSAPP_NUMBER");
 
 QString unquoted(const QString& value) {
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
@@ -111,7 +112,7 @@ std::optional<BackendSettings> loadBackendSettings(QString* problem) {
                             .arg(kUrlName, path, url));
         return std::nullopt;
     }
-    return BackendSettings{parsed, key};
+    return BackendSettings{parsed, key, values.value(kSupportNumberName)};
 }
 
 } // namespace tavoru

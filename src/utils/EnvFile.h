@@ -21,9 +21,11 @@ QString locateEnvFile();
 struct BackendSettings {
     QUrl url;
     QString anonKey;
+    // SUPPORT_WHATSAPP_NUMBER, optional: the telephone of the support chat; empty when not given.
+    QString supportWhatsAppNumber;
 };
 
-// Reads the located .env and returns both values, or nullopt with `problem` set to one clear Spanish line
+// Reads the located .env and returns its values, or nullopt with `problem` set to one clear Spanish line
 // naming what is missing (no file found, listing where it looked; an empty file; SUPABASE_URL or
 // SUPABASE_ANON_KEY missing or empty), naming the file.
 std::optional<BackendSettings> loadBackendSettings(QString* problem);

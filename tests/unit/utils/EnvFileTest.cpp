@@ -120,6 +120,14 @@ TEST(EnvFile, NamesWhatIsMissing) {
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->url, QUrl(QStringLiteral("http://127.0.0.1:54321")));
     EXPECT_EQ(settings->anonKey, QStringLiteral("eyJ.abc"));
+    EXPECT_EQ(settings->supportWhatsAppNumber, QString()) << "optional";
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write("SUPPORT_WHATSAPP_NUMBER=\"+52 998 123 4567\"\n");
+    file.close();
+    const auto withSupport = loadBackendSettings(nullptr);
+    ASSERT_TRUE(withSupport);
+    EXPECT_EQ(withSupport->supportWhatsAppNumber, QStringLiteral("+52 998 123 4567"));
 }
 
 TEST(EnvFile, WithoutAnyFileListsWhereItLooked) {
