@@ -4,6 +4,7 @@
 #include "AppScope.h"
 #include "AsistenciaProvider.h"
 #include "Async.h"
+#include "AttendanceCard.h"
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
@@ -43,9 +44,10 @@ void logFailure(const char* what, const std::exception& error) {
 
 } // namespace
 
-DashboardPage::DashboardPage(AppScope& scope, QWidget* parent)
+DashboardPage::DashboardPage(AppScope& scope, QWidget* parent, std::function<QDateTime()> clock)
     : Scaffold(scope, QStringLiteral("Inicio"), Leading::Drawer, parent)
-    , _autoSyncTimer(new QTimer(this)) {
+    , _autoSyncTimer(new QTimer(this))
+    , _clock(std::move(clock)) {
     setObjectName(QStringLiteral("dashboardPage"));
     // The sync indicator sits at the right end of the bar, 8 px from the edge.
     topBar()->addTrailing(_buildSyncIndicator());
@@ -55,7 +57,7 @@ DashboardPage::DashboardPage(AppScope& scope, QWidget* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &DashboardPage::didChangeAppLifecycleState);
     _setupAutoSync();
-    _selectedDate = QDateTime::currentDateTime();
+    _selectedDate = _clock();
     _currentWeekBase = _selectedDate;
 
     connect(&scope.get<GrupoProvider>(), &GrupoProvider::changed, this, &DashboardPage::_onHoldersChanged);
@@ -481,7 +483,10 @@ QWidget* DashboardPage::_buildTrimestersGrid() {
 // ---- attendance card ---------------------------------------------------------------------------
 
 QWidget* DashboardPage::_buildAttendanceCard() {
-    return makeSlot(QStringLiteral("attendanceCardSlot"));
+    if (!_selectedGrupo)
+        return makeSlot(QStringLiteral("attendanceCardSlot"));
+    return new AttendanceCard(scope(), *_selectedGrupo, _selectedDate, _currentWeekBase, _clock().date(),
+                              this);
 }
 
 // ---- empty state -------------------------------------------------------------------------------
