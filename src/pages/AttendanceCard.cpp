@@ -311,7 +311,8 @@ QWidget* AttendanceCard::_buildDaySummary(const QStringList& alumnoIds, const Ma
     const bool habil = tipo == TipoDiaEscolar::habil;
     auto* tomar = makeButton(QStringLiteral("Tomar Asistencia"), StyleRole::Primary, QString(), box);
     tomar->setObjectName(QStringLiteral("tomarAsistenciaButton"));
-    tomar->setStyleSheet(QStringLiteral("QPushButton { padding: 10px 6px; font-weight: 600; }"));
+    tomar->setStyleSheet(QStringLiteral("QPushButton { padding: 10px 6px; font-weight: 600; }"
+                                        "QPushButton:disabled { background: #BDBDBD; color: #FFFFFF; }"));
     tomar->setEnabled(habil);
     connect(tomar, &QPushButton::clicked, this, &AttendanceCard::_showTomarAsistenciaModal);
     layout->addWidget(tomar);

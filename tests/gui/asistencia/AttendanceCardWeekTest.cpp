@@ -1,5 +1,8 @@
 // The attendance card's week strip and day summary: months, school calendar, suspensions.
+#include "AttendanceCard.h"
 #include "AttendanceCardTestSupport.h"
+
+#include <QSignalSpy>
 
 using namespace tavoru;
 using namespace tavoru::test;
@@ -143,7 +146,15 @@ TEST_F(AttendanceCardWeekTest, GroupWithoutStudentsShowsOnlyTheNotice) {
     EXPECT_EQ(findVisible(dashboard, QStringLiteral("daySummary")), nullptr);
     EXPECT_EQ(findVisible(dashboard, QStringLiteral("weekStrip")), nullptr);
     EXPECT_EQ(button(QStringLiteral("tomarAsistenciaButton")), nullptr);
-    EXPECT_NE(button(QStringLiteral("verPaseDeListaButton")), nullptr);
+
+    // The monthly grid is opened by whoever hosts the card, with the group's id and name.
+    auto* attendanceCard = findVisible<AttendanceCard>(dashboard, QStringLiteral("attendanceCard"));
+    ASSERT_NE(attendanceCard, nullptr);
+    QSignalSpy opened(attendanceCard, &AttendanceCard::verPaseDeListaCompleto);
+    clickButton(QStringLiteral("verPaseDeListaButton"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), grupo.id());
+    EXPECT_EQ(opened.at(0).at(1).toString(), grupo.nombreGenerado());
 }
 
 } // namespace
