@@ -4,6 +4,7 @@
 #include "AppScope.h"
 #include "AsistenciaProvider.h"
 #include "Async.h"
+#include "AttendanceCard.h"
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
@@ -50,9 +51,10 @@ void logFailure(const char* what, const std::exception& error) {
 
 } // namespace
 
-DashboardPage::DashboardPage(AppScope& scope, QWidget* parent)
+DashboardPage::DashboardPage(AppScope& scope, QWidget* parent, std::function<QDateTime()> clock)
     : Scaffold(scope, QStringLiteral("Inicio"), Leading::Drawer, parent)
-    , _autoSyncTimer(new QTimer(this)) {
+    , _autoSyncTimer(new QTimer(this))
+    , _clock(std::move(clock)) {
     setObjectName(QStringLiteral("dashboardPage"));
     // The sync indicator sits at the right end of the bar, 8 px from the edge.
     topBar()->addTrailing(_buildSyncIndicator());
@@ -62,7 +64,7 @@ DashboardPage::DashboardPage(AppScope& scope, QWidget* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &DashboardPage::didChangeAppLifecycleState);
     _setupAutoSync();
-    _selectedDate = QDateTime::currentDateTime();
+    _selectedDate = _clock();
     _currentWeekBase = _selectedDate;
 
     connect(&scope.get<GrupoProvider>(), &GrupoProvider::changed, this, &DashboardPage::_onHoldersChanged);
@@ -532,7 +534,10 @@ std::function<void()> DashboardPage::_openRoute(Route route) const {
 // ---- attendance card ---------------------------------------------------------------------------
 
 QWidget* DashboardPage::_buildAttendanceCard() {
-    return makeSlot(QStringLiteral("attendanceCardSlot"));
+    if (!_selectedGrupo)
+        return makeSlot(QStringLiteral("attendanceCardSlot"));
+    return new AttendanceCard(scope(), *_selectedGrupo, _selectedDate, _currentWeekBase, _clock().date(),
+                              this);
 }
 
 // ---- empty state -------------------------------------------------------------------------------

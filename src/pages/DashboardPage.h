@@ -9,7 +9,6 @@
 #include <QList>
 
 #include <functional>
-
 #include <optional>
 #include <utility>
 
@@ -30,7 +29,9 @@ class DashboardPage : public Scaffold {
 public:
     static constexpr int kAutoSyncIntervalMs = 600 * 1000;
 
-    explicit DashboardPage(AppScope& scope, QWidget* parent = nullptr);
+    // `clock` gives the present moment (the selected day, today's tile); tests fix it.
+    explicit DashboardPage(AppScope& scope, QWidget* parent = nullptr,
+                           std::function<QDateTime()> clock = &QDateTime::currentDateTime);
     ~DashboardPage() override;
 
     bool isLoading() const { return _isLoading; }
@@ -94,6 +95,7 @@ private:
     QDateTime _selectedDate;
     QDateTime _currentWeekBase;
     QTimer* _autoSyncTimer;
+    std::function<QDateTime()> _clock;
 
     // While other screens are pushed on top they load other schools, groups and students into the
     // shared holders; the dashboard leaves them alone then and reloads its own data when shown again.
