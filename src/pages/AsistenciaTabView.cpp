@@ -384,9 +384,9 @@ void AsistenciaTabView::_refreshDias() {
 }
 
 void AsistenciaTabView::_updateScrollRange() {
-    // Each row ends with a blank as wide as the window, so the last days can reach the left edge.
-    const int content = m_dias->dayCount() * kGridDayWidth + window()->width();
-    const int maximum = std::max(0, content - m_dias->width());
+    // Each row ends with blank space, so the last days can be scrolled to the left edge; the last
+    // column stays in sight at the far end rather than leaving an empty area.
+    const int maximum = std::max(0, (m_dias->dayCount() - 1) * kGridDayWidth);
     _scrollController->setRange(0, maximum);
     _scrollController->setPageStep(std::max(kGridDayWidth, m_dias->width()));
 }
