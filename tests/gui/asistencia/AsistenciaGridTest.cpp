@@ -48,6 +48,9 @@ TEST_F(AsistenciaGridFixture, ClicksCycleSchoolDaysAndOnlyChangedCellsAreWritten
     EXPECT_EQ(dias()->toolTipAt(dias()->headerRect(10).center()), QStringLiteral("Día Hábil"));
     EXPECT_EQ(dias()->toolTipAt(dias()->cellRect({0, 10}).center()), QString());
 
+    // Meanwhile another screen loads February into the shared holder: the save still reuses the
+    // ids of March's stored marks.
+    scope().get<AsistenciaProvider>().loadAsistencias(kGrupo, 2026, 2);
     ASSERT_TRUE(saveButton()->isEnabled());
     QTest::mouseClick(saveButton(), Qt::LeftButton);
 
