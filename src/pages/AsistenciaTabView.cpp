@@ -332,6 +332,15 @@ bool AsistenciaTabView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void AsistenciaTabView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The keyboard works on the grid from the moment it is first shown.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        QTimer::singleShot(0, m_dias, [grid = m_dias] { grid->setFocus(Qt::OtherFocusReason); });
+    }
+}
+
 void AsistenciaTabView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Save)) {
         _guardarCambios();

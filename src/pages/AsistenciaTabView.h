@@ -35,6 +35,7 @@ public:
     bool settlePendingChanges();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,6 +71,7 @@ private:
     bool _isSaving = false;
     double _sliderValue = 0.0;
     bool m_scrollToHoyWhenLaidOut = false;
+    bool m_shownOnce = false;
     QList<Alumno> m_alumnos;
 
     QStackedWidget* m_stack;

@@ -11,8 +11,7 @@ TEST_F(AsistenciaGridFixture, AWholeMonthCorrectedFromTheKeyboard) {
     const Alumno beto = seedAlumno(QStringLiteral("Bravo"), QStringLiteral("Beto"));
     openPage();
     AsistenciaDiasGrid* grid = dias();
-    grid->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return grid->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return grid->hasFocus(); })) << "the grid takes the keyboard when it opens";
     ASSERT_TRUE(grid->focusCell().has_value());
     EXPECT_EQ(*grid->focusCell(), (GridCell{0, 11})) << "starts on today";
 
