@@ -3,6 +3,7 @@
 #include "Navigator.h"
 #include "SnackBar.h"
 
+#include <QHelpEvent>
 #include <QToolTip>
 
 #include <sqlite3.h>
@@ -79,7 +80,11 @@ TEST_F(AsistenciaGridFixture, ASuspensionRedrawsTheGridAtOnceWithItsReason) {
     scope().get<CalendarioProvider>().addExcepcion(QStringLiteral("escuela-1"), QDate(2026, 3, 12),
                                                    QStringLiteral("Simulacro"));
     EXPECT_FALSE(dias()->isSchoolDay(12));
-    EXPECT_EQ(dias()->toolTipAt(dias()->cellRect({0, 12}).center()), QStringLiteral("Simulacro"));
+    // What the pointer resting on the cell shows.
+    const QPoint at = dias()->cellRect({0, 12}).center();
+    QHelpEvent help(QEvent::ToolTip, at, dias()->mapToGlobal(at));
+    QApplication::sendEvent(dias(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Simulacro"));
     clickCell(0, 12);
     EXPECT_FALSE(dias()->shownPending(0, 12));
 }
