@@ -22,7 +22,7 @@ void Navigator::push(QWidget* screen) {
 }
 
 void Navigator::pop() {
-    if (count() <= 1)
+    if (count() <= 1 || !mayClose(widget(count() - 1)))
         return;
     QWidget* leaving = widget(count() - 1);
     setCurrentIndex(count() - 2);
@@ -33,10 +33,24 @@ void Navigator::pop() {
 void Navigator::popToFirst() {
     if (count() <= 1)
         return;
-    setCurrentIndex(0);
-    while (count() > 1)
+    int keep = 1;
+    for (int i = count() - 1; i >= 1; --i) {
+        if (!mayClose(widget(i))) {
+            keep = i + 1;
+            break;
+        }
+    }
+    if (keep == count())
+        return;
+    setCurrentIndex(keep - 1);
+    while (count() > keep)
         discard(widget(count() - 1));
     Q_EMIT screenChanged(currentWidget());
+}
+
+bool Navigator::mayClose(QWidget* screen) {
+    auto* guard = dynamic_cast<ClosingGuard*>(screen);
+    return !guard || guard->canClose();
 }
 
 void Navigator::replaceAll(QWidget* screen) {

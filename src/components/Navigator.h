@@ -4,6 +4,15 @@
 
 namespace tavoru {
 
+// A screen that may hold work the teacher has not saved. The navigator asks it before removing it
+// with pop or popToFirst; replaceAll (signing out, a restart) removes every screen unasked.
+class ClosingGuard {
+public:
+    virtual ~ClosingGuard() = default;
+    // True when the screen may go now (it may ask the teacher and save first); false keeps it.
+    virtual bool canClose() = 0;
+};
+
 // The stack of screens of the main window. The screen on top is shown; the ones below stay alive
 // (hidden) and keep observing their state holders. Removed screens are deleted later, so a screen
 // may pop itself from inside one of its own handlers.
@@ -13,9 +22,9 @@ public:
     explicit Navigator(QWidget* parent = nullptr);
 
     void push(QWidget* screen);
-    // Removes the top screen; the first one is never removed.
+    // Removes the top screen unless it refuses (ClosingGuard); the first one is never removed.
     void pop();
-    // Removes every screen above the first one.
+    // Removes every screen above the first one, from the top down, up to the first that refuses.
     void popToFirst();
     // Removes every screen and shows `screen` alone.
     void replaceAll(QWidget* screen);
@@ -27,6 +36,7 @@ Q_SIGNALS:
     void screenChanged(QWidget* top);
 
 private:
+    static bool mayClose(QWidget* screen);
     void discard(QWidget* screen);
     void fadeIn(QWidget* screen);
 };

@@ -489,7 +489,7 @@ void DashboardPage::_launchWhatsApp() {
 }
 
 QWidget* DashboardPage::_buildActiveTrimesterCard() {
-    const std::optional<ActiveTrimester> active = activeTrimester(_trimesterRanges, QDate::currentDate());
+    const std::optional<ActiveTrimester> active = activeTrimester(_trimesterRanges, _clock().date());
     if (!_selectedGrupo || !active) {
         // Hidden, so the side column does not keep a gap for it.
         auto* none = new QWidget;
@@ -513,7 +513,7 @@ QWidget* DashboardPage::_buildTeacherTools() {
 }
 
 QWidget* DashboardPage::_buildTrimestersGrid() {
-    return buildTrimestersGrid(_trimesterRanges, QDate::currentDate(),
+    return buildTrimestersGrid(_trimesterRanges, _clock().date(),
                                [this](int n) { return _openTrimestre(n); });
 }
 

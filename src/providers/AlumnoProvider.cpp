@@ -36,6 +36,7 @@ void AlumnoProvider::loadAlumnos(const QString& grupoId) {
         QList<Alumno> alumnos = m_repository->getAlumnos(grupoId);
         sortAlumnos(alumnos);
         m_alumnos = alumnos;
+        m_grupoId = grupoId;
     });
 }
 

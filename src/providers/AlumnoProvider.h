@@ -14,6 +14,8 @@ public:
     explicit AlumnoProvider(KeyValueStore& store, QObject* parent = nullptr);
 
     const QList<Alumno>& alumnos() const { return m_alumnos; }
+    // The group whose students are held (the last one loaded); empty before any load.
+    const QString& grupoId() const { return m_grupoId; }
 
     void loadAlumnos(const QString& grupoId);
     void addAlumno(const Alumno& alumno);
@@ -29,6 +31,7 @@ public:
 private:
     std::unique_ptr<LocalAlumnoRepository> m_repository;
     QList<Alumno> m_alumnos;
+    QString m_grupoId;
 };
 
 } // namespace tavoru
