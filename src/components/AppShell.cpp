@@ -7,6 +7,7 @@
 #include "ThemeProvider.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -37,6 +38,20 @@ AppShell::~AppShell() {
     // Screens go before the holders they observe.
     delete m_navigator;
     m_navigator = nullptr;
+}
+
+void AppShell::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Closing the window must not drop work a screen holds unsaved; installing twice is harmless.
+    window()->installEventFilter(this);
+}
+
+bool AppShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::Close && !m_navigator->mayCloseAll()) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppShell::applyApplicationFont() {

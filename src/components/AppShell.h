@@ -28,6 +28,10 @@ public:
     // Roboto with the colour emoji font behind it, for the whole application.
     static void applyApplicationFont();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyTheme(bool animated);
 

@@ -48,6 +48,14 @@ void Navigator::popToFirst() {
     Q_EMIT screenChanged(currentWidget());
 }
 
+bool Navigator::mayCloseAll() {
+    for (int i = count() - 1; i >= 0; --i) {
+        if (!mayClose(widget(i)))
+            return false;
+    }
+    return true;
+}
+
 bool Navigator::mayClose(QWidget* screen) {
     auto* guard = dynamic_cast<ClosingGuard*>(screen);
     return !guard || guard->canClose();

@@ -26,6 +26,9 @@ public:
     void pop();
     // Removes every screen above the first one, from the top down, up to the first that refuses.
     void popToFirst();
+    // Asks every screen, from the top down, whether it may go (closing the window); false at the
+    // first that refuses.
+    bool mayCloseAll();
     // Removes every screen and shows `screen` alone.
     void replaceAll(QWidget* screen);
 

@@ -2,6 +2,7 @@
 
 #include "AlumnoProvider.h"
 #include "AppScope.h"
+#include "AsistenciaCompletaPage.h"
 #include "AsistenciaProvider.h"
 #include "Async.h"
 #include "AttendanceCard.h"
@@ -536,8 +537,14 @@ std::function<void()> DashboardPage::_openRoute(Route route) const {
 QWidget* DashboardPage::_buildAttendanceCard() {
     if (!_selectedGrupo)
         return makeSlot(QStringLiteral("attendanceCardSlot"));
-    return new AttendanceCard(scope(), *_selectedGrupo, _selectedDate, _currentWeekBase, _clock().date(),
-                              this);
+    auto* card =
+        new AttendanceCard(scope(), *_selectedGrupo, _selectedDate, _currentWeekBase, _clock().date(), this);
+    connect(card, &AttendanceCard::verPaseDeListaCompleto, this,
+            [this](const QString& grupoId, const QString& nombreGrupo) {
+                scope().navigator().push(
+                    new AsistenciaCompletaPage(scope(), grupoId, nombreGrupo, _clock().date()));
+            });
+    return card;
 }
 
 // ---- empty state -------------------------------------------------------------------------------

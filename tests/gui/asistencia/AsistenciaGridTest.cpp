@@ -135,12 +135,15 @@ TEST_F(AsistenciaGridFixture, ClosingWithPendingChangesAsksAndSavesOrStays) {
     Navigator& navigator = harness->navigator();
     clickCell(0, 4);
 
-    dialogs().unsavedAnswers = {UnsavedChoice::Cancelar, UnsavedChoice::Cancelar};
+    dialogs().unsavedAnswers = {UnsavedChoice::Cancelar, UnsavedChoice::Cancelar, UnsavedChoice::Cancelar};
     clickNamed(QStringLiteral("backButton"));
     EXPECT_EQ(navigator.top(), page);
     navigator.popToFirst(); // the drawer's "Inicio"
     EXPECT_EQ(navigator.top(), page);
-    EXPECT_EQ(dialogs().unsavedQuestions, 2);
+    EXPECT_FALSE(harness->shell->close()); // the window's close button
+    EXPECT_TRUE(harness->shell->isVisible());
+    EXPECT_EQ(navigator.top(), page);
+    EXPECT_EQ(dialogs().unsavedQuestions, 3);
 
     dialogs().unsavedAnswers = {UnsavedChoice::Guardar};
     clickNamed(QStringLiteral("backButton"));
@@ -157,7 +160,7 @@ TEST_F(AsistenciaGridFixture, ClosingWithPendingChangesAsksAndSavesOrStays) {
     openPage();
     navigator.pop();
     EXPECT_EQ(navigator.depth(), 1);
-    EXPECT_EQ(dialogs().unsavedQuestions, 4);
+    EXPECT_EQ(dialogs().unsavedQuestions, 5);
 }
 
 TEST_F(AsistenciaGridFixture, AFailedSaveKeepsTheChangesAndSaysSo) {

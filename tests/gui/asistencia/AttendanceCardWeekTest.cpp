@@ -1,8 +1,7 @@
 // The attendance card's week strip and day summary: months, school calendar, suspensions.
+#include "AsistenciaCompletaPage.h"
 #include "AttendanceCard.h"
 #include "AttendanceCardTestSupport.h"
-
-#include <QSignalSpy>
 
 using namespace tavoru;
 using namespace tavoru::test;
@@ -138,7 +137,7 @@ TEST_F(AttendanceCardWeekTest, CalendarStoreFailuresShowARedMessage) {
     EXPECT_EQ(tileShows(kToday), QStringLiteral("Inhábil"));
 }
 
-TEST_F(AttendanceCardWeekTest, GroupWithoutStudentsShowsOnlyTheNotice) {
+TEST_F(AttendanceCardWeekTest, GroupWithoutStudentsShowsOnlyTheNoticeAndItsEmptyGrid) {
     openDashboard();
     ASSERT_TRUE(
         waitUntil([&] { return findVisible(dashboard, QStringLiteral("sinEstudiantesLabel")) != nullptr; }));
@@ -147,14 +146,14 @@ TEST_F(AttendanceCardWeekTest, GroupWithoutStudentsShowsOnlyTheNotice) {
     EXPECT_EQ(findVisible(dashboard, QStringLiteral("weekStrip")), nullptr);
     EXPECT_EQ(button(QStringLiteral("tomarAsistenciaButton")), nullptr);
 
-    // The monthly grid is opened by whoever hosts the card, with the group's id and name.
-    auto* attendanceCard = findVisible<AttendanceCard>(dashboard, QStringLiteral("attendanceCard"));
-    ASSERT_NE(attendanceCard, nullptr);
-    QSignalSpy opened(attendanceCard, &AttendanceCard::verPaseDeListaCompleto);
+    // The monthly grid of the group opens on top of the dashboard.
     clickButton(QStringLiteral("verPaseDeListaButton"));
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.at(0).at(0).toString(), grupo.id());
-    EXPECT_EQ(opened.at(0).at(1).toString(), grupo.nombreGenerado());
+    ASSERT_TRUE(waitUntil(
+        [&] { return qobject_cast<AsistenciaCompletaPage*>(harness->navigator().top()) != nullptr; }));
+    QWidget* page = harness->navigator().top();
+    EXPECT_TRUE(showsText(page, QStringLiteral("Pase de Lista: ") + grupo.nombreGenerado()));
+    EXPECT_TRUE(
+        waitUntil([&] { return showsText(page, QStringLiteral("No hay alumnos para pasar lista")); }));
 }
 
 } // namespace
