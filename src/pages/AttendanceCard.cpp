@@ -8,6 +8,7 @@
 #include "CalendarioProvider.h"
 #include "DayKindStyle.h"
 #include "Icons.h"
+#include "ModalSheet.h"
 #include "QuickAttendanceDialog.h"
 #include "SnackBar.h"
 #include "SpanishDates.h"
@@ -31,6 +32,8 @@ namespace tavoru {
 namespace {
 
 constexpr int kTileWidth = 100;
+// Tiles give up some width before the strip has to scroll, so all five days fit a 1100-px window.
+constexpr int kMinTileWidth = 76;
 constexpr int kStripHeight = 210;
 constexpr int kTileGap = 10;
 
@@ -73,7 +76,10 @@ public:
         , m_border(border)
         , m_borderWidth(borderWidth) {
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(kTileWidth, kStripHeight);
+        setFixedHeight(kStripHeight);
+        setMinimumWidth(kMinTileWidth);
+        setMaximumWidth(kTileWidth);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
 protected:
@@ -230,7 +236,9 @@ QWidget* AttendanceCard::_buildBody() {
             selectedTile = tile;
         tiles->addWidget(tile);
     }
-    strip->setFixedSize(5 * kTileWidth + 4 * kTileGap, kStripHeight);
+    strip->setFixedHeight(kStripHeight);
+    strip->setMinimumWidth(5 * kMinTileWidth + 4 * kTileGap);
+    strip->setMaximumWidth(5 * kTileWidth + 4 * kTileGap);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("weekStripScroll"));
@@ -243,10 +251,11 @@ QWidget* AttendanceCard::_buildBody() {
         "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidgetResizable(true);
     scroll->setWidget(strip);
     // Room for the bar under the tiles when the card is too narrow for all five.
     scroll->setFixedHeight(kStripHeight + scroll->horizontalScrollBar()->sizeHint().height());
-    scroll->setMinimumWidth(kTileWidth);
+    scroll->setMinimumWidth(kMinTileWidth);
     row->addWidget(scroll, 1, Qt::AlignTop);
     // A narrow card scrolls the strip: the selected day comes into sight once the strip has its width.
     if (selectedTile)
@@ -437,12 +446,11 @@ void AttendanceCard::_selectDate(const QDate& fecha) {
 
 void AttendanceCard::_showTomarAsistenciaModal() {
     auto* dialog = new QuickAttendanceDialog(m_scope, m_grupo, _selectedDate.date(), m_dialogParent);
-    dialog->open();
+    openAsSheet(dialog);
 }
 
 void AttendanceCard::_showSuspenderClaseModal(const QDate& fecha) {
-    auto* dialog = new SuspendClassDialog(m_scope, m_grupo.centroTrabajoId(), fecha, m_dialogParent);
-    dialog->open();
+    openAsSheet(new SuspendClassDialog(m_scope, m_grupo.centroTrabajoId(), fecha, m_dialogParent));
 }
 
 void AttendanceCard::_reanudarClases() {

@@ -9,6 +9,7 @@
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
+#include "DashboardColumns.h"
 #include "DashboardSelection.h"
 #include "DashboardTools.h"
 #include "DashboardTrimesterCards.h"
@@ -347,18 +348,8 @@ void DashboardPage::_rebuildBody() {
         if (allGrupos().isEmpty()) {
             layout->addWidget(_buildZeroState());
         } else {
-            auto* row = new QHBoxLayout;
-            row->setSpacing(32);
-            row->addWidget(_buildAttendanceCard(), 1, Qt::AlignTop);
-            auto* side = new QWidget(column);
-            side->setFixedWidth(320);
-            auto* sideLayout = new QVBoxLayout(side);
-            sideLayout->setContentsMargins(0, 0, 0, 0);
-            sideLayout->setSpacing(24);
-            sideLayout->addWidget(_buildActiveTrimesterCard());
-            sideLayout->addWidget(_buildTeacherTools());
-            row->addWidget(side, 0, Qt::AlignTop);
-            layout->addLayout(row);
+            layout->addWidget(new DashboardColumns(_buildAttendanceCard(), _buildActiveTrimesterCard(),
+                                                   _buildTeacherTools(), column));
             layout->addSpacing(32);
             layout->addWidget(_buildTrimestersGrid());
         }

@@ -76,9 +76,6 @@ QuickAttendanceDialog::QuickAttendanceDialog(AppScope& scope, Grupo grupo, QDate
     , m_fecha(fecha) {
     setObjectName(QStringLiteral("quickAttendanceDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Rounded corners need a window without the system frame and with a see-through background.
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Pase de Lista Rápido"));
     setFixedWidth(500);
     setMaximumHeight(600);
