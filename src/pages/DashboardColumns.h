@@ -18,7 +18,8 @@ public:
     static constexpr int kWideMinimum = 1018;
     static constexpr int kSideWidth = 320;
 
-    DashboardColumns(QWidget* attendance, QWidget* activeTrimester, QWidget* tools, QWidget* parent = nullptr);
+    DashboardColumns(QWidget* attendance, QWidget* activeTrimester, QWidget* tools,
+                     QWidget* parent = nullptr);
 
     bool isWide() const { return m_wide; }
 

@@ -3,6 +3,9 @@
 #include "AttendanceCard.h"
 #include "AttendanceCardTestSupport.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 using namespace tavoru;
 using namespace tavoru::test;
 
@@ -154,6 +157,31 @@ TEST_F(AttendanceCardWeekTest, GroupWithoutStudentsShowsOnlyTheNoticeAndItsEmpty
     EXPECT_TRUE(showsText(page, QStringLiteral("Pase de Lista: ") + grupo.nombreGenerado()));
     EXPECT_TRUE(
         waitUntil([&] { return showsText(page, QStringLiteral("No hay alumnos para pasar lista")); }));
+}
+
+} // namespace
+
+namespace {
+
+// The five days of the strip fit without scrolling in the usual window and in the smallest one;
+// in the smallest the side column moves under the card to leave it the room.
+TEST_F(AttendanceCardWeekTest, TheWholeWeekShowsAtEveryWindowSize) {
+    seedAlumno(QStringLiteral("Arias"), QStringLiteral("Ana"));
+    openDashboard();
+    const auto stripScrolls = [&] {
+        auto* strip = findVisible<QScrollArea>(dashboard, QStringLiteral("weekStripScroll"));
+        return !strip || strip->horizontalScrollBar()->maximum() > 0;
+    };
+    const auto sideBelowCard = [&] {
+        QWidget* active = findVisible(dashboard, QStringLiteral("activeTrimesterCard"));
+        return active && active->mapTo(dashboard, QPoint()).y() >
+                             card()->mapTo(dashboard, QPoint()).y() + card()->height();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !stripScrolls(); }));
+    EXPECT_FALSE(sideBelowCard());
+
+    harness->shell->resize(800, 600);
+    EXPECT_TRUE(waitUntil([&] { return sideBelowCard() && !stripScrolls(); }));
 }
 
 } // namespace
