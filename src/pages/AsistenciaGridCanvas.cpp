@@ -1,5 +1,6 @@
 #include "AsistenciaGridCanvas.h"
 
+#include "AppThemeData.h"
 #include "DayKindStyle.h"
 #include "Icons.h"
 
@@ -37,11 +38,6 @@ QColor estadoColor(EstadoAsistencia estado) {
         break;
     }
     return QColor(0x1E88E5);
-}
-
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
 }
 
 QFont pixelFont(int pixels, bool bold) {

@@ -2,6 +2,7 @@
 
 #include "AlumnoProvider.h"
 #include "AppScope.h"
+#include "AppThemeData.h"
 #include "AsistenciaProvider.h"
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
@@ -46,14 +47,6 @@ QList<EstadoLegend> estadoLegends() {
         {EstadoAsistencia::retardo, QColor(0xFFA000), QStringLiteral("Retardo (Click x3, tecla R)")},
         {EstadoAsistencia::justificado, QColor(0x1E88E5), QStringLiteral("Justificado (Click x4, tecla J)")},
     };
-}
-
-QString rgba(const QColor& color, double alpha) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(alpha);
 }
 
 QToolButton* makeMonthButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent) {
@@ -184,7 +177,7 @@ QWidget* AsistenciaTabView::_buildToolbar() {
         item->setStyleSheet(
             QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: 4px;"
                            " font-size: 11px; font-weight: bold;")
-                .arg(legend.color.name(), rgba(legend.color, 0.15)));
+                .arg(legend.color.name(), withAlpha(legend.color, 0.15).name(QColor::HexArgb)));
         right->addWidget(item);
     }
     right->addSpacing(8);

@@ -2,6 +2,7 @@
 
 #include "AlumnoProvider.h"
 #include "AppScope.h"
+#include "AppThemeData.h"
 #include "AsistenciaProvider.h"
 #include "AttendanceWeek.h"
 #include "BusyIndicator.h"
@@ -39,20 +40,6 @@ constexpr int kTileGap = 10;
 
 QString css(const QString& rule, const QColor& color) {
     return rule.arg(color.name());
-}
-
-QColor tint(const QColor& color, double alpha) {
-    QColor result = color;
-    result.setAlphaF(alpha);
-    return result;
-}
-
-QString rgba(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF());
 }
 
 QLabel* tileText(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent) {
@@ -352,7 +339,7 @@ QWidget* AttendanceCard::_buildStatRow(const QString& objectName, const QString&
     value->setStyleSheet(
         QStringLiteral("font-size: 14px; font-weight: bold; color: %1; background: %2; border-radius: 6px; "
                        "padding: 2px 8px;")
-            .arg(color.name(), rgba(tint(color, 0.10))));
+            .arg(color.name(), withAlpha(color, 0.10).name(QColor::HexArgb)));
     layout->addWidget(value);
     return row;
 }

@@ -110,9 +110,4 @@ QLabel* makeCardText(const QString& text, int pixelSize, int weight, const QColo
     return label;
 }
 
-QColor withOpacity(QColor color, qreal opacity) {
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
 } // namespace tavoru

@@ -52,7 +52,5 @@ void markNotAvailable(QWidget* widget);
 // `letterSpacing` pixels are added between letters.
 QLabel* makeCardText(const QString& text, int pixelSize, int weight, const QColor& color,
                      qreal letterSpacing = 0, QWidget* parent = nullptr);
-// `color` with its opacity replaced by `opacity` (0..1).
-QColor withOpacity(QColor color, qreal opacity);
 
 } // namespace tavoru

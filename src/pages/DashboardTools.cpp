@@ -1,5 +1,6 @@
 #include "DashboardTools.h"
 
+#include "AppThemeData.h"
 #include "DashboardCard.h"
 #include "FlowLayout.h"
 #include "Icons.h"
@@ -90,7 +91,7 @@ QWidget* buildToolCard(const ToolEntry& tool, const QColor& primary) {
     iconBox->setAlignment(Qt::AlignCenter);
     iconBox->setPixmap(materialPixmap(tool.icon, accent, 22));
     iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
-                               .arg(withOpacity(accent, 0.06).name(QColor::HexArgb)));
+                               .arg(withAlpha(accent, 0.06).name(QColor::HexArgb)));
     layout->addWidget(iconBox, 0, Qt::AlignVCenter);
     QLabel* label = makeCardText(tool.label, 12, 700, available ? QColor(0x212121) : kUnavailable, 0, card);
     label->setObjectName(QStringLiteral("toolCardLabel"));

@@ -1,5 +1,6 @@
 #include "DashboardTrimesterCards.h"
 
+#include "AppThemeData.h"
 #include "BusyIndicator.h"
 #include "DashboardCard.h"
 #include "Icons.h"
@@ -75,16 +76,16 @@ QWidget* buildTriCard(int n, const TrimesterRange& range, const QDate& today, st
     card->setProperty("status", trimesterStatusText(status));
     // Equal thirds of the row, whatever the texts inside measure.
     card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    card->setShadow(withOpacity(look.color, current ? 0.12 : 0.05), 15, 8);
+    card->setShadow(withAlpha(look.color, current ? 0.12 : 0.05), 15, 8);
     if (current)
-        card->setBorder(withOpacity(look.color, 0.5), 1.5);
+        card->setBorder(withAlpha(look.color, 0.5), 1.5);
     card->setAction(std::move(open));
 
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(0);
     auto* top = new QHBoxLayout;
-    top->addWidget(makeCircleBadge(look.icon, look.color, withOpacity(look.color, 0.1), 40, 20, card));
+    top->addWidget(makeCircleBadge(look.icon, look.color, withAlpha(look.color, 0.1), 40, 20, card));
     top->addStretch();
     top->addWidget(buildTriStatusBadge(status, look.color), 0, Qt::AlignVCenter);
     layout->addLayout(top);
@@ -119,7 +120,7 @@ QWidget* buildTriStatusBadge(TrimesterStatus status, const QColor& trimesterColo
     badge->setObjectName(QStringLiteral("triStatusBadge"));
     badge->setStyleSheet(badge->styleSheet() +
                          QStringLiteral(" background: %1; border-radius: 12px; padding: 0 10px;")
-                             .arg(withOpacity(color, 0.1).name(QColor::HexArgb)));
+                             .arg(withAlpha(color, 0.1).name(QColor::HexArgb)));
     // Style sheets draw square corners when the radius exceeds half the height.
     badge->setFixedHeight(24);
     return badge;
@@ -131,8 +132,8 @@ QWidget* buildActiveTrimesterCard(const ActiveTrimester& active, const QColor& p
     auto* card = new DashboardCard(16);
     card->setObjectName(QStringLiteral("activeTrimesterCard"));
     card->setProperty("trimestre", active.numero);
-    card->setGradientFill(withOpacity(primary, 0.04), Qt::white);
-    card->setBorder(withOpacity(primary, 0.2), 1.5);
+    card->setGradientFill(withAlpha(primary, 0.04), Qt::white);
+    card->setBorder(withAlpha(primary, 0.2), 1.5);
 
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -149,7 +150,7 @@ QWidget* buildActiveTrimesterCard(const ActiveTrimester& active, const QColor& p
     QLabel* tag = makeCardText(QStringLiteral("En Curso"), 10, 700, primary, 0, card);
     tag->setStyleSheet(tag->styleSheet() +
                        QStringLiteral(" background: %1; border-radius: 8px; padding: 4px 8px;")
-                           .arg(withOpacity(primary, 0.1).name(QColor::HexArgb)));
+                           .arg(withAlpha(primary, 0.1).name(QColor::HexArgb)));
     top->addWidget(tag, 0, Qt::AlignVCenter);
     layout->addLayout(top);
     layout->addSpacing(12);

@@ -2,6 +2,7 @@
 
 #include "AlumnoProvider.h"
 #include "AppScope.h"
+#include "AppThemeData.h"
 #include "AsistenciaProvider.h"
 #include "AttendanceMarks.h"
 #include "Icons.h"
@@ -23,34 +24,11 @@ namespace tavoru {
 
 namespace {
 
-QString rgba(const QColor& color, double alpha) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(alpha);
-}
-
 QString boxStyle(const QColor& color) {
     return QStringLiteral(
                "QPushButton { color: %1; background: %2; border: 1.5px solid %1; border-radius: 8px; "
                "font-size: 16px; font-weight: bold; }")
-        .arg(color.name(), rgba(color, 0.12));
-}
-
-std::optional<EstadoAsistencia> estadoOfKey(int key) {
-    switch (key) {
-    case Qt::Key_P:
-        return EstadoAsistencia::presente;
-    case Qt::Key_F:
-        return EstadoAsistencia::falta;
-    case Qt::Key_R:
-        return EstadoAsistencia::retardo;
-    case Qt::Key_J:
-        return EstadoAsistencia::justificado;
-    default:
-        return std::nullopt;
-    }
+        .arg(color.name(), withAlpha(color, 0.12).name(QColor::HexArgb));
 }
 
 } // namespace
@@ -98,7 +76,7 @@ QuickAttendanceDialog::QuickAttendanceDialog(AppScope& scope, Grupo grupo, QDate
         QStringLiteral("QFrame#quickAttendanceSheet { background: #FFFFFF; border-radius: 16px; }"
                        "QFrame#alumnoRow { background: transparent; border-left: 3px solid transparent; }"
                        "QFrame#alumnoRow[current=\"true\"] { background: %1; border-left: 3px solid %2; }")
-            .arg(rgba(primary, 0.08), primary.name()));
+            .arg(withAlpha(primary, 0.08).name(QColor::HexArgb), primary.name()));
     outer->addWidget(sheet);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -232,7 +210,7 @@ QWidget* QuickAttendanceDialog::_modalLegend(const QString& letra, const QString
     square->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: 4px; "
                        "font-size: 11px; font-weight: bold;")
-            .arg(color.name(), rgba(color, 0.12)));
+            .arg(color.name(), withAlpha(color, 0.12).name(QColor::HexArgb)));
     layout->addWidget(square);
     layout->addWidget(makeStyledLabel(label, 11, false, QColor(0x616161), item));
     return item;
@@ -311,7 +289,8 @@ void QuickAttendanceDialog::keyPressEvent(QKeyEvent* event) {
         _setEstado(m_current, next(m_rows[m_current].estado));
         return;
     }
-    if (const std::optional<EstadoAsistencia> estado = estadoOfKey(key); estado && m_current >= 0) {
+    if (const std::optional<EstadoAsistencia> estado = estadoForKey(event->text());
+        estado && m_current >= 0) {
         _setEstado(m_current, *estado);
         _setCurrent(m_current + 1);
         return;

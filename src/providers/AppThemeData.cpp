@@ -10,14 +10,6 @@ QColor overWhite(const QColor& color, double amount) {
     return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
 }
 
-QString rgba(const QColor& color, double alpha) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(alpha);
-}
-
 // The whole look as one style sheet. Widgets opt into a look with the dynamic property "role";
 // custom-painted widgets read ThemeData's colours instead.
 QString styleSheetFor(const QColor& c) {
@@ -26,7 +18,7 @@ QString styleSheetFor(const QColor& c) {
     const QString pressed = c.darker(125).name();
     const QString disabled = overWhite(c, 0.45).name();
     const QString container = overWhite(c, 0.12).name();
-    const QString tint = rgba(c, 0.08);
+    const QString tint = withAlpha(c, 0.08).name(QColor::HexArgb);
     QString css = QStringLiteral(R"(
 QWidget { font-family: "Roboto", "Noto Color Emoji"; font-size: 14px; color: #212121; }
 QWidget[role="page"] { background: #F5F5F5; }
@@ -198,6 +190,11 @@ const AppThemeData& AppThemeData::byId(const QString& id) {
             return theme;
     }
     return themes.first();
+}
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
 }
 
 } // namespace tavoru

@@ -19,6 +19,10 @@ struct ThemeData {
     QString styleSheet;
 };
 
+// `color` at `alpha` opacity (0 transparent … 1 opaque); `.name(QColor::HexArgb)` gives its
+// style-sheet form.
+QColor withAlpha(QColor color, double alpha);
+
 // One colour theme: a name, an emoji and the colour from which the whole look is derived.
 class AppThemeData {
 public:

@@ -111,12 +111,4 @@ std::optional<int> nextSchoolDay(int day, int step, int days, const std::functio
     return std::nullopt;
 }
 
-std::optional<EstadoAsistencia> estadoForKey(const QString& text) {
-    for (const EstadoAsistencia estado : kEstadosAsistencia) {
-        if (text.compare(letter(estado), Qt::CaseInsensitive) == 0)
-            return estado;
-    }
-    return std::nullopt;
-}
-
 } // namespace tavoru

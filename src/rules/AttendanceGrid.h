@@ -57,7 +57,5 @@ std::optional<double> sliderFollowing(int offset, int maxOffset, double current)
 // Keyboard moves of the focus cell: the next day from `day` in direction `step` (±1) for which
 // `isSchoolDay` holds, within 1..days; none when there is none.
 std::optional<int> nextSchoolDay(int day, int step, int days, const std::function<bool(int)>& isSchoolDay);
-// The state a key letter sets (P, F, R, J; either case).
-std::optional<EstadoAsistencia> estadoForKey(const QString& text);
 
 } // namespace tavoru

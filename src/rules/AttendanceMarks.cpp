@@ -24,4 +24,12 @@ QList<Asistencia> marksToSave(const QString& grupoId, const QList<MarkChange>& c
     return marks;
 }
 
+std::optional<EstadoAsistencia> estadoForKey(const QString& text) {
+    for (const EstadoAsistencia estado : kEstadosAsistencia) {
+        if (text.compare(letter(estado), Qt::CaseInsensitive) == 0)
+            return estado;
+    }
+    return std::nullopt;
+}
+
 } // namespace tavoru

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tavoru {
 
@@ -29,5 +30,8 @@ QList<Asistencia> marksToSave(const QString& grupoId, const QList<MarkChange>& c
 
 // The stored mark of a student on `fecha`, only when it is dated that very day.
 const Asistencia* markOn(const MapaAsistencias& stored, const QString& alumnoId, const QDate& fecha);
+
+// The state a typed letter sets: P, F, R or J, either case.
+std::optional<EstadoAsistencia> estadoForKey(const QString& text);
 
 } // namespace tavoru
