@@ -87,6 +87,31 @@ FieldSheetStudent fieldSheetStudent(const QList<FieldTrait>& traits, const Grade
     return student;
 }
 
+QList<FieldSheetData> computeFieldSheets(const QList<Alumno>& alumnos, const QList<RasgoEvaluacion>& rasgos,
+                                         const QList<Evidencia>& evidencias,
+                                         const QList<Calificacion>& calificaciones) {
+    const GradeIndex grades = indexFirstGrades(calificaciones);
+    QList<FieldSheetData> fields;
+    for (const QString& campo : camposEnOrden(rasgos)) {
+        FieldSheetData field{campo, fieldTraits(campo, rasgos, evidencias), {}, 0.0};
+        QList<double> finals;
+        for (const Alumno& alumno : alumnos) {
+            field.students.append(fieldSheetStudent(field.traits, grades, alumno.id()));
+            finals.append(field.students.last().final);
+        }
+        field.promedioGrupal = meanOrZero(finals);
+        fields.append(field);
+    }
+    return fields;
+}
+
+double promedioGeneralGrupal(const QList<FieldSheetData>& fields) {
+    QList<double> averages;
+    for (const FieldSheetData& field : fields)
+        averages.append(field.promedioGrupal);
+    return meanOrZero(averages);
+}
+
 double meanOrZero(const QList<double>& values) {
     if (values.isEmpty())
         return 0.0;

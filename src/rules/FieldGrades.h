@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Alumno.h"
 #include "Calificacion.h"
 #include "Evidencia.h"
 #include "RasgoEvaluacion.h"
@@ -53,6 +54,20 @@ struct FieldSheetStudent {
 };
 FieldSheetStudent fieldSheetStudent(const QList<FieldTrait>& traits, const GradeIndex& grades,
                                     const QString& alumnoId);
+
+// Everything one field sheet shows, and what the "POR CAMPOS" sheet reads from it.
+struct FieldSheetData {
+    QString campo;
+    QList<FieldTrait> traits;
+    QList<FieldSheetStudent> students; // in the given student order
+    double promedioGrupal = 0.0; // mean of every student's final (ungraded ones as 0); 0 without students
+};
+// One entry per field of the traits, in order of first appearance, for students already in register order.
+QList<FieldSheetData> computeFieldSheets(const QList<Alumno>& alumnos, const QList<RasgoEvaluacion>& rasgos,
+                                         const QList<Evidencia>& evidencias,
+                                         const QList<Calificacion>& calificaciones);
+// "PROMEDIO GENERAL GRUPAL": the mean of the fields' unrounded group averages; 0 without fields.
+double promedioGeneralGrupal(const QList<FieldSheetData>& fields);
 
 // The plain mean; 0 for an empty list (a group without students, a register without fields).
 double meanOrZero(const QList<double>& values);

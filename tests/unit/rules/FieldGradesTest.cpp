@@ -82,6 +82,44 @@ TEST(FieldGrades, StudentRowOfAFieldSheet) {
     EXPECT_DOUBLE_EQ(nadie.final, 0.0);
 }
 
+TEST(FieldGrades, FieldSheetsAndGroupAverages) {
+    const auto alumno = [](const QString& id) {
+        return Alumno(id, QStringLiteral("g"), std::nullopt, id, std::nullopt, id, QStringLiteral("F"),
+                      std::nullopt, std::nullopt, std::nullopt);
+    };
+    const QList<RasgoEvaluacion> rasgos = {rasgo(QStringLiteral("r1"), QStringLiteral("Inglés"), 50),
+                                           rasgo(QStringLiteral("r2"), QStringLiteral("Inglés"), 50),
+                                           rasgo(QStringLiteral("r3"), QStringLiteral("Lenguajes"), 0)};
+    const QList<Evidencia> evidencias = {evidencia(QStringLiteral("e1"), QStringLiteral("r1")),
+                                         evidencia(QStringLiteral("e2"), QStringLiteral("r2")),
+                                         evidencia(QStringLiteral("e3"), QStringLiteral("r3"))};
+    const QList<Calificacion> calificaciones = {grade(QStringLiteral("e1"), QStringLiteral("ana"), 10.0),
+                                                grade(QStringLiteral("e2"), QStringLiteral("ana"), 6.0),
+                                                grade(QStringLiteral("e1"), QStringLiteral("luis"), 10.0),
+                                                grade(QStringLiteral("e3"), QStringLiteral("ana"), 9.0)};
+    const QList<FieldSheetData> fields = computeFieldSheets(
+        {alumno(QStringLiteral("ana")), alumno(QStringLiteral("luis")), alumno(QStringLiteral("eva"))},
+        rasgos, evidencias, calificaciones);
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields.at(0).campo, QStringLiteral("Inglés"));
+    ASSERT_EQ(fields.at(0).students.size(), 3);
+    EXPECT_DOUBLE_EQ(fields.at(0).students.at(0).final, 8.0);
+    EXPECT_DOUBLE_EQ(fields.at(0).students.at(1).final, 5.0);
+    EXPECT_DOUBLE_EQ(fields.at(0).students.at(2).final, 0.0);
+    // Students without grades count as 0 in the group average.
+    EXPECT_DOUBLE_EQ(fields.at(0).promedioGrupal, 13.0 / 3);
+    // A field whose traits all weigh 0 % gives finals of 0.
+    EXPECT_DOUBLE_EQ(fields.at(1).students.at(0).final, 0.0);
+    EXPECT_DOUBLE_EQ(fields.at(1).promedioGrupal, 0.0);
+    EXPECT_DOUBLE_EQ(promedioGeneralGrupal(fields), 13.0 / 6);
+
+    const QList<FieldSheetData> noStudents = computeFieldSheets({}, rasgos, evidencias, calificaciones);
+    EXPECT_DOUBLE_EQ(noStudents.at(0).promedioGrupal, 0.0);
+    EXPECT_TRUE(
+        computeFieldSheets({alumno(QStringLiteral("ana"))}, {}, evidencias, calificaciones).isEmpty());
+    EXPECT_DOUBLE_EQ(promedioGeneralGrupal({}), 0.0);
+}
+
 TEST(FieldGrades, Means) {
     EXPECT_DOUBLE_EQ(meanOrZero({}), 0.0);
     EXPECT_DOUBLE_EQ(meanOrZero({8.0, 3.75, 0.0}), 11.75 / 3);
