@@ -99,4 +99,17 @@ int fieldSheetSummaryRow(const FieldSheetLayout& layout, int studentCount) {
     return layout.firstStudentRow + studentCount;
 }
 
+int porCamposPromedioColumn(int fieldCount) {
+    return fieldCount + 3;
+}
+
+QMap<int, int> porCamposColumnWidths(int fieldCount) {
+    QMap<int, int> widths{{1, 40}, {2, 280}, {6, 100}, {7, 150}, {8, 80}};
+    const int promedio = porCamposPromedioColumn(fieldCount);
+    widths[promedio] = promedio == 6 ? 100 : 80;
+    for (int column = 3; column <= fieldCount + 2; ++column)
+        widths[column] = 110;
+    return widths;
+}
+
 } // namespace tavoru

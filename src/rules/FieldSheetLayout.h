@@ -47,4 +47,10 @@ FieldSheetLayout fieldSheetLayout(const QList<FieldTrait>& traits, NivelDetalle 
 // The row after the last student: "EVIDENCIAS" in detallado, "RESUMEN DE RASGOS" otherwise.
 int fieldSheetSummaryRow(const FieldSheetLayout& layout, int studentCount);
 
+// The "POR CAMPOS" sheet's "PROMEDIO" column: after the fields, which start at column 3.
+int porCamposPromedioColumn(int fieldCount);
+// Its column widths. The field box (columns 6–8) shares columns with the student table, so the later
+// settings win: the PROMEDIO column, then the field columns.
+QMap<int, int> porCamposColumnWidths(int fieldCount);
+
 } // namespace tavoru

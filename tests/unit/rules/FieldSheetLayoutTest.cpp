@@ -95,6 +95,25 @@ TEST(FieldSheetLayout, BlocksAndRows) {
     EXPECT_THROW(fieldSheetLayout({}, NivelDetalle::resumido), std::invalid_argument);
 }
 
+TEST(FieldSheetLayout, PorCamposColumns) {
+    struct Case {
+        int fields;
+        int promedio;
+        QMap<int, int> widths;
+    };
+    const Case cases[] = {
+        {2, 5, {{1, 40}, {2, 280}, {3, 110}, {4, 110}, {5, 80}, {6, 100}, {7, 150}, {8, 80}}},
+        {3, 6, {{1, 40}, {2, 280}, {3, 110}, {4, 110}, {5, 110}, {6, 100}, {7, 150}, {8, 80}}},
+        {4, 7, {{1, 40}, {2, 280}, {3, 110}, {4, 110}, {5, 110}, {6, 110}, {7, 80}, {8, 80}}},
+        {5, 8, {{1, 40}, {2, 280}, {3, 110}, {4, 110}, {5, 110}, {6, 110}, {7, 110}, {8, 80}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        EXPECT_EQ(porCamposPromedioColumn(c.fields), c.promedio);
+        EXPECT_EQ(porCamposColumnWidths(c.fields), c.widths);
+    }
+}
+
 TEST(FieldSheetLayout, NearestAndColours) {
     EXPECT_EQ(nearestPixel(76.5), 77);
     EXPECT_EQ(nearestPixel(-0.5), -1);
