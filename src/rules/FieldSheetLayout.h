@@ -14,8 +14,8 @@ namespace tavoru {
 // x to the nearest integer, halves away from zero.
 int nearestPixel(double x);
 
-// "#9BC2E6" …: a field's colour by its position (modulo 8), a trait's by its position in the field (modulo
-// 6).
+// "#9BC2E6" …: a field's colour by its position (cycling every 8), a trait's by its position in
+// its field (cycling every 6).
 QString fieldColour(int fieldIndex);
 QString traitColour(int traitIndex);
 
