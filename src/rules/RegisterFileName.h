@@ -1,0 +1,29 @@
+#pragma once
+
+#include "RegisterOptions.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tavoru {
+
+// "Registro_" + the group's name with \ / : * ? " < > | replaced by "_" + "_T" + trimester + "." + extension.
+QString registerFileName(const QString& grupoNombre, int trimestre, ExportFormat formato);
+
+// The chosen folder when given and not empty; otherwise the downloads folder, or the application
+// documents folder when there is no downloads folder.
+QString registerFolder(const std::optional<QString>& carpetaDestino, const QString& downloadsFolder,
+                       const QString& documentsFolder);
+
+// The first path in folder that `exists` says is free: "name.ext", then "name (1).ext",
+// "name (2).ext", … so an existing file is never overwritten. None when even the counter's last try
+// is taken, rather than looping for ever.
+std::optional<QString> firstFreePath(const QString& folder, const QString& fileName,
+                                     const std::function<bool(const QString&)>& exists);
+
+// How many numbered names are tried after the plain one.
+inline constexpr int kMaxFileNameCounter = 9999;
+
+} // namespace tavoru
