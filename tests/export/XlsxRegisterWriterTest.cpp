@@ -151,9 +151,12 @@ TEST_F(XlsxRegisterWriterTest, SheetsComeInRegisterOrderInLandscape) {
     const QJsonObject book = writeAndRead(fixture());
     EXPECT_EQ(sheetNames(book), (QStringList{"ALUMNOS", "ASISTENCIAS", "LENGUAJES", "SABERES Y PENSAMIENTO",
                                              "POR CAMPOS", "CONCENTRADO T1"}));
-    for (const QJsonValue& s : book[QStringLiteral("sheets")].toArray())
+    for (const QJsonValue& s : book[QStringLiteral("sheets")].toArray()) {
         EXPECT_EQ(s[QStringLiteral("orientation")].toString(), QStringLiteral("landscape"))
             << s[QStringLiteral("name")].toString().toStdString();
+        EXPECT_EQ(s[QStringLiteral("overlaps")].toInt(), 0)
+            << s[QStringLiteral("name")].toString().toStdString();
+    }
     EXPECT_EQ(sheet(book, "LENGUAJES")[QStringLiteral("tab")].toString(), QStringLiteral("9BC2E6"));
     EXPECT_EQ(sheet(book, "SABERES Y PENSAMIENTO")[QStringLiteral("tab")].toString(),
               QStringLiteral("F4B084"));
@@ -320,6 +323,22 @@ TEST_F(XlsxRegisterWriterTest, DetailLevelsShapeTheTraitBlocks) {
         EXPECT_EQ(text(ws, "A14"), QLatin1String(c.summaryLabel));
         EXPECT_EQ(text(ws, c.lastBlockHeader), QLatin1String(c.lastBlockText));
     }
+
+    // One trait in compacto: J = 4, so the trait table shares column 3 with the header values and the
+    // later writes win, without merging single cells.
+    XlsxRegisterInput single = fixture();
+    single.rasgos = {single.rasgos.first()};
+    single.nivelDetalle = NivelDetalle::compacto;
+    const QJsonObject ws = sheet(writeAndRead(single), "LENGUAJES");
+    EXPECT_EQ(ws[QStringLiteral("overlaps")].toInt(), 0);
+    EXPECT_EQ(text(ws, "C2"), QStringLiteral("LECTURA"));
+    EXPECT_EQ(text(ws, "C3"), QStringLiteral("PORCENTAJE TOTAL"));
+    EXPECT_EQ(text(ws, "D3"), QStringLiteral("100%"));
+    EXPECT_EQ(number(ws, "C13"), 4.5); // Zavala's Lectura mean
+    EXPECT_EQ(number(ws, "D13"), 4.5); // the only trait, at 50 %, scales back to its mean
+    EXPECT_EQ(text(ws, "C14"), QStringLiteral("PROMEDIO GRUPAL  "));
+    EXPECT_EQ(number(ws, "D14"), 4.8); // (10 + 0 + 4.5) / 3
+    EXPECT_EQ(width(ws, 3), 151);      // widened so the trait table fits
 }
 
 TEST_F(XlsxRegisterWriterTest, WithoutStudentsListTheFirstSheetStaysEmpty) {
@@ -365,7 +384,9 @@ TEST_F(XlsxRegisterWriterTest, AFailureLeavesNoFileBehind) {
     const QString blocker = dir.filePath(QStringLiteral("blocker"));
     QFile(blocker).open(QIODevice::WriteOnly);
     EXPECT_FALSE(writeXlsxRegister(fixture(), blocker + QStringLiteral("/sub")).ok());
+}
 
+TEST_F(XlsxRegisterWriterTest, AReadOnlyFolderGetsNoFile) {
     if (geteuid() == 0)
         GTEST_SKIP() << "a read-only folder does not stop root";
     const QString readOnly = dir.filePath(QStringLiteral("readonly"));

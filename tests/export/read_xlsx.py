@@ -39,12 +39,21 @@ def sheet_info(ws):
         if dim.customWidth and dim.width:
             for col in range(dim.min, dim.max + 1):
                 widths[str(col)] = round(dim.width * 7)
+    ranges = list(ws.merged_cells.ranges)
+    # Overlapping merged ranges make spreadsheet programs offer to repair the file.
+    overlaps = sum(
+        1
+        for i, a in enumerate(ranges)
+        for b in ranges[i + 1 :]
+        if a.min_row <= b.max_row and b.min_row <= a.max_row and a.min_col <= b.max_col and b.min_col <= a.max_col
+    )
     heights = {str(r): round(d.ht / 0.75) for r, d in ws.row_dimensions.items() if d.ht is not None}
     return {
         "name": ws.title,
         "tab": rgb(ws.sheet_properties.tabColor),
         "orientation": ws.page_setup.orientation,
-        "merges": sorted(str(m) for m in ws.merged_cells.ranges),
+        "merges": sorted(str(m) for m in ranges),
+        "overlaps": overlaps,
         "widths": widths,
         "heights": heights,
         "cells": cells,
