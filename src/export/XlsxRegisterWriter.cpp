@@ -1,7 +1,7 @@
 #include "XlsxRegisterWriter.h"
 
+#include "AtomicOutput.h"
 #include "Concentrado.h"
-#include "Diagnostics.h"
 #include "FieldGrades.h"
 #include "FieldSheetLayout.h"
 #include "RegisterAttendance.h"
@@ -10,8 +10,6 @@
 #include "RegisterStudentList.h"
 #include "Rounding.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryFile>
 
@@ -634,49 +632,21 @@ struct WorkbookDeleter {
     void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
 };
 
-XlsxRegisterResult failure(const QString& reason) {
-    const QString message = QStringLiteral("Error al exportar: ") + reason;
-    reportWarning(message);
-    return {std::nullopt, message};
-}
-
 } // namespace
 
 XlsxRegisterResult writeXlsxRegister(const XlsxRegisterInput& input, const QString& folder) {
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return failure(QStringLiteral("no se pudo crear la carpeta ") + folder);
     const QString fileName = registerFileName(input.grupoNombre, input.trimestre, ExportFormat::excel);
-    const std::optional<QString> target =
-        firstFreePath(folder, fileName, [](const QString& path) { return QFileInfo::exists(path); });
-    if (!target)
-        return failure(QStringLiteral("no hay un nombre de archivo libre para ") + fileName);
-
-    // The workbook is built beside its final name so the rename below is a single step on one disk.
-    QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".Registro-XXXXXX.xlsx.part")));
-    if (!temp.open())
-        return failure(QStringLiteral("no se puede escribir en la carpeta ") + folder + QStringLiteral(": ") +
-                       temp.errorString());
-    temp.close();
-
-    std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(
-        workbook_new(temp.fileName().toUtf8().constData()));
-    if (!workbook)
-        return failure(QStringLiteral("no se pudo crear el libro"));
-    try {
+    return writeDocumentAtomically(folder, fileName, [&input](QTemporaryFile& temp) {
+        // libxlsxwriter writes by path, replacing the empty temporary file.
+        temp.close();
+        std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(
+            workbook_new(temp.fileName().toUtf8().constData()));
+        if (!workbook)
+            throw std::runtime_error("no se pudo crear el libro");
         writeWorkbook(workbook.get(), input);
-    } catch (const std::exception& error) {
-        return failure(QString::fromUtf8(error.what()));
-    }
-    // workbook_close frees the workbook whatever its result.
-    const lxw_error closed = workbook_close(workbook.release());
-    if (closed != LXW_NO_ERROR)
-        return failure(QString::fromUtf8(lxw_strerror(closed)));
-    // QFile::rename refuses an existing target, so a file that appeared meanwhile is kept intact.
-    if (!temp.rename(*target))
-        return failure(QStringLiteral("no se pudo guardar ") + *target + QStringLiteral(": ") +
-                       temp.errorString());
-    temp.setAutoRemove(false);
-    return {target, QString()};
+        // workbook_close frees the workbook whatever its result.
+        check(workbook_close(workbook.release()));
+    });
 }
 
 } // namespace tavoru

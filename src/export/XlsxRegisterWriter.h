@@ -22,7 +22,8 @@ struct RegisterPeriod {
     QDate last;
 };
 
-// Everything the quarterly register workbook shows, as gathered by the export dialog.
+// Everything the quarterly register shows, as gathered by the export dialog. The PDF and word-processor
+// documents use only the students list.
 struct XlsxRegisterInput {
     QList<Alumno> alumnos; // any order: the writer sorts them for the register
     NameFormat formatoNombreAlumnos = NameFormat::mayusculas;
@@ -48,6 +49,7 @@ struct XlsxRegisterInput {
     QString escuelaSector;
     QString docente; // the teacher's name from the preferences; empty gives "Maestro(a)"
     QString estado;  // the teacher's state of the republic
+    ExportFormat formato = ExportFormat::excel; // chooses the writer in writeRegister
 };
 
 // The outcome of one write: the new file's path, or a Spanish message saying why nothing was written.
