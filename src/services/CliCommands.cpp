@@ -60,9 +60,9 @@ constexpr char kUsage[] =
     "La carpeta de datos es $TAVORU_DATA_DIR cuando está definida. «sync» usa la sesión\n"
     "guardada al iniciar sesión en Tavoru con esa carpeta y la nube del archivo .env\n"
     "($TAVORU_ENV_FILE cuando está definida).\n"
-    "Códigos de salida: 0 bien, 1 falló (también un grupo inexistente o un registro que no se\n"
-    "escribió), 2 clave inexistente, 3 sin sesión iniciada,\n"
-    "4 sin configuración de la nube, 64 uso incorrecto.\n";
+    "Códigos de salida: 0 bien, 1 falló (también un grupo inexistente o un registro no\n"
+    "escrito), 2 clave inexistente, 3 sin sesión iniciada, 4 sin configuración de la nube,\n"
+    "64 uso incorrecto.\n";
 
 void writeLine(QIODevice& device, const QString& text) {
     device.write((text + QLatin1Char('\n')).toUtf8());
@@ -341,8 +341,8 @@ std::optional<ExportRequest> parseExportRequest(const QStringList& options, QStr
         request.choices = chooseFormat(request.choices, *formato);
     }
     if (!canGenerate(request.choices, false, true)) {
-        problem =
-            QStringLiteral("No hay nada que exportar: deja al menos una sección sin su opción --sin-….");
+        problem = QStringLiteral("No hay nada que exportar: quita al menos una de las opciones "
+                                 "--sin-alumnos, --sin-asistencias, --sin-evaluacion o --sin-concentrado.");
         return std::nullopt;
     }
 
