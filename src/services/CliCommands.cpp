@@ -1,17 +1,30 @@
 #include "CliCommands.h"
 
+#include "AlumnoProvider.h"
 #include "AppPaths.h"
+#include "AsistenciaProvider.h"
 #include "BackendError.h"
 #include "BackupService.h"
+#include "CalendarioProvider.h"
+#include "CalificacionProvider.h"
+#include "CentroTrabajoProvider.h"
 #include "DemoSeederService.h"
 #include "EnvFile.h"
+#include "EvidenciaProvider.h"
+#include "GrupoProvider.h"
 #include "KeyValueStore.h"
+#include "RasgoEvaluacionProvider.h"
+#include "RegisterInputGatherer.h"
 #include "Services.h"
 #include "SessionStore.h"
 #include "SupabaseClient.h"
 
 #include <QCoro/QCoroTask>
 
+#include <QFileInfo>
+#include <QHash>
+
+#include <array>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -30,11 +43,26 @@ constexpr char kUsage[] =
     "  tavoru-cli demo clear              borra la escuela de demostración\n"
     "  tavoru-cli sync upload             sube los datos locales a la nube\n"
     "  tavoru-cli sync download           reemplaza los datos locales con los de la nube\n"
+    "  tavoru-cli export --grupo ID --trimestre N [opciones]\n"
+    "  tavoru-cli export --todos-los-grupos --trimestre N [opciones]\n"
+    "                                     escribe el registro trimestral de un grupo (o de cada\n"
+    "                                     grupo activo) y muestra la ruta de cada archivo\n"
+    "Opciones de «export» (sin ellas, lo mismo que el diálogo de exportación):\n"
+    "  --formato excel|pdf|word           excel; pdf y word sólo con la lista de alumnos sola\n"
+    "  --carpeta DIR                      la carpeta de Descargas (o Documentos) si falta\n"
+    "  --sin-alumnos --sin-asistencias --sin-evaluacion --sin-concentrado\n"
+    "                                     deja fuera esa sección\n"
+    "  --detalle detallado|resumido|compacto             detalle de las hojas por campo\n"
+    "  --nombres-alumnos mayusculas|tipoOracion          formato de nombre de cada sección\n"
+    "  --nombres-asistencias mayusculas|tipoOracion\n"
+    "  --nombres-evaluacion mayusculas|tipoOracion\n"
+    "  --desde AAAA-MM-DD --hasta AAAA-MM-DD   periodo (el del trimestre en el calendario si falta)\n"
     "La carpeta de datos es $TAVORU_DATA_DIR cuando está definida. «sync» usa la sesión\n"
     "guardada al iniciar sesión en Tavoru con esa carpeta y la nube del archivo .env\n"
     "($TAVORU_ENV_FILE cuando está definida).\n"
-    "Códigos de salida: 0 bien, 1 falló, 2 clave inexistente, 3 sin sesión iniciada,\n"
-    "4 sin configuración de la nube, 64 uso incorrecto.\n";
+    "Códigos de salida: 0 bien, 1 falló (también un grupo inexistente o un registro no\n"
+    "escrito), 2 clave inexistente, 3 sin sesión iniciada, 4 sin configuración de la nube,\n"
+    "64 uso incorrecto.\n";
 
 void writeLine(QIODevice& device, const QString& text) {
     device.write((text + QLatin1Char('\n')).toUtf8());
@@ -180,6 +208,240 @@ int usage(QIODevice& err, const QString& problem = {}) {
     return kCliUsage;
 }
 
+// What `export` was asked for.
+struct ExportRequest {
+    QString grupoId; // empty with todosLosGrupos
+    bool todosLosGrupos = false;
+    int trimestre = 0;
+    ExportChoices choices;
+    QString carpeta;                     // empty: the default folder
+    std::optional<RegisterPeriod> rango; // none: the trimester's range of the group's calendar
+};
+
+// The value of an option among its allowed names; the rules' own readers take any unknown text as the
+// default, which would hide a typo.
+template <typename Value, std::size_t N>
+std::optional<Value> valueNamed(const QString& text, const std::array<Value, N>& values,
+                                QString (*nameOf)(Value)) {
+    for (const Value value : values) {
+        if (nameOf(value) == text)
+            return value;
+    }
+    return std::nullopt;
+}
+
+QString unknownValue(const QString& option, const QString& value, const QString& expected) {
+    return QStringLiteral("Valor desconocido para %1: «%2» (se espera %3).").arg(option, value, expected);
+}
+
+std::optional<QDate> parseDay(const QString& option, const QString& text, QString& problem) {
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid()) {
+        problem = QStringLiteral("Fecha no válida para %1: «%2» (se espera AAAA-MM-DD).").arg(option, text);
+        return std::nullopt;
+    }
+    return day;
+}
+
+// Reads the options of `export`; on a mistake, says why in `problem` and gives nothing.
+std::optional<ExportRequest> parseExportRequest(const QStringList& options, QString& problem) {
+    static const QHash<QString, RegisterSection> omissions{
+        {QStringLiteral("--sin-alumnos"), RegisterSection::alumnos},
+        {QStringLiteral("--sin-asistencias"), RegisterSection::asistencias},
+        {QStringLiteral("--sin-evaluacion"), RegisterSection::evaluacion},
+        {QStringLiteral("--sin-concentrado"), RegisterSection::concentrado},
+    };
+    static const QStringList valued{
+        QStringLiteral("--grupo"),
+        QStringLiteral("--trimestre"),
+        QStringLiteral("--formato"),
+        QStringLiteral("--carpeta"),
+        QStringLiteral("--detalle"),
+        QStringLiteral("--nombres-alumnos"),
+        QStringLiteral("--nombres-asistencias"),
+        QStringLiteral("--nombres-evaluacion"),
+        QStringLiteral("--desde"),
+        QStringLiteral("--hasta"),
+    };
+    ExportRequest request;
+    QHash<QString, QString> values;
+    for (int i = 0; i < options.size(); ++i) {
+        const QString& option = options.at(i);
+        if (option == QLatin1String("--todos-los-grupos")) {
+            request.todosLosGrupos = true;
+        } else if (omissions.contains(option)) {
+            request.choices = setSection(request.choices, omissions.value(option), false);
+        } else if (!valued.contains(option)) {
+            problem = QStringLiteral("Opción desconocida para «export»: %1").arg(option);
+            return std::nullopt;
+        } else if (i + 1 == options.size()) {
+            problem = QStringLiteral("Falta el valor de %1.").arg(option);
+            return std::nullopt;
+        } else {
+            values.insert(option, options.at(++i));
+        }
+    }
+
+    request.grupoId = values.value(QStringLiteral("--grupo"));
+    if (request.todosLosGrupos == values.contains(QStringLiteral("--grupo"))) {
+        problem =
+            QStringLiteral("Indica un grupo con --grupo ID o todos con --todos-los-grupos (uno de los dos).");
+        return std::nullopt;
+    }
+    bool isNumber = false;
+    const QString trimestre = values.value(QStringLiteral("--trimestre"));
+    request.trimestre = trimestre.toInt(&isNumber);
+    if (!isNumber || request.trimestre < 1 || request.trimestre > 3) {
+        problem = QStringLiteral("El trimestre debe ser 1, 2 o 3 (--trimestre N): «%1».").arg(trimestre);
+        return std::nullopt;
+    }
+
+    constexpr std::array nameFormats{NameFormat::mayusculas, NameFormat::tipoOracion};
+    const std::array<std::pair<QString, NameFormat ExportChoices::*>, 3> nameOptions{{
+        {QStringLiteral("--nombres-alumnos"), &ExportChoices::formatoNombreAlumnos},
+        {QStringLiteral("--nombres-asistencias"), &ExportChoices::formatoNombreAsistencias},
+        {QStringLiteral("--nombres-evaluacion"), &ExportChoices::formatoNombreEvaluacion},
+    }};
+    for (const auto& [option, field] : nameOptions) {
+        if (!values.contains(option))
+            continue;
+        const std::optional<NameFormat> formato =
+            valueNamed(values.value(option), nameFormats, nameFormatName);
+        if (!formato) {
+            problem = unknownValue(option, values.value(option), QStringLiteral("mayusculas o tipoOracion"));
+            return std::nullopt;
+        }
+        request.choices.*field = *formato;
+    }
+    if (values.contains(QStringLiteral("--detalle"))) {
+        const QString text = values.value(QStringLiteral("--detalle"));
+        constexpr std::array levels{NivelDetalle::detallado, NivelDetalle::resumido, NivelDetalle::compacto};
+        const std::optional<NivelDetalle> nivel = valueNamed(text, levels, nivelDetalleName);
+        if (!nivel) {
+            problem = unknownValue(QStringLiteral("--detalle"), text,
+                                   QStringLiteral("detallado, resumido o compacto"));
+            return std::nullopt;
+        }
+        request.choices = setNivelDetalle(request.choices, *nivel);
+    }
+    if (values.contains(QStringLiteral("--formato"))) {
+        const QString text = values.value(QStringLiteral("--formato"));
+        constexpr std::array formats{ExportFormat::excel, ExportFormat::pdf, ExportFormat::word};
+        const std::optional<ExportFormat> formato = valueNamed(text, formats, exportFormatName);
+        if (!formato) {
+            problem = unknownValue(QStringLiteral("--formato"), text, QStringLiteral("excel, pdf o word"));
+            return std::nullopt;
+        }
+        if (!isFormatAvailable(request.choices, *formato)) {
+            problem = QStringLiteral("El formato %1 sólo está disponible exportando únicamente los alumnos "
+                                     "(añade --sin-asistencias --sin-evaluacion --sin-concentrado).")
+                          .arg(text);
+            return std::nullopt;
+        }
+        request.choices = chooseFormat(request.choices, *formato);
+    }
+    if (!canGenerate(request.choices, false, true)) {
+        problem = QStringLiteral("No hay nada que exportar: quita al menos una de las opciones "
+                                 "--sin-alumnos, --sin-asistencias, --sin-evaluacion o --sin-concentrado.");
+        return std::nullopt;
+    }
+
+    const bool hasDesde = values.contains(QStringLiteral("--desde"));
+    if (hasDesde != values.contains(QStringLiteral("--hasta"))) {
+        problem = QStringLiteral("El periodo necesita --desde y --hasta juntas.");
+        return std::nullopt;
+    }
+    if (hasDesde) {
+        const std::optional<QDate> first =
+            parseDay(QStringLiteral("--desde"), values.value(QStringLiteral("--desde")), problem);
+        const std::optional<QDate> last =
+            first ? parseDay(QStringLiteral("--hasta"), values.value(QStringLiteral("--hasta")), problem)
+                  : std::nullopt;
+        if (!last)
+            return std::nullopt;
+        if (*first > *last) {
+            problem =
+                QStringLiteral("El periodo está invertido: --desde %1 es posterior a --hasta %2.")
+                    .arg(values.value(QStringLiteral("--desde")), values.value(QStringLiteral("--hasta")));
+            return std::nullopt;
+        }
+        request.rango = RegisterPeriod{*first, *last};
+    }
+    const QString carpeta = values.value(QStringLiteral("--carpeta"));
+    if (!carpeta.isEmpty())
+        request.carpeta = QFileInfo(carpeta).absoluteFilePath();
+    return request;
+}
+
+// The register's file in the chosen format. Every format goes through here, so this is the one place
+// that picks the writer; only the workbook writer exists so far.
+XlsxRegisterResult writeRegisterFile(const XlsxRegisterInput& input, ExportFormat formato,
+                                     const QString& folder) {
+    if (formato != ExportFormat::excel)
+        return {std::nullopt,
+                QStringLiteral("El formato %1 aún no está disponible.").arg(exportFormatName(formato))};
+    return writeXlsxRegister(input, folder);
+}
+
+int runExport(const QStringList& options, QIODevice& out, QIODevice& err) {
+    QString problem;
+    const std::optional<ExportRequest> request = parseExportRequest(options, problem);
+    if (!request)
+        return usage(err, problem);
+
+    const std::unique_ptr<KeyValueStore> store = openStore();
+    PreferencesService preferences(*store);
+    AlumnoProvider alumnos(*store);
+    AsistenciaProvider asistencias(*store);
+    RasgoEvaluacionProvider rasgos(*store);
+    EvidenciaProvider evidencias(*store);
+    CalificacionProvider calificaciones(*store);
+    GrupoProvider grupos(*store);
+    CentroTrabajoProvider centros(*store);
+    CalendarioProvider calendario(*store);
+    const RegisterHolders holders{alumnos,        asistencias, rasgos,  evidencias,
+                                  calificaciones, grupos,      centros, preferences};
+
+    QList<Grupo> chosen;
+    for (const Grupo& grupo : grupos.loadAllGrupos()) {
+        if (request->todosLosGrupos || grupo.id() == request->grupoId)
+            chosen.append(grupo);
+    }
+    if (chosen.isEmpty()) {
+        writeLine(err, request->todosLosGrupos
+                           ? QStringLiteral("No hay grupos que exportar.")
+                           : QStringLiteral("El grupo «%1» no existe.").arg(request->grupoId));
+        return kCliFailed;
+    }
+    const QString folder = request->carpeta.isEmpty() ? defaultRegisterFolder() : request->carpeta;
+    bool allWritten = true;
+    // One group's failure is reported and the others are still written.
+    for (const Grupo& grupo : chosen) {
+        QString reason;
+        try {
+            std::optional<RegisterPeriod> rango = request->rango;
+            if (!rango) {
+                calendario.loadCalendario(grupo.centroTrabajoId(), preferences.getEstadoMexico());
+                rango = defaultRegisterPeriod(calendario, request->trimestre);
+            }
+            const XlsxRegisterInput input = gatherRegisterInput(holders, grupo.id(), grupo.nombreGenerado(),
+                                                                request->trimestre, request->choices, rango);
+            const XlsxRegisterResult result = writeRegisterFile(input, request->choices.formato, folder);
+            if (result.ok()) {
+                writeLine(out, *result.filePath);
+                continue;
+            }
+            reason = result.error;
+        } catch (const std::exception& error) {
+            reason = QString::fromUtf8(error.what());
+        }
+        writeLine(err, QStringLiteral("No se pudo exportar el grupo %1 (%2): %3")
+                           .arg(grupo.nombreGenerado(), grupo.id(), reason));
+        allWritten = false;
+    }
+    return allWritten ? kCliOk : kCliFailed;
+}
+
 int printValue(const QString& key, QIODevice& out, QIODevice& err) {
     const std::optional<StoreValue> value = openStore()->value(key);
     if (!value) {
@@ -243,6 +505,8 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
                 return usage(err, QStringLiteral("«%1» no lleva argumentos.").arg(what));
             return group == QLatin1String("demo") ? runDemo(command, out, err) : runSync(command, out, err);
         }
+        if (group == QLatin1String("export"))
+            return runExport(arguments.mid(1), out, err);
         return usage(err, QStringLiteral("Orden desconocida: %1").arg(arguments.join(QLatin1Char(' '))));
     } catch (const BackupError& error) {
         writeLine(err, error.message());

@@ -9,11 +9,16 @@
 #include "JsonWriter.h"
 #include "KeyValueStore.h"
 #include "LocalBackendProcess.h"
+#include "LocalRasgoEvaluacionRepository.h"
 #include "SessionStore.h"
 #include "SupabaseClient.h"
 #include "TempStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -31,6 +36,30 @@ const QByteArray kGrupos =
 const QByteArray kAlumnos =
     R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz","apellidoMaterno":null,"nombres":"Ana",)"
     R"("genero":"Femenino","edad":12,"observaciones":null,"curp":null,"isDeleted":false}])";
+
+// Two active groups and a deleted one, for the register exports.
+const QByteArray kTresGrupos =
+    R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A","cicloEscolar":"2025-2026","isDeleted":false},)"
+    R"({"id":"g2","centroTrabajoId":"c1","grado":"Segundo grado","grupoLetra":"B","cicloEscolar":"2025-2026","isDeleted":false},)"
+    R"({"id":"g3","centroTrabajoId":"c1","grado":"Tercer grado","grupoLetra":"C","cicloEscolar":"2025-2026","isDeleted":true}])";
+
+// The sheet names of a workbook as openpyxl reads it; empty when it does not open.
+QStringList sheetNames(const QString& path) {
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(XLSX_READER_SCRIPT), path});
+    if (!reader.waitForFinished(60000)) {
+        reader.kill();
+        reader.waitForFinished();
+        ADD_FAILURE() << "openpyxl reader did not end";
+        return {};
+    }
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    QStringList names;
+    const QJsonObject book = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    for (const QJsonValue& sheet : book[QStringLiteral("sheets")].toArray())
+        names.append(sheet[QStringLiteral("name")].toString());
+    return names;
+}
 
 // The records of a document in their own key order: the backend answers with its column order.
 template <typename T> QByteArray canonical(const QByteArray& text) {
@@ -160,5 +189,109 @@ TEST_F(CliTest, FailuresEndWithTheirCodeAndChangeNothing) {
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         EXPECT_EQ(store().keys(), QStringList{QStringLiteral("centros_trabajo")});
         EXPECT_EQ(*store().text(QStringLiteral("centros_trabajo")), c.centros);
+    }
+}
+
+class CliExportTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        store().write(WriteBatch()
+                          .setText(QStringLiteral("centros_trabajo"), kCentros)
+                          .setText(QStringLiteral("grupos"), kTresGrupos)
+                          .setText(QStringLiteral("alumnos"), kAlumnos));
+    }
+
+    // `arguments` with DIR standing for the output folder.
+    CliRun exportTo(const char* arguments) {
+        return run(QStringLiteral("export ") +
+                   QString::fromUtf8(arguments).replace(QStringLiteral("DIR"), folder()));
+    }
+    QString folder() const { return temp.dir() + QStringLiteral("/salida"); }
+    QStringList written() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST_F(CliExportTest, WritesTheRegisterAndNeverOverwritesAnEarlierOne) {
+    const CliRun first = exportTo("--grupo g1 --trimestre 1 --carpeta DIR");
+    ASSERT_EQ(first.code, kCliOk) << first.err.toStdString();
+    const QString path = first.out.trimmed();
+    EXPECT_EQ(path, folder() + QStringLiteral("/Registro_Primer grado _A_ - 2025-2026_T1.xlsx"));
+    EXPECT_EQ(
+        sheetNames(path).mid(0, 3),
+        (QStringList{QStringLiteral("ALUMNOS"), QStringLiteral("ASISTENCIAS"), QStringLiteral("LENGUAJES")}));
+    EXPECT_EQ(sheetNames(path).last(), QStringLiteral("CONCENTRADO T1"));
+
+    const CliRun second = exportTo("--grupo g1 --trimestre 1 --carpeta DIR --sin-evaluacion");
+    ASSERT_EQ(second.code, kCliOk) << second.err.toStdString();
+    EXPECT_EQ(second.out.trimmed(),
+              folder() + QStringLiteral("/Registro_Primer grado _A_ - 2025-2026_T1 (1).xlsx"));
+    EXPECT_EQ(sheetNames(second.out.trimmed()),
+              (QStringList{QStringLiteral("ALUMNOS"), QStringLiteral("ASISTENCIAS")}));
+    EXPECT_EQ(written().size(), 2);
+}
+
+TEST_F(CliExportTest, AllGroupsWritesOneFileEachAndReportsAFailureWithoutStopping) {
+    const CliRun all =
+        exportTo("--todos-los-grupos --trimestre 2 --carpeta DIR --desde 2025-12-01 --hasta 2026-01-31");
+    ASSERT_EQ(all.code, kCliOk) << all.err.toStdString();
+    EXPECT_EQ(all.out.trimmed().split(QLatin1Char('\n')).size(), 2) << all.out.toStdString();
+    EXPECT_EQ(written().size(), 2);
+
+    // g1's traits no longer read: its register fails, g2's is still written.
+    store().setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")), "[{");
+    const CliRun partial = exportTo("--todos-los-grupos --trimestre 2 --carpeta DIR");
+    EXPECT_EQ(partial.code, kCliFailed);
+    EXPECT_TRUE(partial.err.contains(QStringLiteral("No se pudo exportar el grupo Primer grado \"A\"")))
+        << partial.err.toStdString();
+    EXPECT_EQ(partial.out.trimmed(),
+              folder() + QStringLiteral("/Registro_Segundo grado _B_ - 2025-2026_T2 (1).xlsx"));
+    EXPECT_EQ(written().size(), 3);
+}
+
+TEST_F(CliExportTest, MistakesAreRefusedInSpanishAndWriteNothing) {
+    QFile blocker(temp.dir() + QStringLiteral("/archivo"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    struct Case {
+        const char* arguments;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--grupo nada --trimestre 1", kCliFailed, "El grupo «nada» no existe."},
+        {"--grupo g3 --trimestre 1", kCliFailed, "El grupo «g3» no existe."},
+        {"--grupo g1 --trimestre 4", kCliUsage, "El trimestre debe ser 1, 2 o 3"},
+        {"--grupo g1", kCliUsage, "El trimestre debe ser 1, 2 o 3"},
+        {"--trimestre 1", kCliUsage, "Indica un grupo con --grupo ID o todos con --todos-los-grupos"},
+        {"--grupo g1 --todos-los-grupos --trimestre 1", kCliUsage, "Indica un grupo"},
+        {"--grupo g1 --trimestre 1 --formato xls", kCliUsage, "Valor desconocido para --formato: «xls»"},
+        {"--grupo g1 --trimestre 1 --detalle breve", kCliUsage, "Valor desconocido para --detalle: «breve»"},
+        {"--grupo g1 --trimestre 1 --nombres-evaluacion minusculas", kCliUsage,
+         "Valor desconocido para --nombres-evaluacion: «minusculas»"},
+        {"--grupo g1 --trimestre 1 --color rojo", kCliUsage, "Opción desconocida para «export»: --color"},
+        {"--grupo g1 --trimestre 1 --carpeta", kCliUsage, "Falta el valor de --carpeta."},
+        {"--grupo g1 --trimestre 1 --desde 2025-09-01", kCliUsage, "--desde y --hasta juntas"},
+        {"--grupo g1 --trimestre 1 --desde 2025-09-31 --hasta 2025-10-01", kCliUsage,
+         "Fecha no válida para --desde: «2025-09-31»"},
+        {"--grupo g1 --trimestre 1 --desde 2025-10-02 --hasta 2025-10-01", kCliUsage,
+         "El periodo está invertido"},
+        {"--grupo g1 --trimestre 1 --formato word", kCliUsage,
+         "El formato word sólo está disponible exportando únicamente los alumnos"},
+        {"--grupo g1 --trimestre 1 --formato pdf --sin-asistencias --sin-evaluacion --sin-concentrado",
+         kCliFailed, "El formato pdf aún no está disponible."},
+        {"--grupo g1 --trimestre 1 --sin-alumnos --sin-asistencias --sin-evaluacion --sin-concentrado",
+         kCliUsage, "No hay nada que exportar"},
+        {"--grupo g1 --trimestre 1 --carpeta ARCHIVO", kCliFailed, "No se pudo exportar el grupo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        QString arguments = QString::fromUtf8(c.arguments);
+        if (!arguments.contains(QStringLiteral("--carpeta")))
+            arguments += QStringLiteral(" --carpeta DIR");
+        arguments.replace(QStringLiteral("ARCHIVO"), blocker.fileName());
+        const CliRun result = exportTo(arguments.toUtf8().constData());
+        EXPECT_EQ(result.code, c.code) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(written().isEmpty()) << written().join(QLatin1Char(' ')).toStdString();
     }
 }

@@ -1,0 +1,81 @@
+#include "RegisterInputGatherer.h"
+
+#include "AlumnoProvider.h"
+#include "AsistenciaProvider.h"
+#include "CalendarioProvider.h"
+#include "CalificacionProvider.h"
+#include "CentroTrabajoProvider.h"
+#include "EvidenciaProvider.h"
+#include "GrupoProvider.h"
+#include "PreferencesService.h"
+#include "RasgoEvaluacionProvider.h"
+
+#include <QStandardPaths>
+
+namespace tavoru {
+
+XlsxRegisterInput gatherRegisterInput(const RegisterHolders& holders, const QString& grupoId,
+                                      const QString& grupoNombre, int trimestre, const ExportChoices& choices,
+                                      const std::optional<RegisterPeriod>& rango) {
+    XlsxRegisterInput input;
+    if (holders.alumnos.grupoId() != grupoId)
+        holders.alumnos.loadAlumnos(grupoId);
+    input.alumnos = holders.alumnos.alumnos();
+    if (choices.incluirAsistencias && rango)
+        input.asistencias = holders.asistencias.getAsistenciasPorRango(grupoId, rango->first.startOfDay(),
+                                                                       rango->last.startOfDay());
+    if (choices.incluirEvaluacion) {
+        holders.rasgos.loadRasgos(grupoId);
+        input.rasgos = holders.rasgos.rasgos();
+        holders.evidencias.loadEvidencias(grupoId, trimestre);
+        input.evidencias = holders.evidencias.evidencias();
+        if (!input.evidencias.isEmpty()) {
+            QStringList ids;
+            for (const Evidencia& evidencia : input.evidencias)
+                ids.append(evidencia.id());
+            holders.calificaciones.loadCalificaciones(ids);
+            input.calificaciones = holders.calificaciones.getAllLoadedCalificaciones();
+        }
+    }
+    const RegisterSchool school =
+        resolveRegisterSchool(grupoId, holders.grupos.grupos(), holders.centros.centros());
+
+    input.formatoNombreAlumnos = choices.formatoNombreAlumnos;
+    input.formatoNombreAsistencias = choices.formatoNombreAsistencias;
+    input.formatoNombreEvaluacion = choices.formatoNombreEvaluacion;
+    input.trimestre = trimestre;
+    input.rango = rango;
+    input.incluirAlumnos = choices.incluirAlumnos;
+    input.incluirAsistencias = choices.incluirAsistencias;
+    input.incluirEvaluacion = choices.incluirEvaluacion;
+    input.incluirConcentrado = choices.incluirConcentrado;
+    input.nivelDetalle = choices.nivelDetalle;
+    input.resumido = choices.resumido;
+    input.grupoNombre = grupoNombre;
+    input.cicloEscolar = school.cicloEscolar;
+    input.escuelaNombre = school.nombre;
+    input.escuelaClave = school.clave;
+    input.escuelaZona = school.zona;
+    input.escuelaSector = school.sector;
+    input.docente = holders.preferences.getMaestroName();
+    input.estado = holders.preferences.getEstadoMexico();
+    return input;
+}
+
+RegisterPeriod defaultRegisterPeriod(const CalendarioProvider& calendario, int trimestre,
+                                     const QDate& today) {
+    std::optional<CalendarioEscolar> active;
+    if (calendario.hasActiveCalendario())
+        active = calendario.activeCalendario();
+    const TrimesterRange range = defaultPeriod(active, trimestre, today);
+    return {range.first, range.second};
+}
+
+QString defaultRegisterFolder() {
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty())
+        return downloads;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace tavoru
