@@ -6,6 +6,7 @@
 #include "BusyIndicator.h"
 #include "DialogService.h"
 #include "Icons.h"
+#include "RasgosEvaluarTab.h"
 #include "RecordForm.h"
 #include "SnackBar.h"
 #include "Widgets.h"
@@ -87,8 +88,7 @@ GrupoDetallePage::GrupoDetallePage(AppScope& scope, Grupo grupo, std::function<v
     m_alumnosLayout = new QVBoxLayout(alumnosTab);
     m_alumnosLayout->setContentsMargins(0, 0, 0, 0);
     m_alumnosLayout->setSpacing(0);
-    auto* rasgosTab = new QWidget(m_tabs);
-    rasgosTab->setObjectName(QStringLiteral("rasgosTab"));
+    auto* rasgosTab = new RasgosEvaluarTab(m_scope, m_grupo.id(), m_tabs);
     m_tabs->addTab(alumnosTab, tabIcon(QStringLiteral("groups"), primary),
                    QStringLiteral("Alumnos Matriculados"));
     m_tabs->addTab(rasgosTab, tabIcon(QStringLiteral("rule"), primary), QStringLiteral("Rasgos a Evaluar"));

@@ -2,6 +2,7 @@
 
 #include "FormativeFields.h"
 #include "RecordListOps.h"
+#include "TraitPercentages.h"
 #include "Uuid.h"
 
 namespace tavoru {
@@ -20,11 +21,8 @@ QList<RasgoEvaluacion> RasgoEvaluacionProvider::getRasgosPorCampo(const QString&
     });
 }
 
-int RasgoEvaluacionProvider::sumPuntosCampo(const QString& campoFormativo) const {
-    int sum = 0;
-    for (const RasgoEvaluacion& rasgo : getRasgosPorCampo(campoFormativo))
-        sum += rasgo.porcentaje();
-    return sum;
+qint64 RasgoEvaluacionProvider::sumPuntosCampo(const QString& campoFormativo) const {
+    return sumaPorcentajesCampo(campoFormativo, m_loaded);
 }
 
 QList<RasgoEvaluacion> RasgoEvaluacionProvider::defaultRasgos(const QString& grupoId) {

@@ -16,7 +16,8 @@ public:
     // The traits that are not deleted, in loaded order.
     QList<RasgoEvaluacion> rasgos() const;
     QList<RasgoEvaluacion> getRasgosPorCampo(const QString& campoFormativo) const;
-    int sumPuntosCampo(const QString& campoFormativo) const;
+    // 64-bit: a percentage has no upper limit, so a few large ones must not overflow.
+    qint64 sumPuntosCampo(const QString& campoFormativo) const;
 
     void loadRasgos(const QString& grupoId);
     RasgoEvaluacion addRasgo(const QString& grupoId, const QString& campoFormativo, const QString& nombre,

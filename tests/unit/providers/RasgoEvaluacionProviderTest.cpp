@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QSignalSpy>
 
+#include <limits>
+
 using namespace tavoru;
 using namespace tavoru::test;
 
@@ -111,6 +113,11 @@ TEST(RasgoEvaluacionProviderTest, AddUpdateAndDeleteKeepHolderAndStoreInStep) {
     ASSERT_EQ(LocalRasgoEvaluacionRepository(temp.store()).getRasgos(QStringLiteral("g2")).size(), 1);
     EXPECT_TRUE(
         LocalRasgoEvaluacionRepository(temp.store()).getRasgos(QStringLiteral("g2")).first().deletedAt());
+
+    // Percentages have no upper limit: the sum must not wrap around.
+    provider.addRasgo(kGrupo, ingles, QStringLiteral("Enorme"), std::numeric_limits<int>::max());
+    EXPECT_EQ(provider.sumPuntosCampo(ingles), qint64(std::numeric_limits<int>::max()) + 60);
+    EXPECT_EQ(spy.count(), 4);
 }
 
 } // namespace
