@@ -15,6 +15,7 @@
 #include "KeyValueStore.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RegisterInputGatherer.h"
+#include "RegisterWriter.h"
 #include "Services.h"
 #include "SessionStore.h"
 #include "SupabaseClient.h"
@@ -373,16 +374,6 @@ std::optional<ExportRequest> parseExportRequest(const QStringList& options, QStr
     return request;
 }
 
-// The register's file in the chosen format. Every format goes through here, so this is the one place
-// that picks the writer; only the workbook writer exists so far.
-XlsxRegisterResult writeRegisterFile(const XlsxRegisterInput& input, ExportFormat formato,
-                                     const QString& folder) {
-    if (formato != ExportFormat::excel)
-        return {std::nullopt,
-                QStringLiteral("El formato %1 aún no está disponible.").arg(exportFormatName(formato))};
-    return writeXlsxRegister(input, folder);
-}
-
 int runExport(const QStringList& options, QIODevice& out, QIODevice& err) {
     QString problem;
     const std::optional<ExportRequest> request = parseExportRequest(options, problem);
@@ -426,7 +417,7 @@ int runExport(const QStringList& options, QIODevice& out, QIODevice& err) {
             }
             const XlsxRegisterInput input = gatherRegisterInput(holders, grupo.id(), grupo.nombreGenerado(),
                                                                 request->trimestre, request->choices, rango);
-            const XlsxRegisterResult result = writeRegisterFile(input, request->choices.formato, folder);
+            const XlsxRegisterResult result = writeRegister(input, folder);
             if (result.ok()) {
                 writeLine(out, *result.filePath);
                 continue;

@@ -40,6 +40,7 @@ XlsxRegisterInput gatherRegisterInput(const RegisterHolders& holders, const QStr
     const RegisterSchool school =
         resolveRegisterSchool(grupoId, holders.grupos.grupos(), holders.centros.centros());
 
+    input.formato = choices.formato;
     input.formatoNombreAlumnos = choices.formatoNombreAlumnos;
     input.formatoNombreAsistencias = choices.formatoNombreAsistencias;
     input.formatoNombreEvaluacion = choices.formatoNombreEvaluacion;

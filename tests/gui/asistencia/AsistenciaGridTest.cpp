@@ -2,11 +2,10 @@
 
 #include "Navigator.h"
 #include "SnackBar.h"
+#include "StoreWriteLock.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
-
-#include <sqlite3.h>
 
 namespace tavoru::test {
 namespace {
@@ -169,15 +168,13 @@ TEST_F(AsistenciaGridFixture, AFailedSaveKeepsTheChangesAndSaysSo) {
     clickCell(0, 9);
 
     // Another program holds the store's write lock longer than the store waits.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(temp.storePath().toUtf8().constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    StoreWriteLock lock(temp.storePath());
+    ASSERT_TRUE(lock.held());
     QTest::mouseClick(saveButton(), Qt::LeftButton);
     // Leaving with "Guardar" fails the same way and stays.
     dialogs().unsavedAnswers = {UnsavedChoice::Guardar};
     clickNamed(QStringLiteral("backButton"));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    lock.release();
 
     EXPECT_EQ(harness->snack(), QStringLiteral("No se pudieron guardar las asistencias."));
     EXPECT_EQ(harness->shell->snackBar().currentKind(), SnackKind::Error);

@@ -117,7 +117,7 @@ TEST_F(RollCallTest, FailedSaveKeepsTheDialogOpenWithItsStates) {
     QTest::keyClick(dialog, Qt::Key_F);
     QTest::keyClick(dialog, Qt::Key_J);
 
-    WriteLock lock(temp.storePath());
+    StoreWriteLock lock(temp.storePath());
     ASSERT_TRUE(lock.held());
     QTest::keyClick(dialog, Qt::Key_Return);
     QCoreApplication::processEvents();

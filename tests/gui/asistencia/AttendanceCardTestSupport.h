@@ -11,6 +11,7 @@
 #include "KeyValueStore.h"
 #include "QuickAttendanceDialog.h"
 #include "Services.h"
+#include "StoreWriteLock.h"
 #include "SuspendClassDialog.h"
 #include "TestServices.h"
 #include "Uuid.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace tavoru::test {
 
@@ -32,7 +32,7 @@ protected:
     static inline const QDate kToday{2025, 10, 1};
 
     TempStore temp;
-    // Writes give up after a short wait when another process holds the file (see WriteLock).
+    // Writes give up after a short wait when another process holds the file (see StoreWriteLock).
     KeyValueStore store{temp.storePath(), 200};
     std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
     Services services{store, *backend};
@@ -155,28 +155,6 @@ protected:
         }
         return byAlumno;
     }
-
-    // Another program holding the store's write lock: every write of this one fails meanwhile.
-    class WriteLock {
-    public:
-        explicit WriteLock(const QString& path) {
-            sqlite3_open(path.toUtf8().constData(), &m_db);
-            m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-        ~WriteLock() { release(); }
-        bool held() const { return m_held; }
-        void release() {
-            if (m_db) {
-                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-                sqlite3_close(m_db);
-                m_db = nullptr;
-            }
-        }
-
-    private:
-        sqlite3* m_db = nullptr;
-        bool m_held = false;
-    };
 };
 
 } // namespace tavoru::test

@@ -118,7 +118,7 @@ TEST_F(AttendanceCardWeekTest, CalendarStoreFailuresShowARedMessage) {
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>(QStringLiteral("motivoField"))->setText(QStringLiteral("Ausencia"));
     {
-        WriteLock lock(temp.storePath());
+        StoreWriteLock lock(temp.storePath());
         ASSERT_TRUE(lock.held());
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("guardarSuspensionButton")),
                           Qt::LeftButton);
@@ -132,7 +132,7 @@ TEST_F(AttendanceCardWeekTest, CalendarStoreFailuresShowARedMessage) {
     scope().get<CalendarioProvider>().addExcepcion(centro.id(), kToday, QStringLiteral("Ausencia"));
     ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("reanudarClasesButton")) != nullptr; }));
     {
-        WriteLock lock(temp.storePath());
+        StoreWriteLock lock(temp.storePath());
         ASSERT_TRUE(lock.held());
         clickButton(QStringLiteral("reanudarClasesButton"));
     }

@@ -227,7 +227,19 @@ TEST_F(CliExportTest, WritesTheRegisterAndNeverOverwritesAnEarlierOne) {
               folder() + QStringLiteral("/Registro_Primer grado _A_ - 2025-2026_T1 (1).xlsx"));
     EXPECT_EQ(sheetNames(second.out.trimmed()),
               (QStringList{QStringLiteral("ALUMNOS"), QStringLiteral("ASISTENCIAS")}));
-    EXPECT_EQ(written().size(), 2);
+
+    // The students list alone as a document, without any display.
+    for (const char* formato : {"pdf", "word"}) {
+        const QByteArray arguments = QByteArray("--grupo g1 --trimestre 1 --carpeta DIR --sin-asistencias "
+                                                "--sin-evaluacion --sin-concentrado --formato ") +
+                                     formato;
+        const CliRun document = exportTo(arguments.constData());
+        ASSERT_EQ(document.code, kCliOk) << document.err.toStdString();
+        QFile file(document.out.trimmed());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << document.out.toStdString();
+        EXPECT_TRUE(file.read(4).startsWith(qstrcmp(formato, "pdf") == 0 ? "%PDF" : "PK"));
+    }
+    EXPECT_EQ(written().size(), 4);
 }
 
 TEST_F(CliExportTest, AllGroupsWritesOneFileEachAndReportsAFailureWithoutStopping) {
@@ -276,8 +288,6 @@ TEST_F(CliExportTest, MistakesAreRefusedInSpanishAndWriteNothing) {
          "El periodo está invertido"},
         {"--grupo g1 --trimestre 1 --formato word", kCliUsage,
          "El formato word sólo está disponible exportando únicamente los alumnos"},
-        {"--grupo g1 --trimestre 1 --formato pdf --sin-asistencias --sin-evaluacion --sin-concentrado",
-         kCliFailed, "El formato pdf aún no está disponible."},
         {"--grupo g1 --trimestre 1 --sin-alumnos --sin-asistencias --sin-evaluacion --sin-concentrado",
          kCliUsage, "No hay nada que exportar"},
         {"--grupo g1 --trimestre 1 --carpeta ARCHIVO", kCliFailed, "No se pudo exportar el grupo"},
