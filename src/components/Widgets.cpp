@@ -2,7 +2,9 @@
 
 #include "Icons.h"
 
+#include <QDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -98,6 +100,25 @@ QLabel* makeIconLabel(const QString& iconName, const QColor& color, int size, QW
     label->setFixedSize(size, size);
     label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     return label;
+}
+
+QPushButton* addDialogActions(QDialog* dialog, QBoxLayout* layout, const QString& actionText,
+                              StyleRole actionRole, const QString& actionObjectName) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), dialog);
+    cancelar->setObjectName(QStringLiteral("cancelarButton"));
+    setRole(cancelar, StyleRole::GreyText);
+    cancelar->setAutoDefault(false);
+    auto* action = new QPushButton(actionText, dialog);
+    action->setObjectName(actionObjectName);
+    setRole(action, actionRole);
+    action->setDefault(true);
+    buttons->addWidget(cancelar);
+    buttons->addWidget(action);
+    layout->addLayout(buttons);
+    QObject::connect(cancelar, &QPushButton::clicked, dialog, &QDialog::reject);
+    return action;
 }
 
 } // namespace tavoru

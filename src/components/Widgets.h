@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QBoxLayout;
+class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -30,6 +32,10 @@ QPushButton* makeButton(const QString& text, StyleRole role, const QString& icon
 // A round badge of `diameter` pixels filled with `background`, holding an icon.
 QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const QColor& background,
                         int diameter, int iconSize, QWidget* parent = nullptr);
+// The "Cancelar" + action row that ends a form dialog: "Cancelar" (object name "cancelarButton")
+// rejects the dialog; the action is the default button. Returns the action for the caller to connect.
+QPushButton* addDialogActions(QDialog* dialog, QBoxLayout* layout, const QString& actionText,
+                              StyleRole actionRole, const QString& actionObjectName);
 // An icon alone, as a label.
 QLabel* makeIconLabel(const QString& iconName, const QColor& color, int size, QWidget* parent = nullptr);
 

@@ -47,20 +47,8 @@ RasgoMatrizDialog::RasgoMatrizDialog(const QString& title, const QString& nombre
     hintLabel->setWordWrap(true);
     layout->addWidget(hintLabel);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar->setObjectName(QStringLiteral("cancelarButton"));
-    setRole(cancelar, StyleRole::GreyText);
-    cancelar->setAutoDefault(false);
-    auto* confirmar = new QPushButton(confirmText, this);
-    confirmar->setObjectName(QStringLiteral("confirmarButton"));
-    setRole(confirmar, StyleRole::Primary);
-    confirmar->setDefault(true);
-    buttons->addWidget(cancelar);
-    buttons->addWidget(confirmar);
-    layout->addLayout(buttons);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    QPushButton* confirmar =
+        addDialogActions(this, layout, confirmText, StyleRole::Primary, QStringLiteral("confirmarButton"));
     connect(confirmar, &QPushButton::clicked, this, &RasgoMatrizDialog::_confirmar);
     m_nombreField->lineEdit()->setFocus();
 }

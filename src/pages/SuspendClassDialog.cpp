@@ -53,20 +53,8 @@ SuspendClassDialog::SuspendClassDialog(AppScope& scope, QString centroTrabajoId,
         m_counter->setText(QStringLiteral("%1/%2").arg(motivo.size()).arg(kMaxMotivo));
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar->setObjectName(QStringLiteral("cancelarButton"));
-    setRole(cancelar, StyleRole::GreyText);
-    cancelar->setAutoDefault(false);
-    auto* guardar = new QPushButton(QStringLiteral("Guardar Suspensión"), this);
-    guardar->setObjectName(QStringLiteral("guardarSuspensionButton"));
-    setRole(guardar, StyleRole::Danger);
-    guardar->setDefault(true);
-    buttons->addWidget(cancelar);
-    buttons->addWidget(guardar);
-    layout->addLayout(buttons);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    QPushButton* guardar = addDialogActions(this, layout, QStringLiteral("Guardar Suspensión"),
+                                            StyleRole::Danger, QStringLiteral("guardarSuspensionButton"));
     connect(guardar, &QPushButton::clicked, this, &SuspendClassDialog::_guardarSuspension);
     m_motivo->setFocus();
 }
