@@ -1,11 +1,14 @@
 #include "DialogService.h"
 
+#include "AppThemeData.h"
+#include "ExportDialogRules.h"
 #include "Icons.h"
 #include "Widgets.h"
 
 #include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +18,49 @@
 #include <QVBoxLayout>
 
 namespace tavoru {
+
+namespace {
+
+// The calendar both pickers share: Spanish (Mexico), weeks from Sunday, white month arrows.
+QCalendarWidget* makeCalendar(QDialog* dialog, const QDate& first, const QDate& last) {
+    auto* calendar = new QCalendarWidget(dialog);
+    calendar->setLocale(QLocale(QLocale::Spanish, QLocale::Mexico));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    calendar->setDateRange(first, last);
+    calendar->setMinimumSize(360, 300);
+    // Weekends in the same ink as the other days; the selection carries the colour.
+    QTextCharFormat weekend;
+    weekend.setForeground(QColor(0x616161));
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    if (auto* previous = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
+        previous->setIcon(materialIcon(QStringLiteral("chevron_left"), Qt::white, 24));
+    if (auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setIcon(materialIcon(QStringLiteral("chevron_right"), Qt::white, 24));
+    return calendar;
+}
+
+// "Cancelar" and the primary "Aceptar" under a picker; returns "Aceptar".
+QPushButton* addPickerButtons(QDialog* dialog, QVBoxLayout* layout, const QString& acceptName) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), dialog);
+    setRole(cancel, StyleRole::GreyText);
+    auto* ok = new QPushButton(QStringLiteral("Aceptar"), dialog);
+    ok->setObjectName(acceptName);
+    setRole(ok, StyleRole::Primary);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return ok;
+}
+
+} // namespace
 
 bool DialogService::confirm(QWidget* parent, const QString& title, const QString& text,
                             const QString& actionText) {
@@ -55,42 +101,88 @@ std::optional<QDate> DialogService::pickDate(QWidget* parent, const QDate& initi
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->setSpacing(12);
-    auto* calendar = new QCalendarWidget(&dialog);
+    QCalendarWidget* calendar = makeCalendar(&dialog, first, last);
     calendar->setObjectName(QStringLiteral("datePicker"));
-    calendar->setLocale(QLocale(QLocale::Spanish, QLocale::Mexico));
-    calendar->setFirstDayOfWeek(Qt::Sunday);
-    calendar->setGridVisible(false);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
-    calendar->setMinimumSize(360, 300);
-    // Weekends in the same ink as the other days; the selection carries the colour.
-    QTextCharFormat weekend;
-    weekend.setForeground(QColor(0x616161));
-    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
-    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
-    if (auto* previous = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
-        previous->setIcon(materialIcon(QStringLiteral("chevron_left"), Qt::white, 24));
-    if (auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
-        next->setIcon(materialIcon(QStringLiteral("chevron_right"), Qt::white, 24));
     layout->addWidget(calendar);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), &dialog);
-    setRole(cancel, StyleRole::GreyText);
-    auto* ok = new QPushButton(QStringLiteral("Aceptar"), &dialog);
-    ok->setObjectName(QStringLiteral("datePickerAccept"));
-    setRole(ok, StyleRole::Primary);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    addPickerButtons(&dialog, layout, QStringLiteral("datePickerAccept"));
     QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return calendar->selectedDate();
+}
+
+std::optional<std::pair<QDate, QDate>>
+DialogService::pickDateRange(QWidget* parent, const std::optional<std::pair<QDate, QDate>>& initial,
+                             const QDate& first, const QDate& last) {
+    const QColor primary = (parent ? parent->palette() : QPalette()).color(QPalette::Highlight);
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dateRangePickerDialog"));
+    dialog.setWindowTitle(QStringLiteral("Seleccionar periodo"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(12);
+    auto* heading = new QLabel(&dialog);
+    heading->setObjectName(QStringLiteral("dateRangeHeading"));
+    heading->setStyleSheet(
+        QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(primary.name()));
+    layout->addWidget(heading);
+    QCalendarWidget* calendar = makeCalendar(&dialog, first, last);
+    calendar->setObjectName(QStringLiteral("dateRangePicker"));
+    layout->addWidget(calendar);
+    QPushButton* ok = addPickerButtons(&dialog, layout, QStringLiteral("dateRangePickerAccept"));
+
+    std::pair<QDate, QDate> range = pickerInitialRange(initial, QDate::currentDate());
+    // Paints the chosen days of the months around the one shown: the ends solid, the days between
+    // tinted. A multi-year range would be too many formats to set at once.
+    const auto paint = [&] {
+        calendar->setDateTextFormat(QDate(), QTextCharFormat());
+        const QDate shown(calendar->yearShown(), calendar->monthShown(), 1);
+        const QDate from = std::max(range.first, shown.addDays(-7));
+        const QDate to =
+            std::min(range.second.isValid() ? range.second : range.first, shown.addMonths(1).addDays(14));
+        QTextCharFormat inside;
+        inside.setBackground(withAlpha(primary, 0.18));
+        for (QDate day = from; day <= to; day = day.addDays(1))
+            calendar->setDateTextFormat(day, inside);
+        QTextCharFormat end;
+        end.setBackground(primary);
+        end.setForeground(Qt::white);
+        end.setFontWeight(QFont::Bold);
+        calendar->setDateTextFormat(range.first, end);
+        if (range.second.isValid())
+            calendar->setDateTextFormat(range.second, end);
+        const auto dia = [](const QDate& date) { return date.toString(QStringLiteral("d/M/yyyy")); };
+        heading->setText(range.second.isValid()
+                             ? QStringLiteral("Del %1 al %2").arg(dia(range.first), dia(range.second))
+                             : QStringLiteral("Del %1 al … (elige el último día)").arg(dia(range.first)));
+        ok->setEnabled(range.second.isValid());
+    };
+    // The first click starts a new range; the second closes it (or starts again before the first).
+    QObject::connect(calendar, &QCalendarWidget::clicked, &dialog, [&](const QDate& day) {
+        if (range.second.isValid() || day < range.first)
+            range = {day, QDate()};
+        else
+            range.second = day;
+        paint();
+    });
+    QObject::connect(calendar, &QCalendarWidget::currentPageChanged, &dialog, [&] { paint(); });
+    calendar->setSelectedDate(range.first);
+    calendar->setStyleSheet(
+        QStringLiteral("QTableView { selection-background-color: %1; selection-color: #FFFFFF; }")
+            .arg(primary.name()));
+    paint();
+    if (dialog.exec() != QDialog::Accepted || !range.second.isValid())
+        return std::nullopt;
+    return range;
+}
+
+std::optional<QString> DialogService::chooseFolder(QWidget* parent, const QString& initial) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, QStringLiteral("Carpeta de destino"), initial);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
 }
 
 QDialog* DialogService::openForm(QWidget* parent, QWidget* form) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QDialog;
 class QUrl;
@@ -27,6 +28,14 @@ public:
     // A Spanish (Mexico) date picker limited to [first, last]; none when cancelled.
     virtual std::optional<QDate> pickDate(QWidget* parent, const QDate& initial, const QDate& first,
                                           const QDate& last);
+    // A Spanish (Mexico) range picker limited to [first, last]: the teacher clicks a first and a last
+    // day, shown in the theme's primary colour. Starts at `initial`, or today to 30 days later
+    // without one; none when cancelled.
+    virtual std::optional<std::pair<QDate, QDate>>
+    pickDateRange(QWidget* parent, const std::optional<std::pair<QDate, QDate>>& initial, const QDate& first,
+                  const QDate& last);
+    // The system's folder picker starting at `initial`; none when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& initial);
     // Shows `form` in a window-modal dialog holding a 500 × 600 area and returns at once; the form
     // closes the dialog itself (its parent) after saving.
     virtual QDialog* openForm(QWidget* parent, QWidget* form);

@@ -95,6 +95,25 @@ QString periodText(const std::optional<TrimesterRange>& period) {
     return dia(period->first) + QStringLiteral(" al ") + dia(period->second);
 }
 
+QString destinationText(const std::optional<QString>& carpetaDestino) {
+    if (!carpetaDestino || carpetaDestino->isEmpty())
+        return QStringLiteral("Carpeta de Descargas (Predeterminada)");
+    return *carpetaDestino;
+}
+
+SectionOptions sectionOptions(RegisterSection section) {
+    switch (section) {
+    case RegisterSection::alumnos:
+    case RegisterSection::asistencias:
+        return {true, false};
+    case RegisterSection::evaluacion:
+        return {true, true};
+    case RegisterSection::concentrado:
+        break;
+    }
+    return {};
+}
+
 RegisterSchool resolveRegisterSchool(const QString& grupoId, const QList<Grupo>& grupos,
                                      const QList<CentroTrabajo>& centros) {
     RegisterSchool school;

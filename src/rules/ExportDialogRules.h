@@ -63,6 +63,17 @@ TrimesterRange pickerInitialRange(const std::optional<TrimesterRange>& period, c
 // "1/9/2025 al 28/11/2025" (no leading zeros), or "Cargando fechas..." while there is no period.
 QString periodText(const std::optional<TrimesterRange>& period);
 
+// The folder box's line: the chosen folder, or "Carpeta de Descargas (Predeterminada)" while none (or an
+// empty path) is chosen.
+QString destinationText(const std::optional<QString>& carpetaDestino);
+
+// The options a ticked section card shows under it.
+struct SectionOptions {
+    bool nameFormat = false;
+    bool detailLevel = false;
+};
+SectionOptions sectionOptions(RegisterSection section);
+
 // The school data written in the register's headings.
 struct RegisterSchool {
     QString cicloEscolar;

@@ -29,6 +29,8 @@ public:
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<QDate>> dateAnswers;
     std::deque<UnsavedChoice> unsavedAnswers;
+    std::deque<std::optional<std::pair<QDate, QDate>>> dateRangeAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
     int unsavedQuestions = 0;
     // Whether the "system" opens links, and the links handed to it.
     bool urlsOpen = true;
@@ -38,6 +40,12 @@ public:
         QDate initial, first, last;
     };
     std::vector<DateRequest> dateRequests;
+    struct DateRangeRequest {
+        std::optional<std::pair<QDate, QDate>> initial;
+        QDate first, last;
+    };
+    std::vector<DateRangeRequest> dateRangeRequests;
+    QStringList folderRequests; // the folder each picker started at
 
     bool confirm(QWidget*, const QString& title, const QString&, const QString&) override {
         confirmTitles.append(title);
@@ -54,6 +62,24 @@ public:
             return std::nullopt;
         const std::optional<QDate> answer = dateAnswers.front();
         dateAnswers.pop_front();
+        return answer;
+    }
+    std::optional<std::pair<QDate, QDate>>
+    pickDateRange(QWidget*, const std::optional<std::pair<QDate, QDate>>& initial, const QDate& first,
+                  const QDate& last) override {
+        dateRangeRequests.push_back({initial, first, last});
+        if (dateRangeAnswers.empty())
+            return std::nullopt;
+        const std::optional<std::pair<QDate, QDate>> answer = dateRangeAnswers.front();
+        dateRangeAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> chooseFolder(QWidget*, const QString& initial) override {
+        folderRequests.append(initial);
+        if (folderAnswers.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = folderAnswers.front();
+        folderAnswers.pop_front();
         return answer;
     }
     UnsavedChoice askUnsavedChanges(QWidget*) override {

@@ -102,6 +102,28 @@ TEST(ExportDialogRules, PeriodDefaultsAndTexts) {
     EXPECT_EQ(pickerInitialRange(period, today), period);
 }
 
+TEST(ExportDialogRules, FolderLineAndSectionOptions) {
+    const QString predeterminada = QStringLiteral("Carpeta de Descargas (Predeterminada)");
+    EXPECT_EQ(destinationText(std::nullopt), predeterminada);
+    EXPECT_EQ(destinationText(QString()), predeterminada);
+    EXPECT_EQ(destinationText(QStringLiteral("/home/ana/Registros")), QStringLiteral("/home/ana/Registros"));
+
+    const struct {
+        S section;
+        bool nameFormat, detailLevel;
+    } cases[] = {
+        {S::alumnos, true, false},
+        {S::asistencias, true, false},
+        {S::evaluacion, true, true},
+        {S::concentrado, false, false},
+    };
+    for (const auto& c : cases) {
+        const SectionOptions options = sectionOptions(c.section);
+        EXPECT_EQ(options.nameFormat, c.nameFormat) << int(c.section);
+        EXPECT_EQ(options.detailLevel, c.detailLevel) << int(c.section);
+    }
+}
+
 TEST(ExportDialogRules, ResolvesTheSchoolOfTheGroup) {
     const QList<Grupo> grupos = {Grupo(QStringLiteral("g1"), QStringLiteral("c1"), QStringLiteral("1"),
                                        QStringLiteral("A"), QStringLiteral("2025-2026")),

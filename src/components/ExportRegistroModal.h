@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ExportDialogRules.h"
+#include "XlsxRegisterWriter.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace tavoru {
+
+class AppScope;
+class BusyIndicator;
+
+// "Registro Trimestral": what the quarterly register of one group and trimester holds, its period,
+// folder and format, and the button that writes it. The choices live only as long as the dialog.
+class ExportRegistroModal : public QDialog {
+    Q_OBJECT
+public:
+    ExportRegistroModal(AppScope& scope, QString grupoId, QString grupoNombre, int trimestre,
+                        QWidget* parent = nullptr);
+
+    // Opens a new dialog as a sheet over `parent`'s window (window-modal, returning at once); it
+    // deletes itself when closed.
+    static ExportRegistroModal* openSheet(AppScope& scope, const QString& grupoId, const QString& grupoNombre,
+                                          int trimestre, QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct SectionCard {
+        QFrame* frame = nullptr;
+        QCheckBox* check = nullptr;
+        QWidget* options = nullptr;
+    };
+    struct FormatChoice {
+        QRadioButton* radio = nullptr;
+        QLabel* note = nullptr;
+    };
+
+    QWidget* _buildHeader();
+    QFrame* _buildBox(const QString& caption, QLabel*& value, const QString& buttonName);
+    QFrame* _buildSection(RegisterSection section, const QString& title, const QString& description);
+    QComboBox* _nameFormatCombo(NameFormat ExportChoices::*field, const QString& objectName);
+    QWidget* _buildFormats();
+    QWidget* _buildActions();
+
+    void _loadDefaultDates();
+    void _seleccionarRangos();
+    void _seleccionarCarpeta();
+    void _setSection(RegisterSection section, bool incluir);
+    void _generarRegistro();
+    void _writeOffThread(const XlsxRegisterInput& input, const QString& folder);
+    void _terminar(const XlsxRegisterResult& result);
+    void _refresh();
+    void _refreshFolderText();
+
+    AppScope& m_scope;
+    const QString m_grupoId;
+    const QString m_grupoNombre;
+    const int m_trimestre;
+
+    ExportChoices _choices;
+    std::optional<TrimesterRange> _rango;
+    std::optional<QString> _carpetaDestino;
+    bool _isGenerating = false;
+
+    QLabel* m_periodo = nullptr;
+    QLabel* m_carpeta = nullptr;
+    QHash<RegisterSection, SectionCard> m_sections;
+    QHash<ExportFormat, FormatChoice> m_formats;
+    QPushButton* m_cancelar = nullptr;
+    QPushButton* m_guardar = nullptr;
+    BusyIndicator* m_spinner = nullptr;
+};
+
+} // namespace tavoru
