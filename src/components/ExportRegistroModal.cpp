@@ -219,6 +219,8 @@ QFrame* ExportRegistroModal::_buildSection(RegisterSection section, const QStrin
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("seccionCard"));
     card->setProperty("section", sectionKey(section));
+    // An unticked card folds to its title: the content's spare height goes below the last card.
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 12, 12, 12);
     layout->setSpacing(8);

@@ -85,9 +85,14 @@ protected:
         click(QStringLiteral("cambiarCarpetaButton"));
     }
     // Grabs the dialog for a look when TAVORU_SHOT_DIR names a folder.
-    void shot(const QString& name) {
+    // `settle` lets the relayout after the last click run first.
+    void shot(const QString& name, bool settle = true) {
         const QString dir = qEnvironmentVariable("TAVORU_SHOT_DIR");
-        if (!dir.isEmpty() && QDir().mkpath(dir))
+        if (dir.isEmpty() || !QDir().mkpath(dir))
+            return;
+        if (settle)
+            QCoreApplication::processEvents();
+        if (modal)
             modal->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     bool closed() {
@@ -195,7 +200,7 @@ TEST_F(ExportRegistroTest, WritesTheWorkbookAndNamesTheFolder) {
     EXPECT_FALSE(button(QStringLiteral("guardarReporteButton"))->isEnabled());
     EXPECT_FALSE(button(QStringLiteral("cancelarButton"))->isEnabled());
     EXPECT_FALSE(modal->findChild<QWidget*>(QStringLiteral("generandoSpinner"))->isHidden());
-    shot(QStringLiteral("generando"));
+    shot(QStringLiteral("generando"), false);
 
     ASSERT_TRUE(closed());
     const QString file = written(ExportFormat::excel);
