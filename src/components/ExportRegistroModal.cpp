@@ -206,6 +206,7 @@ QComboBox* ExportRegistroModal::_nameFormatCombo(NameFormat ExportChoices::*fiel
                                                  const QString& objectName) {
     auto* combo = new QComboBox;
     combo->setObjectName(objectName);
+    addDropDownArrow(combo);
     for (const NameFormat formato : {NameFormat::mayusculas, NameFormat::tipoOracion})
         combo->addItem(nameFormatLabel(formato), int(formato));
     combo->setCurrentIndex(combo->findData(int(_choices.*field)));
@@ -277,6 +278,7 @@ QFrame* ExportRegistroModal::_buildSection(RegisterSection section, const QStrin
         if (options.detailLevel) {
             auto* nivel = new QComboBox;
             nivel->setObjectName(QStringLiteral("nivelDetalle"));
+            addDropDownArrow(nivel);
             for (const NivelDetalle value :
                  {NivelDetalle::detallado, NivelDetalle::resumido, NivelDetalle::compacto})
                 nivel->addItem(nivelDetalleLabel(value), int(value));

@@ -2,7 +2,9 @@
 
 #include "Icons.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +13,41 @@
 #include <QStyle>
 
 namespace tavoru {
+
+namespace {
+
+// The down arrow of a drop-down, drawn over its right end: the application style sheet restyles
+// the drop-down button without an arrow image.
+class DropDownArrow : public QObject {
+public:
+    explicit DropDownArrow(QComboBox* combo)
+        : QObject(combo)
+        , m_arrow(new QLabel(combo)) {
+        m_arrow->setPixmap(materialPixmap(QStringLiteral("arrow_drop_down"), QColor(0x616161), 24));
+        m_arrow->setFixedSize(24, 24);
+        m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_arrow->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
+        combo->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            auto* combo = static_cast<QWidget*>(watched);
+            m_arrow->move(combo->width() - m_arrow->width() - 10, (combo->height() - m_arrow->height()) / 2);
+            m_arrow->raise();
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_arrow;
+};
+
+} // namespace
+
+void addDropDownArrow(QComboBox* combo) {
+    new DropDownArrow(combo);
+}
 
 void setRole(QWidget* widget, StyleRole role) {
     widget->setProperty("role", QString(styleRoleName(role)));

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QComboBox;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -37,6 +38,8 @@ QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const 
 QPushButton* addDialogActions(QDialog* dialog, QBoxLayout* layout, const QString& actionText,
                               StyleRole actionRole, const QString& actionObjectName);
 // An icon alone, as a label.
+// Draws the down arrow the application style sheet leaves out of drop-downs.
+void addDropDownArrow(QComboBox* combo);
 QLabel* makeIconLabel(const QString& iconName, const QColor& color, int size, QWidget* parent = nullptr);
 
 } // namespace tavoru
