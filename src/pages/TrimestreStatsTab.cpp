@@ -8,6 +8,7 @@
 #include "TrimesterAttendance.h"
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -231,6 +232,14 @@ QWidget* buildAveragesTable(const QList<FilaPromedios>& filas) {
                      .arg(color.name(), withAlpha(color, 0.1).name(QColor::HexArgb));
     }
     table->setStyleSheet(sheet);
+    // Every chip of a field as wide as its widest value, so the fields line up in columns.
+    QFont chipFont;
+    chipFont.setPixelSize(12);
+    chipFont.setBold(true);
+    const QFontMetrics chipMetrics(chipFont);
+    QList<int> chipWidths;
+    for (const QString& campo : campos)
+        chipWidths.append(chipMetrics.horizontalAdvance(chipPromedioCampo(campo, 10.0)) + 20);
     for (const FilaPromedios& fila : filas) {
         auto* row = new QFrame(table);
         row->setObjectName(QStringLiteral("promediosRow"));
@@ -250,6 +259,8 @@ QWidget* buildAveragesTable(const QList<FilaPromedios>& filas) {
             chip->setObjectName(QStringLiteral("promedioChip"));
             chip->setProperty("campoIndex", i);
             chip->setFixedHeight(22);
+            chip->setMinimumWidth(chipWidths.at(i));
+            chip->setAlignment(Qt::AlignCenter);
             line->addWidget(chip);
         }
         layout->addWidget(row);
