@@ -24,6 +24,7 @@
 #include "SupportLink.h"
 #include "SyncIndicator.h"
 #include "TopBar.h"
+#include "TrimestrePage.h"
 #include "Widgets.h"
 
 #include <QApplication>
@@ -509,9 +510,13 @@ QWidget* DashboardPage::_buildTrimestersGrid() {
                                [this](int n) { return _openTrimestre(n); });
 }
 
-std::function<void()> DashboardPage::_openTrimestre(int) const {
-    // Grade registration is not part of the application yet: nothing opens, and the cards say so.
-    return {};
+std::function<void()> DashboardPage::_openTrimestre(int n) const {
+    // Without a group there is nothing to evaluate: the cards keep their not-available look.
+    if (!_selectedGrupo)
+        return {};
+    return [this, id = _selectedGrupo->id(), nombre = _selectedGrupo->nombreGenerado(), n] {
+        scope().navigator().push(new TrimestrePage(scope(), id, nombre, n));
+    };
 }
 
 std::function<void()> DashboardPage::_openRoute(Route route) const {

@@ -136,12 +136,6 @@ TEST_F(DashboardCardsTest, ToolsOpenTheScreensTheApplicationHas) {
     ASSERT_NE(videoteca, nullptr);
     EXPECT_FALSE(videoteca->isEnabled());
     EXPECT_EQ(videoteca->toolTip(), QStringLiteral("Disponible próximamente"));
-    // The grade entry is not there yet either; the cards keep their look but say so.
-    QWidget* registrar = shown(QStringLiteral("registrarCalificacionesButton"));
-    ASSERT_NE(registrar, nullptr);
-    EXPECT_EQ(registrar->toolTip(), QStringLiteral("Disponible próximamente"));
-    for (QWidget* card : allShown(QStringLiteral("triCard")))
-        EXPECT_EQ(card->toolTip(), QStringLiteral("Disponible próximamente"));
 
     QWidget* gestion = toolCard(QStringLiteral("Gestión Escolar"));
     ASSERT_NE(gestion, nullptr);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "FieldAverages.h"
+#include "TrimesterStatistics.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QBoxLayout;
+
+namespace tavoru {
+
+// The "Calificaciones" tab: one line per student with the five field averages as coloured chips,
+// or the empty-group text.
+QWidget* buildAveragesTable(const QList<FilaPromedios>& filas);
+
+// The "Estadísticas" tab: the group's average, its attendance and the performance bands beside the
+// per-field averages when the tab is wider than 800 px, below them otherwise.
+class TrimestreStatsTab : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSideBySideMinWidth = 800;
+
+    TrimestreStatsTab(const EstadisticasTrimestre& estadisticas, std::optional<double> asistencia,
+                      const QColor& primary, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QBoxLayout* m_layout;
+};
+
+} // namespace tavoru

@@ -1,0 +1,216 @@
+// The trimester page driven like the teacher: its summary cards, the averages and statistics tabs,
+// redraws on holder changes and a store that refuses a write.
+#include "TrimestreTestSupport.h"
+
+#include "StoreWriteLock.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace tavoru;
+using namespace tavoru::test;
+
+namespace {
+
+const QString kLenguajes = QStringLiteral("Lenguajes");
+const QString kSaberes = QStringLiteral("Saberes y Pensamiento Científico");
+
+class TrimestrePageTest : public TrimestreFixture {};
+
+TEST_F(TrimestrePageTest, CardsCountStudentsTraitsAndTheTrimestersAttendance) {
+    const QList<Alumno> alumnos{addAlumno(QStringLiteral("Ávila"), QStringLiteral("Ana")),
+                                addAlumno(QStringLiteral("Bravo"), QStringLiteral("Beto")),
+                                addAlumno(QStringLiteral("Cruz"), QStringLiteral("Carla")),
+                                addAlumno(QStringLiteral("Díaz"), QStringLiteral("Dora"))};
+    addRasgo(kLenguajes, QStringLiteral("Examen"), 60);
+    addRasgo(kSaberes, QStringLiteral("Proyecto"), 100);
+    using E = EstadoAsistencia;
+    // Trimester 1: 8 marks, 2 absences; late and excused count as attended.
+    mark(alumnos, trimesterRange(1).first, {E::presente, E::retardo, E::justificado, E::falta});
+    mark(alumnos, trimesterRange(1).second, {E::presente, E::presente, E::falta, E::presente});
+    // Trimester 2: nobody came. Trimester 3: no marks; a mark the day after it ends is not its own.
+    mark(alumnos, trimesterRange(2).first, {E::falta, E::falta, E::falta, E::falta});
+    mark(alumnos, trimesterRange(3).second.addDays(1), {E::presente, E::presente, E::presente, E::presente});
+
+    const struct {
+        int trimestre;
+        QString asistencias;
+    } cases[]{
+        {1, QStringLiteral("Asistencias | Trimestre 1 | 75.0% Promedio | Calendario oficial activo")},
+        {2, QStringLiteral("Asistencias | Trimestre 2 | 0.0% Promedio | Calendario oficial activo")},
+        {3, QStringLiteral("Asistencias | Sin datos | Sin registros | Calendario oficial activo")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trimestre);
+        openPage(c.trimestre);
+        EXPECT_TRUE(showsText(page, QStringLiteral("Trimestre %1").arg(c.trimestre)));
+        EXPECT_EQ(findVisible<QLabel>(page, QStringLiteral("trimestreGrupoNombre"))->text(), grupoNombre);
+        EXPECT_EQ(card(QStringLiteral("alumnosCard")),
+                  QStringLiteral("Alumnos | 4 Activos | Matrícula | Nombres formateados"));
+        EXPECT_EQ(card(QStringLiteral("asistenciasCard")), c.asistencias);
+        EXPECT_EQ(card(QStringLiteral("evaluacionesCard")),
+                  QStringLiteral("Evaluaciones | 5 Campos | 2 Rasgos NEM | Calificaciones ponderadas"));
+        EXPECT_EQ(
+            card(QStringLiteral("reporteCard")),
+            QStringLiteral("Reporte Trimestral | Listo | Generar Registro | Concentrado general en 1 clic"));
+        // Only the report card invites a click.
+        EXPECT_EQ(shown(QStringLiteral("reporteCard"))->cursor().shape(), Qt::PointingHandCursor);
+        for (const QString& other : {QStringLiteral("alumnosCard"), QStringLiteral("asistenciasCard"),
+                                     QStringLiteral("evaluacionesCard")})
+            EXPECT_NE(shown(other)->cursor().shape(), Qt::PointingHandCursor) << other.toStdString();
+        harness->navigator().pop();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(TrimestrePageTest, SummaryCardsStandInARowOnlyWhenThereIsRoom) {
+    for (const QSize size : {QSize(1100, 900), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        openPage(1, size);
+        QWidget* area = shown(QStringLiteral("summaryCards"));
+        QList<QWidget*> cards;
+        for (const QString& name : {QStringLiteral("alumnosCard"), QStringLiteral("asistenciasCard"),
+                                    QStringLiteral("evaluacionesCard"), QStringLiteral("reporteCard")})
+            cards.append(shown(name));
+        ASSERT_TRUE(waitUntil([&] { return cards.at(3)->geometry().right() <= area->width(); }));
+        for (int i = 1; i < cards.size(); ++i) {
+            if (area->width() > 850) {
+                EXPECT_EQ(cards.at(i)->y(), cards.at(0)->y());
+                EXPECT_NEAR(cards.at(i)->width(), (area->width() - 48) / 4, 1);
+                EXPECT_EQ(cards.at(i)->x() - cards.at(i - 1)->geometry().right() - 1, 16);
+            } else {
+                EXPECT_EQ(cards.at(i)->x(), 0);
+                EXPECT_EQ(cards.at(i)->width(), area->width());
+                EXPECT_EQ(cards.at(i)->y() - cards.at(i - 1)->geometry().bottom() - 1, 16);
+            }
+        }
+        EXPECT_EQ(area->width() > 850, size.width() == 1100);
+        harness->navigator().pop();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(TrimestrePageTest, AveragesTabShowsFieldAveragesOfUnweightedTraits) {
+    openPage(1);
+    selectTab(2);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("sinAlumnosText")) != nullptr; }));
+    EXPECT_EQ(findVisible<QLabel>(page, QStringLiteral("sinAlumnosText"))->text(),
+              QStringLiteral("Aún no hay alumnos inscritos en este grupo."));
+    EXPECT_EQ(shown(QStringLiteral("promediosRow")), nullptr);
+    harness->navigator().pop();
+
+    const Alumno ana = addAlumno(QStringLiteral("Arce"), QStringLiteral("Ana"));
+    const Alumno beto = addAlumno(QStringLiteral("Bravo"), QStringLiteral("Beto"));
+    const RasgoEvaluacion poco = addRasgo(kLenguajes, QStringLiteral("Tareas"), 10);
+    const RasgoEvaluacion mucho = addRasgo(kLenguajes, QStringLiteral("Examen"), 90);
+    const RasgoEvaluacion proyecto = addRasgo(kSaberes, QStringLiteral("Proyecto"), 100);
+    grade(ana, addEvidencia(poco, 1, QStringLiteral("Tarea 1")), 10);
+    grade(ana, addEvidencia(mucho, 1, QStringLiteral("Examen 1")), 5);
+    // Beto: a negative grade and another trimester's evidence count for nothing.
+    grade(beto, addEvidencia(proyecto, 1, QStringLiteral("Maqueta")), -1);
+    grade(beto, addEvidencia(proyecto, 2, QStringLiteral("Maqueta T2")), 9);
+
+    openPage(1);
+    selectTab(2);
+    ASSERT_TRUE(waitUntil([&] { return texts(page, QStringLiteral("promedioNombre")).size() == 2; }));
+    EXPECT_EQ(texts(page, QStringLiteral("promedioNumero")), (QStringList{"1.", "2."}));
+    EXPECT_EQ(texts(page, QStringLiteral("promedioNombre")),
+              (QStringList{ana.nombreCompleto(), beto.nombreCompleto()}));
+    EXPECT_EQ(texts(page, QStringLiteral("promedioChip")),
+              (QStringList{"Lenguajes: 7.5", "Saberes: —", "Ética: —", "Humano: —", "Inglés: —", //
+                           "Lenguajes: —", "Saberes: —", "Ética: —", "Humano: —", "Inglés: —"}));
+}
+
+TEST_F(TrimestrePageTest, StatisticsBandTheUnroundedGeneralAverage) {
+    openPage(1);
+    selectTab(3);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("statsTab")) != nullptr; }));
+    EXPECT_EQ(findVisible<QLabel>(page, QStringLiteral("promedioGrupoValue"))->text(),
+              QStringLiteral("Sin datos"));
+    EXPECT_EQ(findVisible<QLabel>(page, QStringLiteral("asistenciaPromedioValue"))->text(),
+              QStringLiteral("Sin datos"));
+    EXPECT_EQ(texts(page, QStringLiteral("bandaCount")),
+              (QStringList{"0 alumnos", "0 alumnos", "0 alumnos", "0 alumnos"}));
+    EXPECT_EQ(texts(page, QStringLiteral("campoPromedio")), (QStringList{"—", "—", "—", "—", "—"}));
+    harness->navigator().pop();
+
+    const Alumno ana = addAlumno(QStringLiteral("Ávila"), QStringLiteral("Ana"));
+    const Alumno beto = addAlumno(QStringLiteral("Bravo"), QStringLiteral("Beto"));
+    addAlumno(QStringLiteral("Cruz"), QStringLiteral("Carla")); // no grades: left out
+    const Evidencia examen = addEvidencia(addRasgo(kLenguajes, QStringLiteral("Examen"), 100), 1, "Examen");
+    grade(ana, examen, 8.96);
+    grade(beto, examen, 5);
+    mark({ana, beto}, trimesterRange(1).first, {EstadoAsistencia::presente, EstadoAsistencia::falta});
+
+    openPage(1);
+    selectTab(3);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("statsTab")) != nullptr; }));
+    // Bands in order: Excelente, Sobresaliente, Básico, Requiere Apoyo; 8.96 is not yet Excelente.
+    EXPECT_EQ(texts(page, QStringLiteral("bandaCount")),
+              (QStringList{"0 alumnos", "1 alumnos", "0 alumnos", "1 alumnos"}));
+    EXPECT_EQ(findVisible<QLabel>(page, QStringLiteral("promedioGrupoValue"))->text(), QStringLiteral("7.0"));
+    EXPECT_EQ(findVisible<QLabel>(page, QStringLiteral("asistenciaPromedioValue"))->text(),
+              QStringLiteral("50.0%"));
+    EXPECT_EQ(texts(page, QStringLiteral("campoPromedio")), (QStringList{"7.0", "—", "—", "—", "—"}));
+}
+
+TEST_F(TrimestrePageTest, HolderChangesRedrawButKeepTheEditingTabsAndTheScroll) {
+    QList<Alumno> alumnos;
+    for (int i = 0; i < 45; ++i)
+        alumnos.append(
+            addAlumno(QStringLiteral("Apellido%1").arg(i, 2, 10, QChar('0')), QStringLiteral("Alumno")));
+    const Evidencia examen = addEvidencia(addRasgo(kLenguajes, QStringLiteral("Examen"), 100), 1, "Examen");
+    openPage(1, QSize(800, 600));
+
+    auto editingTab = [&](int tab) -> QWidget* {
+        for (QWidget* widget : page->findChildren<QWidget*>()) {
+            if (widget->property("trimestreTab").toInt() == tab &&
+                widget->property("trimestreTab").isValid() && widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    };
+    QWidget* evidencias = editingTab(0);
+    ASSERT_NE(evidencias, nullptr);
+    selectTab(1);
+    ASSERT_TRUE(waitUntil([&] { return editingTab(1) != nullptr && editingTab(0) == nullptr; }));
+    QWidget* rasgos = editingTab(1);
+
+    selectTab(2);
+    ASSERT_TRUE(waitUntil([&] { return texts(page, QStringLiteral("promedioChip")).size() == 45 * 5; }));
+    auto* scroll = findVisible<QScrollArea>(page, QStringLiteral("trimestreScroll"));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    const int position = scroll->verticalScrollBar()->value();
+    ASSERT_GT(position, 0);
+
+    grade(alumnos.at(0), examen, 9.5);
+    ASSERT_TRUE(
+        waitUntil([&] { return texts(page, QStringLiteral("promedioChip")).value(0) == "Lenguajes: 9.5"; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), position);
+    scope().get<AlumnoProvider>().deleteAlumno(alumnos.at(44));
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("alumnosCard")).contains("| 44 Activos |"); }));
+    EXPECT_EQ(texts(page, QStringLiteral("promedioNombre")).size(), 44);
+
+    selectTab(0);
+    EXPECT_EQ(editingTab(0), evidencias);
+    selectTab(1);
+    EXPECT_EQ(editingTab(1), rasgos);
+}
+
+TEST_F(TrimestrePageTest, AStoreThatRefusesTheLoadIsReportedNotFatal) {
+    addAlumno(QStringLiteral("Ávila"), QStringLiteral("Ana"));
+    // A group without traits gets the default ones written on its first load; the store refuses.
+    StoreWriteLock lock(temp.storePath());
+    ASSERT_TRUE(lock.held());
+    openPage(1);
+    EXPECT_TRUE(waitUntil([&] {
+        return harness->snack() == "No se pudieron cargar los datos del trimestre";
+    })) << harness->snack().toStdString();
+    EXPECT_EQ(card(QStringLiteral("evaluacionesCard")),
+              QStringLiteral("Evaluaciones | 5 Campos | 0 Rasgos NEM | Calificaciones ponderadas"));
+    selectTab(3);
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("statsTab")) != nullptr; }));
+}
+
+} // namespace
