@@ -1,5 +1,7 @@
 #include "TrimestrePage.h"
 
+#include "ExportRegistroModal.h"
+
 #include "AlumnoProvider.h"
 #include "AppScope.h"
 #include "AsistenciaProvider.h"
@@ -264,6 +266,8 @@ QWidget* TrimestrePage::_buildStatsTab() {
                                  _porcentajeAsistencia, scope().theme().primary);
 }
 
-void TrimestrePage::_openExportRegistro() {}
+void TrimestrePage::_openExportRegistro() {
+    ExportRegistroModal::openSheet(scope(), _grupoId, _grupoNombre, _trimestre, this);
+}
 
 } // namespace tavoru
