@@ -78,9 +78,10 @@ QString run(const QString& text, bool bold, int halfPoints = 0) {
 }
 
 QString tableRow(const QStringList& texts, bool header) {
-    QString xml = QStringLiteral("<w:tr>");
-    if (header)
-        xml += QStringLiteral("<w:trPr><w:tblHeader/></w:trPr>");
+    // A student's row never breaks across pages (a wrapped name would continue on the next one); the
+    // header row repeats on every page.
+    QString xml = header ? QStringLiteral("<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>")
+                         : QStringLiteral("<w:tr><w:trPr><w:cantSplit/></w:trPr>");
     for (int c = 0; c < static_cast<int>(kGridWidths.size()); ++c) {
         xml += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/></w:tcPr><w:p>")
                    .arg(kGridWidths[c]);
