@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev pkg-config cmake ninja-build g++ clang-format-14
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-roboto fonts-noto-color-emoji xvfb xauth imagemagick x11-utils
-  poppler-utils python3-openpyxl python3-docx
+  poppler-utils python3-openpyxl python3-docx libreoffice-calc-nogui libreoffice-writer-nogui
+  fonts-crosextra-carlito
   postgresql-15
 )
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 
@@ -17,9 +18,15 @@ namespace tavoru {
 
 namespace {
 
-// Column widths in twentieths of a point, in the proportions of the PDF's columns, filling the default
-// page's text width; Word and LibreOffice still fit the table to the page.
-constexpr std::array<int, 7> kGridWidths{369, 861, 2457, 1229, 737, 492, 3215};
+// Column widths in twentieths of a point, filling the default (portrait) page's text width. Each narrow
+// column is wide enough for its bold heading and its values in the table's 9-point text, so no word is
+// broken across lines; the name and the observations take what is left and wrap between words.
+constexpr std::array<int, 7> kGridWidths{450, 1450, 2660, 750, 1150, 800, 2100};
+constexpr int kTableWidth = 9360;
+static_assert(std::accumulate(kGridWidths.begin(), kGridWidths.end(), 0) == kTableWidth,
+              "the columns fill the text width");
+// The table's text size in half points.
+constexpr int kTableTextSize = 18;
 
 // Text as XML character data: markup characters escaped, and characters XML 1.0 forbids (control
 // characters from pasted text) dropped, since a single one makes the whole document unreadable.
@@ -50,11 +57,17 @@ QString xmlText(const QString& text) {
     return out;
 }
 
-// One run; a line break in the text becomes a break in the document.
-QString run(const QString& text, bool bold) {
+// One run; a line break in the text becomes a break in the document. A size of 0 keeps the style's.
+QString run(const QString& text, bool bold, int halfPoints = 0) {
     QString xml = QStringLiteral("<w:r>");
-    if (bold)
-        xml += QStringLiteral("<w:rPr><w:b/></w:rPr>");
+    if (bold || halfPoints > 0) {
+        xml += QStringLiteral("<w:rPr>");
+        if (bold)
+            xml += QStringLiteral("<w:b/>");
+        if (halfPoints > 0)
+            xml += QStringLiteral("<w:sz w:val=\"%1\"/>").arg(halfPoints);
+        xml += QStringLiteral("</w:rPr>");
+    }
     const QStringList lines = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0)
@@ -65,14 +78,15 @@ QString run(const QString& text, bool bold) {
 }
 
 QString tableRow(const QStringList& texts, bool header) {
-    QString xml = QStringLiteral("<w:tr>");
-    if (header)
-        xml += QStringLiteral("<w:trPr><w:tblHeader/></w:trPr>");
+    // A student's row never breaks across pages (a wrapped name would continue on the next one); the
+    // header row repeats on every page.
+    QString xml = header ? QStringLiteral("<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>")
+                         : QStringLiteral("<w:tr><w:trPr><w:cantSplit/></w:trPr>");
     for (int c = 0; c < static_cast<int>(kGridWidths.size()); ++c) {
         xml += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/></w:tcPr><w:p>")
                    .arg(kGridWidths[c]);
         if (!texts.value(c).isEmpty())
-            xml += run(texts.value(c), header);
+            xml += run(texts.value(c), header, kTableTextSize);
         xml += QStringLiteral("</w:p></w:tc>");
     }
     return xml + QStringLiteral("</w:tr>");
@@ -84,8 +98,11 @@ QString body(const XlsxRegisterInput& input) {
         xml += QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>") +
                run(QStringLiteral("ALUMNOS"), false) + QStringLiteral("</w:p>");
         xml += QStringLiteral(
-            "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/>"
-            "<w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblLook w:val=\"04A0\"/></w:tblPr><w:tblGrid>");
+                   "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"%1\" w:type=\"dxa\"/>"
+                   "<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:left w:w=\"57\" w:type=\"dxa\"/>"
+                   "<w:right w:w=\"57\" w:type=\"dxa\"/></w:tblCellMar><w:tblLook w:val=\"04A0\"/></w:tblPr>"
+                   "<w:tblGrid>")
+                   .arg(kTableWidth);
         for (int width : kGridWidths)
             xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(width);
         xml += QStringLiteral("</w:tblGrid>");

@@ -116,6 +116,12 @@ public:
         if (!sheet)
             throw std::runtime_error("no se pudo crear la hoja " + utf8.toStdString());
         worksheet_set_landscape(sheet);
+        // Printed, every sheet is as wide as the page (as many pages down as it needs) with narrow
+        // margins: a register split across pages column by column cannot be read on paper.
+        worksheet_fit_to_pages(sheet, 1, 0);
+        worksheet_set_margins(sheet, 0.4, 0.4, 0.5, 0.6);
+        worksheet_center_horizontally(sheet);
+        check(worksheet_set_footer(sheet, "&CPágina &P de &N"));
         return sheet;
     }
 
@@ -192,6 +198,8 @@ public:
         check(worksheet_set_row_pixels(m_sheet, r(row), static_cast<uint32_t>(pixels), nullptr));
     }
     void tabColour(const QString& colour) { worksheet_set_tab_color(m_sheet, rgb(colour)); }
+    // Rows printed again at the top of every page.
+    void repeatRows(int first, int last) { check(worksheet_repeat_rows(m_sheet, r(first), r(last))); }
 
 private:
     static lxw_row_t r(int row) { return static_cast<lxw_row_t>(row - 1); }
@@ -216,6 +224,7 @@ void writeAlumnos(Book& book, const QList<Alumno>& alumnos, NameFormat formato) 
     const QStringList headers = studentListHeaders();
     for (int i = 0; i < headers.size(); ++i)
         sheet.text(5, i + 1, headers[i], header);
+    sheet.repeatRows(4, 5);
     const int widths[] = {40, 100, 200, 140, 90, 80, 180};
     for (int i = 0; i < 7; ++i)
         sheet.columnWidth(i + 1, widths[i]);
@@ -360,6 +369,7 @@ void writeFieldSheet(Book& book, const QString& sheetName, int fieldIndex, const
                        boldCenter.wrapped().withFill(QStringLiteral("#DDEBF7")));
     }
     sheet.merge(h, j, h + 1, j, QStringLiteral("CALIF FINAL"), dark.wrapped());
+    sheet.repeatRows(h, h + 1);
 
     const CellStyle promedioStyle = dataCenter.withFill(QStringLiteral("#FFFFCC"));
     const CellStyle calfStyle = dataCenter.withFill(QStringLiteral("#E6F0FA"));
@@ -466,6 +476,9 @@ void writePorCampos(Book& book, const QList<FieldSheetData>& fields, const QStri
                        .withFont(QStringLiteral("#000000"))
                        .wrapped());
     sheet.text(9, p, QStringLiteral("PROMEDIO"), headerDark);
+    // Two lines: the longer field names wrap in their 110-pixel columns.
+    sheet.rowHeight(9, 40);
+    sheet.repeatRows(9, 9);
 
     const QString rowFill = QStringLiteral("#DEEBF7");
     int row = 10;
@@ -543,6 +556,7 @@ void writeConcentrado(Book& book, const QList<Alumno>& alumnos, const XlsxRegist
         sheet.text(9, 3 + i, subjects[i].nombre, subAccent);
         sheet.columnWidth(3 + i, 80);
     }
+    sheet.repeatRows(8, 9);
 
     const ConcentradoSummary summary = computeConcentrado(
         alumnos, input.formatoNombreEvaluacion, input.rasgos, input.evidencias, input.calificaciones);

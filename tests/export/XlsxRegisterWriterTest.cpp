@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -162,6 +163,23 @@ TEST_F(XlsxRegisterWriterTest, SheetsComeInRegisterOrderInLandscape) {
               QStringLiteral("F4B084"));
     EXPECT_EQ(sheet(book, "POR CAMPOS")[QStringLiteral("tab")].toString(), QStringLiteral("343A40"));
     EXPECT_EQ(sheet(book, "CONCENTRADO T1")[QStringLiteral("tab")].toString(), QStringLiteral("FFFF00"));
+}
+
+// Printed, a sheet split column by column across pages cannot be read; tables repeat their header rows.
+TEST_F(XlsxRegisterWriterTest, EverySheetPrintsOnePageWideWithItsHeaderRowsRepeated) {
+    const QJsonObject book = writeAndRead(fixture());
+    const QHash<QString, QString> titleRows{
+        {QStringLiteral("ALUMNOS"), QStringLiteral("$4:$5")},
+        {QStringLiteral("ASISTENCIAS"), QString()},
+        {QStringLiteral("LENGUAJES"), QStringLiteral("$9:$10")},
+        {QStringLiteral("SABERES Y PENSAMIENTO"), QStringLiteral("$9:$10")},
+        {QStringLiteral("POR CAMPOS"), QStringLiteral("$9:$9")},
+        {QStringLiteral("CONCENTRADO T1"), QStringLiteral("$8:$9")}};
+    for (const QJsonValue& s : book[QStringLiteral("sheets")].toArray()) {
+        const QString name = s[QStringLiteral("name")].toString();
+        EXPECT_EQ(s[QStringLiteral("fit")].toArray(), (QJsonArray{1, 0})) << name.toStdString();
+        EXPECT_EQ(s[QStringLiteral("titleRows")].toString(), titleRows.value(name)) << name.toStdString();
+    }
 }
 
 TEST_F(XlsxRegisterWriterTest, StudentsListKeepsFormulaLikeTextAsStrings) {

@@ -52,6 +52,12 @@ def sheet_info(ws):
         "name": ws.title,
         "tab": rgb(ws.sheet_properties.tabColor),
         "orientation": ws.page_setup.orientation,
+        # Pages wide and tall the printout is fitted to (0: as many as needed; an absent value means 1),
+        # None when not fitted.
+        "fit": [1 if v is None else int(v) for v in (ws.page_setup.fitToWidth, ws.page_setup.fitToHeight)]
+        if ws.sheet_properties.pageSetUpPr is not None and ws.sheet_properties.pageSetUpPr.fitToPage
+        else None,
+        "titleRows": ws.print_title_rows,
         "merges": sorted(str(m) for m in ranges),
         "overlaps": overlaps,
         "widths": widths,
