@@ -51,8 +51,9 @@ QLabel* makeChip(const QString& text, const QColor& color, const QString& object
 QLabel* makeAvatar(const Alumno& alumno, QWidget* parent) {
     const bool femenino = alumno.genero().toLower() == QLatin1String("femenino");
     const QColor color = femenino ? kPink : kBlue;
-    QLabel* avatar = makeCircleBadge(femenino ? QStringLiteral("face_3") : QStringLiteral("face"), color,
-                                     withAlpha(color, 0.15), 32, 22, parent);
+    QLabel* avatar =
+        makeCircleBadge(femenino ? QStringLiteral("face_retouching_natural") : QStringLiteral("face"), color,
+                        withAlpha(color, 0.15), 32, 22, parent);
     avatar->setObjectName(QStringLiteral("avatar"));
     avatar->setProperty("femenino", femenino);
     return avatar;
@@ -212,8 +213,12 @@ QWidget* EvidenciasTab::_buildEvidenciaRow(const Evidencia& evidencia, const Ras
     auto* line = new QHBoxLayout;
     line->setContentsMargins(16, 8, 8, 8);
     line->setSpacing(8);
-    line->addWidget(makeChip(fechaCorta(evidencia.fechaCreacion().date()), QColor(0x546E7A),
-                             QStringLiteral("fechaChip"), row));
+    QLabel* fecha = makeChip(fechaCorta(evidencia.fechaCreacion().date()), QColor(0x546E7A),
+                             QStringLiteral("fechaChip"), row);
+    // One width for every date, so the names line up down the list.
+    fecha->setAlignment(Qt::AlignCenter);
+    fecha->setMinimumWidth(fecha->fontMetrics().horizontalAdvance(QStringLiteral("30 Sep, 2025")) + 28);
+    line->addWidget(fecha);
     auto* nombre = new ElidedLabel(evidencia.nombre(), row);
     nombre->setObjectName(QStringLiteral("evidenciaNombre"));
     nombre->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: #212121;"));

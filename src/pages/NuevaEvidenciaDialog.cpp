@@ -49,7 +49,7 @@ NuevaEvidenciaDialog::NuevaEvidenciaDialog(AppScope& scope, const QList<RasgoEva
     m_rasgo->setCurrentIndex(0);
     layout->addWidget(rasgoField);
 
-    layout->addWidget(makeLabel(QStringLiteral("Fecha de la actividad"), StyleRole::Muted, this));
+    layout->addWidget(makeLabel(QStringLiteral("Fecha de la actividad"), StyleRole::FieldLabel, this));
     m_fechaButton = makeButton(QString(), StyleRole::Outlined, QStringLiteral("calendar_today"), this);
     m_fechaButton->setObjectName(QStringLiteral("fechaButton"));
     m_fechaButton->setText(m_fecha.date().toString(QStringLiteral("dd/MM/yyyy")));

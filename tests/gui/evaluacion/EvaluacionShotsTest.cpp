@@ -66,10 +66,12 @@ TEST_F(EvaluacionShotsTest, TabsAndDialogs) {
     for (const QSize size : {QSize(1100, 900), QSize(800, 600)}) {
         const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
         openTabs(size);
-        if (!evidenciaRow(first.id())->findChild<QWidget*>(QStringLiteral("alumnosList")))
-            expand(first.id());
+        expand(first.id());
         waitUntil([] { return false; }, 100);
         save(harness->shell.get(), QStringLiteral("evidencias") + suffix);
+        click(evidenciaRow(first.id()), QStringLiteral("expandButton"));
+        waitUntil([&] { return !findVisible(evidenciaRow(first.id()), QStringLiteral("alumnosList")); });
+        save(harness->shell.get(), QStringLiteral("evidencias-cerradas") + suffix);
         tabs->setCurrentIndex(1);
         waitUntil([] { return false; }, 100);
         save(harness->shell.get(), QStringLiteral("rasgos") + suffix);
@@ -77,6 +79,7 @@ TEST_F(EvaluacionShotsTest, TabsAndDialogs) {
         harness->navigator().pop();
     }
     openTabs();
+    expand(first.id());
     QTest::mouseClick(gradeChip(first.id(), alumnoHolder().alumnos().first().id()), Qt::LeftButton);
     QDialog* d = dialog(QStringLiteral("calificacionDialog"));
     ASSERT_NE(d, nullptr);

@@ -7,6 +7,8 @@
 #include "StoreWriteLock.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QSignalSpy>
 
@@ -286,6 +288,27 @@ TEST_F(EvaluacionTabsTest, MovingAnEvidenceToAnotherTraitKeepsItsGrades) {
     EXPECT_EQ(gradeChip(tarea.id(), ana.id())->text(), QStringLiteral("10.0"));
     EXPECT_EQ(gradeChip(tarea.id(), luis.id())->text(), QStringLiteral("7.0"));
     EXPECT_EQ(grades().getPromedioEvidencia(tarea.id()), 8.5);
+}
+
+TEST_F(EvaluacionTabsTest, ARedrawKeepsExpandedEvidencesAndTheScrollPosition) {
+    QList<Alumno> alumnos;
+    for (int i = 0; i < 30; ++i)
+        alumnos.append(seedAlumno(QStringLiteral("Apellido%1").arg(i, 2, 10, QLatin1Char('0')),
+                                  QStringLiteral("Alumno"), QStringLiteral("Masculino")));
+    const Evidencia tarea = seedEvidencia(QStringLiteral("Tarea 1"), rasgo(kLenguajes, 0), QDate(2025, 3, 5));
+    openTabs(QSize(800, 600));
+    expand(tarea.id());
+    auto* bar = findVisible<QScrollArea>(evidencias, QString())->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 600);
+    bar->setValue(600);
+
+    grades().setCalificacion(alumnos.last().id(), tarea.id(), 6.5);
+    ASSERT_TRUE(waitUntil([&] {
+        QPushButton* chip = gradeChip(tarea.id(), alumnos.last().id());
+        return chip && chip->text() == QStringLiteral("6.5");
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 600);
 }
 
 TEST_F(EvaluacionTabsTest, AFieldWithoutTraitsLeadsToTheTraitsTab) {
