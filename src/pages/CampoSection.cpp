@@ -59,12 +59,14 @@ CampoHeader makeCampoHeader(const QString& campo, QWidget* parent) {
     return {header, row};
 }
 
-void recargarCalificaciones(AppScope& scope) {
+bool recargarCalificaciones(AppScope& scope) {
     QStringList ids;
     for (const Evidencia& evidencia : scope.get<EvidenciaProvider>().evidencias())
         ids.append(evidencia.id());
-    if (!ids.isEmpty())
-        scope.get<CalificacionProvider>().loadCalificaciones(ids);
+    if (ids.isEmpty())
+        return true;
+    return runReported(scope, QStringLiteral("No se pudieron cargar las calificaciones."),
+                       [&] { scope.get<CalificacionProvider>().loadCalificaciones(ids); });
 }
 
 } // namespace tavoru

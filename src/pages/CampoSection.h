@@ -32,7 +32,8 @@ struct CampoHeader {
 };
 CampoHeader makeCampoHeader(const QString& campo, QWidget* parent);
 
-// Reloads the grades of every evidence the evidence holder lists; nothing when it lists none.
-void recargarCalificaciones(AppScope& scope);
+// Reloads the grades of every evidence the evidence holder lists; nothing when it lists none. A
+// failure is reported in a red message; false then.
+bool recargarCalificaciones(AppScope& scope);
 
 } // namespace tavoru

@@ -337,11 +337,15 @@ void EvidenciasTab::_showAddEvidenciaDialog(const QString& campo) {
         return;
     }
     auto save = [this](const NuevaEvidenciaDialog::Entrada& entrada) {
-        return runReported(m_scope, QStringLiteral("No se pudo guardar la actividad."), [&] {
-            m_scope.get<EvidenciaProvider>().addEvidencia(m_grupoId, m_trimestre, entrada.nombre,
-                                                          entrada.rasgoId, entrada.fecha);
-            recargarCalificaciones(m_scope);
-        });
+        if (!runReported(m_scope, QStringLiteral("No se pudo guardar la actividad."), [&] {
+                m_scope.get<EvidenciaProvider>().addEvidencia(m_grupoId, m_trimestre, entrada.nombre,
+                                                              entrada.rasgoId, entrada.fecha);
+            }))
+            return false;
+        // Stored: the dialog closes even if the reload fails (which is reported), so a second
+        // click cannot store the evidence twice.
+        recargarCalificaciones(m_scope);
+        return true;
     };
     openAsSheet(new NuevaEvidenciaDialog(m_scope, rasgosCampo, save, this));
 }
@@ -372,9 +376,8 @@ void EvidenciasTab::_moverEvidencia(const Evidencia& evidencia, const RasgoEvalu
         return;
     const bool moved = runReported(m_scope, QStringLiteral("No se pudo re-asignar la actividad."), [&] {
         m_scope.get<EvidenciaProvider>().updateEvidencia(evidencia.copyWith(std::nullopt, rasgo.id()));
-        recargarCalificaciones(m_scope);
     });
-    if (moved)
+    if (moved && recargarCalificaciones(m_scope))
         m_scope.snackBar().showMessage(QStringLiteral("Actividad re-asignada a: ") + rasgo.nombre(),
                                        SnackKind::Primary, 2000);
 }

@@ -186,11 +186,13 @@ void RasgosTrimestreTab::_showAddRasgoDialog(const QString& campo) {
 
 void RasgosTrimestreTab::_showEditRasgoDialog(const RasgoEvaluacion& rasgo) {
     auto save = [this, rasgo](const RasgoEntrada& entrada) {
-        return runReported(m_scope, QStringLiteral("No se pudo guardar el rasgo."), [&] {
-            m_scope.get<RasgoEvaluacionProvider>().updateRasgo(
-                rasgo.copyWith(entrada.nombre, entrada.porcentaje));
-            recargarCalificaciones(m_scope);
-        });
+        if (!runReported(m_scope, QStringLiteral("No se pudo guardar el rasgo."), [&] {
+                m_scope.get<RasgoEvaluacionProvider>().updateRasgo(
+                    rasgo.copyWith(entrada.nombre, entrada.porcentaje));
+            }))
+            return false;
+        recargarCalificaciones(m_scope);
+        return true;
     };
     RasgoTrimestreDialog::Texts texts{QStringLiteral("Editar Rasgo de Evaluación"),
                                       QStringLiteral("Porcentaje de ponderación (%)"), QString(),

@@ -244,6 +244,17 @@ TEST_F(EvaluacionTabsTest, NewEvidenceTakesTheCurrentMomentOrThePickedDay) {
     EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("fechaButton"))->text(),
               QStringLiteral("20/11/2024"));
     type(d, QStringLiteral("nombre"), QStringLiteral("Exposición"));
+    {
+        // A refused write keeps the dialog and what was typed.
+        StoreWriteLock lock(temp.storePath());
+        ASSERT_TRUE(lock.held());
+        press(d, QStringLiteral("crearButton"));
+    }
+    EXPECT_EQ(harness->snack(), QStringLiteral("No se pudo guardar la actividad."));
+    EXPECT_EQ(harness->shell->snackBar().currentKind(), SnackKind::Error);
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(evidenciaHolder().evidencias().size(), 1);
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("nombre"))->text(), QStringLiteral("Exposición"));
     press(d, QStringLiteral("crearButton"));
     ASSERT_TRUE(closed(QStringLiteral("nuevaEvidenciaDialog")));
     EXPECT_EQ(evidenciaHolder().evidencias().last().fechaCreacion().date(), QDate(2024, 11, 20));
@@ -330,7 +341,7 @@ TEST_F(EvaluacionTabsTest, AFieldWithoutTraitsLeadsToTheTraitsTab) {
     EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
-TEST_F(EvaluacionTabsTest, DeletedTraitsAndEvidencesLeaveTheList) {
+TEST_F(EvaluacionTabsTest, EvidenceRowsFollowRenamesAndDeletions) {
     const RasgoEvaluacion examen = rasgo(kLenguajes, 0);
     const Evidencia parcial = seedEvidencia(QStringLiteral("Examen parcial"), examen, QDate(2025, 3, 5));
     const Evidencia tarea = seedEvidencia(QStringLiteral("Tarea 1"), rasgo(kLenguajes, 1), QDate(2025, 3, 6));
@@ -344,6 +355,21 @@ TEST_F(EvaluacionTabsTest, DeletedTraitsAndEvidencesLeaveTheList) {
     ASSERT_TRUE(waitUntil(
         [&] { return evidenciaRow(tarea.id()) != nullptr && evidenciaRow(parcial.id()) == nullptr; }));
     EXPECT_FALSE(showsText(evidencias, QStringLiteral("Examen parcial")));
+
+    // Renaming: a blank name does nothing, a new one is trimmed.
+    click(evidenciaRow(tarea.id()), QStringLiteral("renombrarButton"));
+    QDialog* d = dialog(QStringLiteral("renombrarEvidenciaDialog"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("nombre"))->text(), QStringLiteral("Tarea 1"));
+    type(d, QStringLiteral("nombre"), QStringLiteral("  "));
+    press(d, QStringLiteral("guardarButton"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d->isVisible());
+    type(d, QStringLiteral("nombre"), QStringLiteral(" Tarea final "));
+    press(d, QStringLiteral("guardarButton"));
+    ASSERT_TRUE(closed(QStringLiteral("renombrarEvidenciaDialog")));
+    ASSERT_TRUE(waitUntil([&] { return showsText(evidencias, QStringLiteral("Tarea final")); }));
+    EXPECT_EQ(evidenciaHolder().evidencias().last().nombre(), QStringLiteral("Tarea final"));
 
     // Deleting the other through its confirmation empties the field.
     dialogs().confirmAnswers.push_back(true);
