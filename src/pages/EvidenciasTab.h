@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace tavoru {
 
