@@ -2,6 +2,7 @@
 
 #include "AppScope.h"
 #include "BusyIndicator.h"
+#include "CampoSection.h"
 #include "DialogService.h"
 #include "FormativeFieldStyle.h"
 #include "FormativeFields.h"
@@ -30,14 +31,6 @@ namespace {
 const QColor kBlue(0x1976D2);
 const QColor kRed(0xD32F2F);
 const QColor kGreen(0x2E7D32);
-
-QString rgba(const QColor& color, int alpha) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(alpha);
-}
 
 // Runs `open` when the watched widget is clicked, so a whole trait line opens its edit dialog.
 class ClickFilter : public QObject {
@@ -145,21 +138,9 @@ QWidget* RasgosEvaluarTab::_buildCampoSection(const QString& campo) {
     column->setSpacing(0);
 
     // Header in the field's colour, so each field is recognised at a glance as on the trimester page.
-    auto* header = new QFrame(card);
-    header->setObjectName(QStringLiteral("campoHeader"));
-    header->setStyleSheet(
-        QStringLiteral("#campoHeader { background: %1; border: none; border-top-left-radius: "
-                       "8px; border-top-right-radius: 8px; }")
-            .arg(rgba(color, 26)));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 10, 12, 10);
-    headerRow->setSpacing(10);
-    headerRow->addWidget(makeCircleBadge(iconForCampo(campo), color, Qt::white, 32, 20, header));
-    auto* nombre = new ElidedLabel(campo, header);
-    nombre->setObjectName(QStringLiteral("campoNombre"));
-    nombre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(color.name()));
-    headerRow->addWidget(nombre, 1);
-    QLabel* pill = makeLabel(pillSumaCampo(suma), std::nullopt, header);
+    const CampoHeader header = makeCampoHeader(campo, card);
+    QHBoxLayout* headerRow = header.row;
+    QLabel* pill = makeLabel(pillSumaCampo(suma), std::nullopt, header.frame);
     pill->setObjectName(QStringLiteral("sumaPill"));
     pill->setProperty("completo", completo);
     pill->setStyleSheet(
@@ -167,7 +148,7 @@ QWidget* RasgosEvaluarTab::_buildCampoSection(const QString& campo) {
             "color: white; background: %1; border-radius: 12px; padding: 4px 12px; font-weight: bold;")
             .arg((completo ? kGreen : kRed).name()));
     headerRow->addWidget(pill);
-    column->addWidget(header);
+    column->addWidget(header.frame);
 
     if (!completo) {
         QLabel* banner =
@@ -229,10 +210,7 @@ QWidget* RasgosEvaluarTab::_buildRasgoRow(const RasgoEvaluacion& rasgo, const QS
     auto* chip = new QPushButton(QStringLiteral("%1%").arg(rasgo.porcentaje()), row);
     chip->setObjectName(QStringLiteral("porcentajeChip"));
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 12px; "
-                       "padding: 4px 12px; font-weight: bold; }")
-            .arg(color.name(), rgba(color, 31)));
+    chip->setStyleSheet(chipStyle(color, QStringLiteral("QPushButton")));
     connect(chip, &QPushButton::clicked, this, [this, rasgo] { _showEditDialog(rasgo); });
     line->addWidget(chip);
     QToolButton* edit = makeRowButton(QStringLiteral("edit"), kBlue, QStringLiteral("Editar"),

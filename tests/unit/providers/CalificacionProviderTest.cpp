@@ -2,6 +2,7 @@
 #include "CalificacionProvider.h"
 #include "LocalCalificacionRepository.h"
 #include "ProviderTestSupport.h"
+#include "StoreWriteLock.h"
 
 #include <QSignalSpy>
 
@@ -80,6 +81,26 @@ TEST(CalificacionProviderTest, SetCalificacionReusesTheHeldIdAndDropsTheNote) {
             LocalCalificacionRepository(temp.store()).getCalificacionesPorEvidencias({QStringLiteral("e4")})),
         QStringList{nueva->id()});
     EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(CalificacionProviderTest, AFailedWriteKeepsTheHeldGradeAndDoesNotNotify) {
+    TempStore temp;
+    storeText(kKey, kCalificaciones);
+    // Writes give up after a short wait while the lock is held.
+    KeyValueStore store(temp.storePath(), 200);
+    CalificacionProvider provider(store);
+    provider.loadCalificaciones({QStringLiteral("e1"), QStringLiteral("e2")});
+    QSignalSpy spy(&provider, &RecordProvider::changed);
+    {
+        StoreWriteLock lock(temp.storePath());
+        ASSERT_TRUE(lock.held());
+        EXPECT_ANY_THROW(provider.setCalificacion(QStringLiteral("a1"), QStringLiteral("e2"), 3));
+        EXPECT_ANY_THROW(provider.setCalificacion(QStringLiteral("a2"), QStringLiteral("e2"), 3));
+    }
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(provider.getCalificacion(QStringLiteral("e2"), QStringLiteral("a1"))->valor(), 7.5);
+    EXPECT_FALSE(provider.getCalificacion(QStringLiteral("e2"), QStringLiteral("a2")));
+    EXPECT_EQ(provider.getPromedioEvidencia(QStringLiteral("e2")), 7.5);
 }
 
 TEST(CalificacionProviderTest, TheMeanIsSummedInTheOrderTheGradesWereHeld) {

@@ -1,0 +1,216 @@
+#include "RasgosTrimestreTab.h"
+
+#include "AppScope.h"
+#include "CampoSection.h"
+#include "DialogService.h"
+#include "FormativeFieldStyle.h"
+#include "FormativeFields.h"
+#include "Icons.h"
+#include "ModalSheet.h"
+#include "RasgoEvaluacionProvider.h"
+#include "RasgoTrimestreDialog.h"
+#include "RecordForm.h"
+#include "TraitPercentages.h"
+#include "Widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavoru {
+
+namespace {
+
+const QColor kBlue(0x1976D2);
+const QColor kRed(0xD32F2F);
+const QColor kGreen(0x2E7D32);
+const QColor kOrange(0xEF6C00);
+
+} // namespace
+
+RasgosTrimestreTab::RasgosTrimestreTab(AppScope& scope, QString grupoId, QWidget* parent)
+    : QWidget(parent)
+    , m_scope(scope)
+    , m_grupoId(std::move(grupoId))
+    , m_scroll(new QScrollArea(this)) {
+    setObjectName(QStringLiteral("rasgosTrimestreTab"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(m_scroll);
+    connect(&m_scope.get<RasgoEvaluacionProvider>(), &RecordProvider::changed, this,
+            &RasgosTrimestreTab::_scheduleRebuild);
+    _rebuild();
+}
+
+void RasgosTrimestreTab::_scheduleRebuild() {
+    // Draw once per event-loop turn, and never under the button whose click is still being handled.
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        _rebuild();
+    });
+}
+
+void RasgosTrimestreTab::_rebuild() {
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    QList<RasgoEvaluacion> rasgos;
+    for (const RasgoEvaluacion& rasgo : m_scope.get<RasgoEvaluacionProvider>().rasgos()) {
+        if (rasgo.grupoId() == m_grupoId)
+            rasgos.append(rasgo);
+    }
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("rasgosBody"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(16);
+    for (const QString& campo : camposFormativos())
+        column->addWidget(_buildCampoSection(campo, rasgos));
+    column->addStretch(1);
+    if (QWidget* old = m_scroll->takeWidget())
+        old->deleteLater();
+    m_scroll->setWidget(body);
+    body->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    QTimer::singleShot(0, m_scroll,
+                       [scroll = m_scroll, scrolled] { scroll->verticalScrollBar()->setValue(scrolled); });
+}
+
+QWidget* RasgosTrimestreTab::_buildCampoSection(const QString& campo, const QList<RasgoEvaluacion>& rasgos) {
+    QList<RasgoEvaluacion> rasgosCampo;
+    for (const RasgoEvaluacion& rasgo : rasgos) {
+        if (rasgo.campoFormativo() == campo)
+            rasgosCampo.append(rasgo);
+    }
+    const qint64 suma = sumaPorcentajesCampo(campo, rasgosCampo);
+    const bool completo = campoCompleto(suma);
+    const QColor color(QRgb(colorForCampo(campo)));
+
+    QFrame* card = makeCard();
+    card->setObjectName(QStringLiteral("campoCard"));
+    card->setProperty("campo", campo);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(0);
+    const CampoHeader header = makeCampoHeader(campo, card);
+
+    auto* sumaChip = new QPushButton(
+        materialIcon(completo ? QStringLiteral("check_circle") : QStringLiteral("warning_amber"),
+                     completo ? kGreen : kOrange, 16),
+        chipSumaCampo(suma), header.frame);
+    sumaChip->setObjectName(QStringLiteral("sumaChip"));
+    sumaChip->setProperty("completo", completo);
+    sumaChip->setFocusPolicy(Qt::NoFocus);
+    sumaChip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    sumaChip->setStyleSheet(chipStyle(completo ? kGreen : kOrange, QStringLiteral("QPushButton")));
+    header.row->addWidget(sumaChip);
+    auto* agregar = new QPushButton(materialIcon(QStringLiteral("add"), Qt::white, 18),
+                                    QStringLiteral("Agregar Rasgo"), header.frame);
+    agregar->setObjectName(QStringLiteral("agregarRasgoButton"));
+    agregar->setCursor(Qt::PointingHandCursor);
+    agregar->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
+                                          "border-radius: 16px; padding: 6px 14px; font-weight: bold; }"
+                                          "QPushButton:hover { background: %2; }")
+                               .arg(color.name(), color.darker(115).name()));
+    connect(agregar, &QPushButton::clicked, this, [this, campo] { _showAddRasgoDialog(campo); });
+    header.row->addWidget(agregar);
+    column->addWidget(header.frame);
+
+    if (rasgosCampo.isEmpty()) {
+        QLabel* empty = makeLabel(QStringLiteral("Sin rasgos a evaluar"), StyleRole::Muted, card);
+        empty->setObjectName(QStringLiteral("sinRasgosLabel"));
+        empty->setContentsMargins(16, 14, 16, 6);
+        column->addWidget(empty);
+    }
+    for (qsizetype i = 0; i < rasgosCampo.size(); ++i) {
+        if (i > 0) {
+            auto* rule = new QVBoxLayout;
+            rule->setContentsMargins(16, 0, 16, 0);
+            rule->addWidget(makeDivider(card));
+            column->addLayout(rule);
+        }
+        column->addWidget(_buildRasgoRow(rasgosCampo.at(i)));
+    }
+    return card;
+}
+
+QWidget* RasgosTrimestreTab::_buildRasgoRow(const RasgoEvaluacion& rasgo) {
+    const QColor color(QRgb(colorForCampo(rasgo.campoFormativo())));
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("rasgoRow"));
+    row->setProperty("rasgoId", rasgo.id());
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 6, 8, 6);
+    line->setSpacing(8);
+    auto* nombre = new ElidedLabel(rasgo.nombre(), row);
+    nombre->setObjectName(QStringLiteral("rasgoNombre"));
+    nombre->setStyleSheet(QStringLiteral("font-size: 14px; color: #212121;"));
+    line->addWidget(nombre, 1);
+    QLabel* chip = makeLabel(QStringLiteral("Ponderación: %1%").arg(rasgo.porcentaje()), std::nullopt, row);
+    chip->setObjectName(QStringLiteral("ponderacionChip"));
+    chip->setStyleSheet(chipStyle(color));
+    line->addWidget(chip);
+    QToolButton* edit = makeRowButton(QStringLiteral("edit"), kBlue, QStringLiteral("Editar rasgo"),
+                                      QStringLiteral("editRasgoButton"), row);
+    connect(edit, &QToolButton::clicked, this, [this, rasgo] { _showEditRasgoDialog(rasgo); });
+    QToolButton* remove =
+        makeRowButton(QStringLiteral("delete_outline"), kRed, QStringLiteral("Eliminar rasgo"),
+                      QStringLiteral("deleteRasgoButton"), row);
+    connect(remove, &QToolButton::clicked, this, [this, rasgo] { _confirmDeleteRasgo(rasgo); });
+    line->addWidget(edit);
+    line->addWidget(remove);
+    return row;
+}
+
+void RasgosTrimestreTab::_showAddRasgoDialog(const QString& campo) {
+    auto save = [this, campo](const RasgoEntrada& entrada) {
+        return runReported(m_scope, QStringLiteral("No se pudo guardar el rasgo."), [&] {
+            m_scope.get<RasgoEvaluacionProvider>().addRasgo(m_grupoId, campo, entrada.nombre,
+                                                            entrada.porcentaje);
+        });
+    };
+    RasgoTrimestreDialog::Texts texts{
+        QStringLiteral("Nuevo Rasgo de Evaluación"), QStringLiteral("Porcentaje de ponderación (1-100)"),
+        QStringLiteral("Ej: 40"), QStringLiteral("Crear Rasgo"), mensajeRasgoNuevoInvalido()};
+    openAsSheet(new RasgoTrimestreDialog(m_scope, texts, QString(), QString(), save, this));
+}
+
+void RasgosTrimestreTab::_showEditRasgoDialog(const RasgoEvaluacion& rasgo) {
+    auto save = [this, rasgo](const RasgoEntrada& entrada) {
+        if (!runReported(m_scope, QStringLiteral("No se pudo guardar el rasgo."), [&] {
+                m_scope.get<RasgoEvaluacionProvider>().updateRasgo(
+                    rasgo.copyWith(entrada.nombre, entrada.porcentaje));
+            }))
+            return false;
+        recargarCalificaciones(m_scope);
+        return true;
+    };
+    RasgoTrimestreDialog::Texts texts{QStringLiteral("Editar Rasgo de Evaluación"),
+                                      QStringLiteral("Porcentaje de ponderación (%)"), QString(),
+                                      QStringLiteral("Guardar Cambios"), mensajeRasgoEditadoInvalido()};
+    openAsSheet(new RasgoTrimestreDialog(m_scope, texts, rasgo.nombre(), QString::number(rasgo.porcentaje()),
+                                         save, this));
+}
+
+void RasgosTrimestreTab::_confirmDeleteRasgo(const RasgoEvaluacion& rasgo) {
+    const QString text =
+        QStringLiteral("¿Estás seguro de eliminar el rasgo \"%1\"? Las actividades asociadas bajo "
+                       "este rasgo quedarán huérfanas o se perderán.")
+            .arg(rasgo.nombre());
+    if (!m_scope.dialogs().confirm(this, QStringLiteral("¿Eliminar Rasgo?"), text,
+                                   QStringLiteral("Eliminar")))
+        return;
+    runReported(m_scope, QStringLiteral("No se pudo eliminar el rasgo."),
+                [&] { m_scope.get<RasgoEvaluacionProvider>().deleteRasgo(rasgo); });
+}
+
+} // namespace tavoru

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "RasgoEvaluacion.h"
+
+#include <QWidget>
+
+class QScrollArea;
+
+namespace tavoru {
+
+class AppScope;
+
+// The trimester page's "Rasgos a Evaluar" tab: each formative field's traits with their weights and
+// sum, and the dialogs that add, edit and delete them. It draws from the traits holder the page has
+// loaded and redraws (once per event-loop turn) whenever it changes, keeping the scroll position.
+class RasgosTrimestreTab : public QWidget {
+    Q_OBJECT
+public:
+    RasgosTrimestreTab(AppScope& scope, QString grupoId, QWidget* parent = nullptr);
+
+private:
+    void _scheduleRebuild();
+    void _rebuild();
+    QWidget* _buildCampoSection(const QString& campo, const QList<RasgoEvaluacion>& rasgos);
+    QWidget* _buildRasgoRow(const RasgoEvaluacion& rasgo);
+    void _showAddRasgoDialog(const QString& campo);
+    void _showEditRasgoDialog(const RasgoEvaluacion& rasgo);
+    void _confirmDeleteRasgo(const RasgoEvaluacion& rasgo);
+
+    AppScope& m_scope;
+    const QString m_grupoId;
+    QScrollArea* m_scroll;
+    bool m_rebuildPending = false;
+};
+
+} // namespace tavoru
