@@ -1,6 +1,8 @@
 #include "TrimestrePage.h"
 
+#include "EvidenciasTab.h"
 #include "ExportRegistroModal.h"
+#include "RasgosTrimestreTab.h"
 
 #include "AlumnoProvider.h"
 #include "AppScope.h"
@@ -33,6 +35,7 @@ namespace tavoru {
 namespace {
 
 constexpr int kMaxContentWidth = 1200;
+constexpr int kRasgosTab = 1;
 constexpr int kAveragesTab = 2;
 constexpr int kStatsTab = 3;
 
@@ -246,8 +249,12 @@ void TrimestrePage::_rebuildComputedTab() {
     }
 }
 
-QWidget* TrimestrePage::_buildEditingTab(int) {
-    return new QWidget;
+QWidget* TrimestrePage::_buildEditingTab(int tab) {
+    if (tab == kRasgosTab)
+        return new RasgosTrimestreTab(scope(), _grupoId);
+    auto* evidencias = new EvidenciasTab(scope(), _grupoId, _trimestre);
+    connect(evidencias, &EvidenciasTab::configurarRasgosRequested, this, [this] { _selectTab(kRasgosTab); });
+    return evidencias;
 }
 
 QWidget* TrimestrePage::_buildAveragesTable() {

@@ -4,6 +4,7 @@
 
 #include "StoreWriteLock.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -214,3 +215,37 @@ TEST_F(TrimestrePageTest, AStoreThatRefusesTheLoadIsReportedNotFatal) {
 }
 
 } // namespace
+
+TEST_F(TrimestrePageTest, TheReportCardAndTheTraitsNoticeLeadWhereTheySay) {
+    addAlumno(QStringLiteral("Ávila"), QStringLiteral("Ana"));
+    addRasgo(kLenguajes, QStringLiteral("Examen"), 100);
+    openPage(2);
+
+    QTest::mouseClick(shown(QStringLiteral("reporteCard")), Qt::LeftButton);
+    QDialog* exportDialog = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (exportDialog = findVisible<QDialog>(page, QStringLiteral("exportRegistroModal"))); }));
+    EXPECT_TRUE(showsText(
+        exportDialog, QStringLiteral("Selecciona las secciones a incluir en el reporte del trimestre 2:")));
+    exportDialog->reject();
+    ASSERT_TRUE(
+        waitUntil([&] { return !findVisible<QDialog>(page, QStringLiteral("exportRegistroModal")); }));
+
+    // "Inglés" has no trait: its "Nueva Actividad" explains why and leads to the traits tab.
+    QWidget* ingles = nullptr;
+    for (QWidget* section : page->findChildren<QWidget*>(QStringLiteral("campoCard"))) {
+        if (section->isVisible() && section->property("campo").toString() == QStringLiteral("Inglés"))
+            ingles = section;
+    }
+    ASSERT_NE(ingles, nullptr);
+    QTest::mouseClick(findVisible<QAbstractButton>(ingles, QStringLiteral("nuevaActividadButton")),
+                      Qt::LeftButton);
+    QDialog* notice = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (notice = findVisible<QDialog>(page, QStringLiteral("sinRasgosDialog"))); }));
+    QTest::mouseClick(notice->findChild<QPushButton*>(QStringLiteral("configurarRasgosButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(
+        waitUntil([&] { return findVisible(page, QStringLiteral("rasgosTrimestreTab")) != nullptr; }));
+    EXPECT_EQ(findVisible(page, QStringLiteral("evidenciasTab")), nullptr);
+}
