@@ -14,6 +14,7 @@
 #include "ModalSheet.h"
 #include "NuevaEvidenciaDialog.h"
 #include "RasgoEvaluacionProvider.h"
+#include "RebuiltBody.h"
 #include "RecordForm.h"
 #include "RenombrarEvidenciaDialog.h"
 #include "SinRasgosDialog.h"
@@ -26,8 +27,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,14 +65,11 @@ EvidenciasTab::EvidenciasTab(AppScope& scope, QString grupoId, int trimestre, QW
     , m_scope(scope)
     , m_grupoId(std::move(grupoId))
     , m_trimestre(trimestre)
-    , m_scroll(new QScrollArea(this)) {
+    , m_body(new RebuiltBody(this)) {
     setObjectName(QStringLiteral("evidenciasTab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(m_scroll);
+    layout->addWidget(m_body);
     for (RecordProvider* holder : {static_cast<RecordProvider*>(&m_scope.get<RasgoEvaluacionProvider>()),
                                    static_cast<RecordProvider*>(&m_scope.get<EvidenciaProvider>()),
                                    static_cast<RecordProvider*>(&m_scope.get<AlumnoProvider>()),
@@ -113,26 +109,17 @@ QList<Alumno> EvidenciasTab::_alumnos() const {
 }
 
 void EvidenciasTab::_rebuild() {
-    const int scrolled = m_scroll->verticalScrollBar()->value();
     const QList<RasgoEvaluacion> rasgos = _rasgos();
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("evidenciasBody"));
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 24);
+    column->setContentsMargins(0, 16, 0, 24);
     column->setSpacing(16);
     for (const QString& campo : camposFormativos())
         column->addWidget(_buildCampoSection(campo, rasgos));
     column->addStretch(1);
 
-    // The old body may hold the widget whose click led here: let it finish before it goes.
-    if (QWidget* old = m_scroll->takeWidget())
-        old->deleteLater();
-    m_scroll->setWidget(body);
-    body->adjustSize();
-    m_scroll->verticalScrollBar()->setValue(scrolled);
-    // The range is final only once the new body has been laid out in the viewport.
-    QTimer::singleShot(0, m_scroll,
-                       [scroll = m_scroll, scrolled] { scroll->verticalScrollBar()->setValue(scrolled); });
+    m_body->replace(body);
 }
 
 QWidget* EvidenciasTab::_buildCampoSection(const QString& campo, const QList<RasgoEvaluacion>& rasgos) {

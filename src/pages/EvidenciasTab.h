@@ -7,11 +7,10 @@
 #include <QSet>
 #include <QWidget>
 
-class QScrollArea;
-
 namespace tavoru {
 
 class AppScope;
+class RebuiltBody;
 
 // The trimester page's "Registro de Evidencias / Actividades" tab: one section per formative field
 // with its evidences, each expandable to the group's students and their grades. It draws from the
@@ -47,7 +46,7 @@ private:
     AppScope& m_scope;
     const QString m_grupoId;
     const int m_trimestre;
-    QScrollArea* m_scroll;
+    RebuiltBody* m_body;
     QSet<QString> m_expanded;
     bool m_rebuildPending = false;
 };

@@ -9,6 +9,7 @@
 #include "ModalSheet.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RasgoTrimestreDialog.h"
+#include "RebuiltBody.h"
 #include "RecordForm.h"
 #include "TraitPercentages.h"
 #include "Widgets.h"
@@ -16,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,14 +36,11 @@ RasgosTrimestreTab::RasgosTrimestreTab(AppScope& scope, QString grupoId, QWidget
     : QWidget(parent)
     , m_scope(scope)
     , m_grupoId(std::move(grupoId))
-    , m_scroll(new QScrollArea(this)) {
+    , m_body(new RebuiltBody(this)) {
     setObjectName(QStringLiteral("rasgosTrimestreTab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(m_scroll);
+    layout->addWidget(m_body);
     connect(&m_scope.get<RasgoEvaluacionProvider>(), &RecordProvider::changed, this,
             &RasgosTrimestreTab::_scheduleRebuild);
     _rebuild();
@@ -62,7 +58,6 @@ void RasgosTrimestreTab::_scheduleRebuild() {
 }
 
 void RasgosTrimestreTab::_rebuild() {
-    const int scrolled = m_scroll->verticalScrollBar()->value();
     QList<RasgoEvaluacion> rasgos;
     for (const RasgoEvaluacion& rasgo : m_scope.get<RasgoEvaluacionProvider>().rasgos()) {
         if (rasgo.grupoId() == m_grupoId)
@@ -71,18 +66,12 @@ void RasgosTrimestreTab::_rebuild() {
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("rasgosBody"));
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 24);
+    column->setContentsMargins(0, 16, 0, 24);
     column->setSpacing(16);
     for (const QString& campo : camposFormativos())
         column->addWidget(_buildCampoSection(campo, rasgos));
     column->addStretch(1);
-    if (QWidget* old = m_scroll->takeWidget())
-        old->deleteLater();
-    m_scroll->setWidget(body);
-    body->adjustSize();
-    m_scroll->verticalScrollBar()->setValue(scrolled);
-    QTimer::singleShot(0, m_scroll,
-                       [scroll = m_scroll, scrolled] { scroll->verticalScrollBar()->setValue(scrolled); });
+    m_body->replace(body);
 }
 
 QWidget* RasgosTrimestreTab::_buildCampoSection(const QString& campo, const QList<RasgoEvaluacion>& rasgos) {

@@ -4,11 +4,10 @@
 
 #include <QWidget>
 
-class QScrollArea;
-
 namespace tavoru {
 
 class AppScope;
+class RebuiltBody;
 
 // The trimester page's "Rasgos a Evaluar" tab: each formative field's traits with their weights and
 // sum, and the dialogs that add, edit and delete them. It draws from the traits holder the page has
@@ -29,7 +28,7 @@ private:
 
     AppScope& m_scope;
     const QString m_grupoId;
-    QScrollArea* m_scroll;
+    RebuiltBody* m_body;
     bool m_rebuildPending = false;
 };
 

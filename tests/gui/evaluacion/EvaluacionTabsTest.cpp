@@ -309,8 +309,8 @@ TEST_F(EvaluacionTabsTest, ARedrawKeepsExpandedEvidencesAndTheScrollPosition) {
     const Evidencia tarea = seedEvidencia(QStringLiteral("Tarea 1"), rasgo(kLenguajes, 0), QDate(2025, 3, 5));
     openTabs(QSize(800, 600));
     expand(tarea.id());
-    auto* bar = findVisible<QScrollArea>(evidencias, QString())->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 600);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 600; }));
     bar->setValue(600);
 
     grades().setCalificacion(alumnos.last().id(), tarea.id(), 6.5);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -21,8 +22,9 @@
 
 namespace tavoru::test {
 
-// The trimester page's two editing tabs in a tab widget, as the page mounts them, over a group whose
-// traits, students, evidences and grades are seeded through the holders.
+// The trimester page's two editing tabs in a tab widget inside a scrolling column, as the page
+// mounts them, over a group whose traits, students, evidences and grades are seeded through the
+// holders.
 class EvaluacionFixture : public ::testing::Test {
 protected:
     TempStore temp;
@@ -34,6 +36,7 @@ protected:
     const QString grupoId = newUuid();
     static constexpr int kTrimestre = 2;
     QTabWidget* tabs = nullptr;
+    QScrollArea* scroll = nullptr; // the page's scrolling column around the tabs
     EvidenciasTab* evidencias = nullptr;
     RasgosTrimestreTab* rasgosTab = nullptr;
 
@@ -80,7 +83,10 @@ protected:
         tabs->addTab(rasgosTab, QStringLiteral("Rasgos a Evaluar"));
         QObject::connect(evidencias, &EvidenciasTab::configurarRasgosRequested, tabs,
                          [t = tabs] { t->setCurrentIndex(1); });
-        harness->navigator().push(tabs);
+        scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(tabs);
+        harness->navigator().push(scroll);
         ASSERT_TRUE(waitUntil([&] { return campoCard(evidencias, QStringLiteral("Inglés")) != nullptr; }));
     }
 
