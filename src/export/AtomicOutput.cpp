@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include <exception>
 
 namespace tavoru {
@@ -45,6 +49,14 @@ XlsxRegisterResult writeDocumentAtomically(const QString& folder, const QString&
     if (temp.isOpen() && (!temp.flush() || temp.error() != QFileDevice::NoError))
         return failure(QStringLiteral("no se pudo escribir ") + *target + QStringLiteral(": ") +
                        temp.errorString());
+#ifdef Q_OS_UNIX
+    // On disk before it takes its name: a power cut after the rename cannot leave an empty register.
+    if (temp.isOpen() && ::fsync(temp.handle()) != 0)
+        return failure(QStringLiteral("no se pudo escribir ") + *target);
+#endif
+    // A temporary file is private to its owner; the register is an ordinary document.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
     // QFile::rename refuses an existing target, so a file that appeared meanwhile is kept intact.
     if (!temp.rename(*target))
         return failure(QStringLiteral("no se pudo guardar ") + *target + QStringLiteral(": ") +

@@ -182,6 +182,8 @@ TEST_F(StudentsListDocumentsTest, WriterFollowsTheFormatAndNeverOverwrites) {
         QFile file(written);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().startsWith(c.magic)) << c.name;
+        // Readable by others like any saved document, not private like the temporary file it was.
+        EXPECT_TRUE(file.permissions().testFlag(QFileDevice::ReadOther)) << c.name;
     }
     // Nothing but the documents: no temporary file is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 6);
