@@ -207,6 +207,7 @@ QComboBox* ExportRegistroModal::_nameFormatCombo(NameFormat ExportChoices::*fiel
     auto* combo = new QComboBox;
     combo->setObjectName(objectName);
     addDropDownArrow(combo);
+    passWheelUnlessFocused(combo);
     for (const NameFormat formato : {NameFormat::mayusculas, NameFormat::tipoOracion})
         combo->addItem(nameFormatLabel(formato), int(formato));
     combo->setCurrentIndex(combo->findData(int(_choices.*field)));
@@ -279,6 +280,7 @@ QFrame* ExportRegistroModal::_buildSection(RegisterSection section, const QStrin
             auto* nivel = new QComboBox;
             nivel->setObjectName(QStringLiteral("nivelDetalle"));
             addDropDownArrow(nivel);
+            passWheelUnlessFocused(nivel);
             for (const NivelDetalle value :
                  {NivelDetalle::detallado, NivelDetalle::resumido, NivelDetalle::compacto})
                 nivel->addItem(nivelDetalleLabel(value), int(value));

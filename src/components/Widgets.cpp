@@ -43,10 +43,32 @@ private:
     QLabel* m_arrow;
 };
 
+// Lets a wheel turned over an unfocused control scroll what contains it: the event is left
+// unaccepted, so it goes on to the parents.
+class WheelPassesUnlessFocused : public QObject {
+public:
+    explicit WheelPassesUnlessFocused(QWidget* control)
+        : QObject(control) {
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
 } // namespace
 
 void addDropDownArrow(QComboBox* combo) {
     new DropDownArrow(combo);
+}
+
+void passWheelUnlessFocused(QWidget* control) {
+    new WheelPassesUnlessFocused(control);
 }
 
 void setRole(QWidget* widget, StyleRole role) {

@@ -40,6 +40,9 @@ QPushButton* addDialogActions(QDialog* dialog, QBoxLayout* layout, const QString
 // An icon alone, as a label.
 // Draws the down arrow the application style sheet leaves out of drop-downs.
 void addDropDownArrow(QComboBox* combo);
+// A drop-down in a scrolling page changes only once clicked: a wheel turned over it while it has no
+// focus scrolls the page instead of silently changing the choice.
+void passWheelUnlessFocused(QWidget* control);
 QLabel* makeIconLabel(const QString& iconName, const QColor& color, int size, QWidget* parent = nullptr);
 
 } // namespace tavoru

@@ -440,6 +440,7 @@ QWidget* DashboardPage::_buildDropdownChip(const QString& objectName, int width,
     auto* combo = new QComboBox(chip);
     combo->setObjectName(objectName);
     combo->setItemDelegate(new QStyledItemDelegate(combo));
+    passWheelUnlessFocused(combo);
     combo->setCursor(Qt::PointingHandCursor);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(8);

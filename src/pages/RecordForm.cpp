@@ -83,8 +83,10 @@ private:
 
 void prepareControl(QWidget* control, const QString& key) {
     control->setObjectName(key);
-    if (auto* combo = qobject_cast<QComboBox*>(control))
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
         addDropDownArrow(combo);
+        passWheelUnlessFocused(combo);
+    }
 }
 
 } // namespace

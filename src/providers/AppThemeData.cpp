@@ -75,6 +75,12 @@ QComboBox::drop-down { border: none; width: 28px; }
 QComboBox QAbstractItemView { background: #FFFFFF; border: 1px solid #E0E0E0; selection-background-color: @C; selection-color: #212121; outline: none; }
 QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 8px; color: #212121; }
 QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover { background: @C; color: #212121; }
+QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid #757575; border-radius: 4px; background: #FFFFFF; }
+QCheckBox::indicator:checked { border-color: @P; background: @P; image: url(:/ui/check.svg); }
+QCheckBox::indicator:disabled { border-color: #E0E0E0; }
+QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid #757575; border-radius: 9px; background: #FFFFFF; }
+QRadioButton::indicator:checked { border-color: @P; background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 @P, stop: 0.55 @P, stop: 0.62 #FFFFFF, stop: 1 #FFFFFF); }
+QRadioButton::indicator:disabled { border-color: #E0E0E0; background: #FAFAFA; }
 QFrame[role="chip"] { background: #FFFFFF; border: 1px solid #E0E0E0; border-radius: 10px; }
 QFrame[role="chip"] QComboBox { border: none; background: transparent; padding: 6px 8px; font-size: 13px; font-weight: 600; }
 QFrame[role="chip"] QLabel { border: none; background: transparent; font-size: 13px; font-weight: 600; }

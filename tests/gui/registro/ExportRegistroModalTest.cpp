@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -265,3 +266,16 @@ TEST_F(ExportRegistroTest, UnwritableFolderKeepsTheDialogOpen) {
 }
 
 } // namespace
+
+TEST_F(ExportRegistroTest, AWheelOverAnUnfocusedDropDownScrollsInsteadOfChangingIt) {
+    open();
+    auto* combo = findVisible<QComboBox>(modal, QStringLiteral("formatoNombreAsistencias"));
+    ASSERT_TRUE(combo);
+    const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+    QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("MAYÚSCULAS"));
+    // Left unaccepted, a real wheel event goes on to the scrolling column around the drop-down.
+    EXPECT_FALSE(wheel.isAccepted());
+}
