@@ -8,9 +8,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace tavoru {
 
@@ -62,6 +65,25 @@ public:
 };
 
 } // namespace
+
+ScrollColumn makeScrollColumn(const QString& objectName, int maxWidth, const QMargins& margins) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* outer = new QWidget;
+    auto* outerLayout = new QHBoxLayout(outer);
+    outerLayout->setContentsMargins(margins);
+    auto* column = new QWidget(outer);
+    column->setMaximumWidth(maxWidth);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    outerLayout->addWidget(column, 1);
+    scroll->setWidget(outer);
+    return {scroll, column, layout};
+}
 
 void addDropDownArrow(QComboBox* combo) {
     new DropDownArrow(combo);

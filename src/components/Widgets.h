@@ -12,7 +12,10 @@ class QComboBox;
 class QDialog;
 class QFrame;
 class QLabel;
+class QMargins;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace tavoru {
@@ -38,6 +41,14 @@ QLabel* makeCircleBadge(const QString& iconName, const QColor& iconColor, const 
 QPushButton* addDialogActions(QDialog* dialog, QBoxLayout* layout, const QString& actionText,
                               StyleRole actionRole, const QString& actionObjectName);
 // An icon alone, as a label.
+// A page's scrolling column: at most `maxWidth` wide, centred, inside `margins`. Content goes into
+// `layout`.
+struct ScrollColumn {
+    QScrollArea* scroll;
+    QWidget* column;
+    QVBoxLayout* layout;
+};
+ScrollColumn makeScrollColumn(const QString& objectName, int maxWidth, const QMargins& margins);
 // Draws the down arrow the application style sheet leaves out of drop-downs.
 void addDropDownArrow(QComboBox* combo);
 // A drop-down in a scrolling page changes only once clicked: a wheel turned over it while it has no

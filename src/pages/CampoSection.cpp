@@ -4,11 +4,15 @@
 #include "CalificacionProvider.h"
 #include "EvidenciaProvider.h"
 #include "FormativeFieldStyle.h"
+#include "FormativeFields.h"
+#include "Icons.h"
 #include "RecordForm.h"
 #include "Widgets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tavoru {
 
@@ -40,9 +44,16 @@ QColor colorForBand(GradeBand band) {
     return QColor(0x757575);
 }
 
-CampoHeader makeCampoHeader(const QString& campo, QWidget* parent) {
+CampoCard makeCampoCard(const QString& campo) {
     const QColor color(QRgb(colorForCampo(campo)));
-    auto* header = new QFrame(parent);
+    QFrame* card = makeCard();
+    card->setObjectName(QStringLiteral("campoCard"));
+    card->setProperty("campo", campo);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(0);
+
+    auto* header = new QFrame(card);
     header->setObjectName(QStringLiteral("campoHeader"));
     header->setStyleSheet(
         QStringLiteral("#campoHeader { background: %1; border: none; border-top-left-radius: "
@@ -56,7 +67,45 @@ CampoHeader makeCampoHeader(const QString& campo, QWidget* parent) {
     nombre->setObjectName(QStringLiteral("campoNombre"));
     nombre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(color.name()));
     row->addWidget(nombre, 1);
-    return {header, row};
+    column->addWidget(header);
+    return {card, header, row, column};
+}
+
+QPushButton* makeCampoAction(const CampoCard& card, const QString& campo, const QString& text,
+                             const QString& objectName) {
+    const QColor color(QRgb(colorForCampo(campo)));
+    auto* action = new QPushButton(materialIcon(QStringLiteral("add"), Qt::white, 18), text, card.header);
+    action->setObjectName(objectName);
+    action->setCursor(Qt::PointingHandCursor);
+    action->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
+                                         "border-radius: 16px; padding: 6px 14px; font-weight: bold; }"
+                                         "QPushButton:hover { background: %2; }")
+                              .arg(color.name(), color.darker(115).name()));
+    card.headerRow->addWidget(action);
+    return action;
+}
+
+void addCampoRow(const CampoCard& card, QWidget* row, bool first) {
+    if (!first) {
+        auto* rule = new QVBoxLayout;
+        rule->setContentsMargins(16, 0, 16, 0);
+        rule->addWidget(makeDivider(card.card));
+        card.column->addLayout(rule);
+    }
+    card.column->addWidget(row);
+}
+
+QWidget* makeCamposColumn(const QString& objectName,
+                          const std::function<QWidget*(const QString& campo)>& section) {
+    auto* body = new QWidget;
+    body->setObjectName(objectName);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 16, 0, 24);
+    column->setSpacing(16);
+    for (const QString& campo : camposFormativos())
+        column->addWidget(section(campo));
+    column->addStretch(1);
+    return body;
 }
 
 bool recargarCalificaciones(AppScope& scope) {

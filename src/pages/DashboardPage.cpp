@@ -317,19 +317,10 @@ void DashboardPage::_rebuildBody() {
             setBody(makeCenteredBusy());
             return;
         }
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("dashboardScroll"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* outer = new QWidget;
-        auto* outerLayout = new QHBoxLayout(outer);
-        outerLayout->setContentsMargins(32, 32, 32, 32);
-        auto* column = new QWidget(outer);
-        column->setMaximumWidth(kMaxContentWidth);
-        auto* layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        outerLayout->addWidget(column, 1);
+        const ScrollColumn page =
+            makeScrollColumn(QStringLiteral("dashboardScroll"), kMaxContentWidth, QMargins(32, 32, 32, 32));
+        QWidget* column = page.column;
+        QVBoxLayout* layout = page.layout;
 
         auto* header = new QHBoxLayout;
         header->setSpacing(16);
@@ -355,8 +346,7 @@ void DashboardPage::_rebuildBody() {
             layout->addWidget(_buildTrimestersGrid());
         }
         layout->addStretch();
-        scroll->setWidget(outer);
-        setBody(scroll);
+        setBody(page.scroll);
     });
 }
 

@@ -65,7 +65,7 @@ EvidenciasTab::EvidenciasTab(AppScope& scope, QString grupoId, int trimestre, QW
     , m_scope(scope)
     , m_grupoId(std::move(grupoId))
     , m_trimestre(trimestre)
-    , m_body(new RebuiltBody(this)) {
+    , m_body(new RebuiltBody([this] { return _buildBody(); }, this)) {
     setObjectName(QStringLiteral("evidenciasTab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,20 +74,8 @@ EvidenciasTab::EvidenciasTab(AppScope& scope, QString grupoId, int trimestre, QW
                                    static_cast<RecordProvider*>(&m_scope.get<EvidenciaProvider>()),
                                    static_cast<RecordProvider*>(&m_scope.get<AlumnoProvider>()),
                                    static_cast<RecordProvider*>(&m_scope.get<CalificacionProvider>())})
-        connect(holder, &RecordProvider::changed, this, &EvidenciasTab::_scheduleRebuild);
-    _rebuild();
-}
-
-void EvidenciasTab::_scheduleRebuild() {
-    // Several holders notify for one change (an evidence moved, then its grades reloaded): draw once,
-    // and never under the button whose click is still being handled.
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        _rebuild();
-    });
+        connect(holder, &RecordProvider::changed, m_body, &RebuiltBody::scheduleRebuild);
+    m_body->rebuildNow();
 }
 
 QList<RasgoEvaluacion> EvidenciasTab::_rasgos() const {
@@ -108,46 +96,23 @@ QList<Alumno> EvidenciasTab::_alumnos() const {
     return alumnos;
 }
 
-void EvidenciasTab::_rebuild() {
+QWidget* EvidenciasTab::_buildBody() {
     const QList<RasgoEvaluacion> rasgos = _rasgos();
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("evidenciasBody"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 16, 0, 24);
-    column->setSpacing(16);
-    for (const QString& campo : camposFormativos())
-        column->addWidget(_buildCampoSection(campo, rasgos));
-    column->addStretch(1);
-
-    m_body->replace(body);
+    return makeCamposColumn(QStringLiteral("evidenciasBody"),
+                            [&](const QString& campo) { return _buildCampoSection(campo, rasgos); });
 }
 
 QWidget* EvidenciasTab::_buildCampoSection(const QString& campo, const QList<RasgoEvaluacion>& rasgos) {
-    const QColor color(QRgb(colorForCampo(campo)));
     QList<RasgoEvaluacion> rasgosCampo;
     for (const RasgoEvaluacion& rasgo : rasgos) {
         if (rasgo.campoFormativo() == campo)
             rasgosCampo.append(rasgo);
     }
 
-    QFrame* card = makeCard();
-    card->setObjectName(QStringLiteral("campoCard"));
-    card->setProperty("campo", campo);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(0);
-    const CampoHeader header = makeCampoHeader(campo, card);
-    auto* nueva = new QPushButton(materialIcon(QStringLiteral("add"), Qt::white, 18),
-                                  QStringLiteral("Nueva Actividad"), header.frame);
-    nueva->setObjectName(QStringLiteral("nuevaActividadButton"));
-    nueva->setCursor(Qt::PointingHandCursor);
-    nueva->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
-                                        "border-radius: 16px; padding: 6px 14px; font-weight: bold; }"
-                                        "QPushButton:hover { background: %2; }")
-                             .arg(color.name(), color.darker(115).name()));
+    const CampoCard card = makeCampoCard(campo);
+    QPushButton* nueva = makeCampoAction(card, campo, QStringLiteral("Nueva Actividad"),
+                                         QStringLiteral("nuevaActividadButton"));
     connect(nueva, &QPushButton::clicked, this, [this, campo] { _showAddEvidenciaDialog(campo); });
-    header.row->addWidget(nueva);
-    column->addWidget(header.frame);
 
     bool any = false;
     for (const Evidencia& evidencia : m_scope.get<EvidenciaProvider>().evidencias()) {
@@ -159,17 +124,11 @@ QWidget* EvidenciasTab::_buildCampoSection(const QString& campo, const QList<Ras
                          [&](const RasgoEvaluacion& r) { return r.id() == evidencia.rasgoId(); });
         if (rasgo == rasgosCampo.cend())
             continue;
-        if (any) {
-            auto* rule = new QVBoxLayout;
-            rule->setContentsMargins(16, 0, 16, 0);
-            rule->addWidget(makeDivider(card));
-            column->addLayout(rule);
-        }
+        addCampoRow(card, _buildEvidenciaRow(evidencia, *rasgo, rasgosCampo), !any);
         any = true;
-        column->addWidget(_buildEvidenciaRow(evidencia, *rasgo, rasgosCampo));
     }
     if (!any) {
-        auto* empty = new QWidget(card);
+        auto* empty = new QWidget(card.card);
         empty->setObjectName(QStringLiteral("sinActividades"));
         auto* lines = new QVBoxLayout(empty);
         lines->setContentsMargins(16, 18, 16, 10);
@@ -182,9 +141,9 @@ QWidget* EvidenciasTab::_buildCampoSection(const QString& campo, const QList<Ras
         hint->setAlignment(Qt::AlignHCenter);
         lines->addWidget(title);
         lines->addWidget(hint);
-        column->addWidget(empty);
+        card.column->addWidget(empty);
     }
-    return card;
+    return card.card;
 }
 
 QWidget* EvidenciasTab::_buildEvidenciaRow(const Evidencia& evidencia, const RasgoEvaluacion& rasgo,
@@ -269,7 +228,7 @@ void EvidenciasTab::_setExpanded(const QString& evidenciaId, bool expanded) {
         m_expanded.insert(evidenciaId);
     else
         m_expanded.remove(evidenciaId);
-    _scheduleRebuild();
+    m_body->scheduleRebuild();
 }
 
 QWidget* EvidenciasTab::_buildAlumnosList(const Evidencia& evidencia) {

@@ -26,8 +26,7 @@ Q_SIGNALS:
     void configurarRasgosRequested();
 
 private:
-    void _scheduleRebuild();
-    void _rebuild();
+    QWidget* _buildBody();
     QWidget* _buildCampoSection(const QString& campo, const QList<RasgoEvaluacion>& rasgos);
     QWidget* _buildEvidenciaRow(const Evidencia& evidencia, const RasgoEvaluacion& rasgo,
                                 const QList<RasgoEvaluacion>& rasgosCampo);
@@ -48,7 +47,6 @@ private:
     const int m_trimestre;
     RebuiltBody* m_body;
     QSet<QString> m_expanded;
-    bool m_rebuildPending = false;
 };
 
 } // namespace tavoru

@@ -128,32 +128,22 @@ QWidget* RasgosEvaluarTab::_buildCampoSection(const QString& campo) {
     const QList<RasgoEvaluacion> rasgos = _rasgosDe(campo);
     const qint64 suma = sumaPorcentajesCampo(campo, rasgos);
     const bool completo = campoCompleto(suma);
-    const QColor color(QRgb(colorForCampo(campo)));
-
-    QFrame* card = makeCard();
-    card->setObjectName(QStringLiteral("campoCard"));
-    card->setProperty("campo", campo);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(0);
-
     // Header in the field's colour, so each field is recognised at a glance as on the trimester page.
-    const CampoHeader header = makeCampoHeader(campo, card);
-    QHBoxLayout* headerRow = header.row;
-    QLabel* pill = makeLabel(pillSumaCampo(suma), std::nullopt, header.frame);
+    const CampoCard card = makeCampoCard(campo);
+    QVBoxLayout* column = card.column;
+    QLabel* pill = makeLabel(pillSumaCampo(suma), std::nullopt, card.header);
     pill->setObjectName(QStringLiteral("sumaPill"));
     pill->setProperty("completo", completo);
     pill->setStyleSheet(
         QStringLiteral(
             "color: white; background: %1; border-radius: 12px; padding: 4px 12px; font-weight: bold;")
             .arg((completo ? kGreen : kRed).name()));
-    headerRow->addWidget(pill);
-    column->addWidget(header.frame);
+    card.headerRow->addWidget(pill);
 
     if (!completo) {
         QLabel* banner =
             makeLabel(QStringLiteral("¡Vaya! La suma de los rasgos no es 100%. Revisa tu configuración."),
-                      std::nullopt, card);
+                      std::nullopt, card.card);
         banner->setObjectName(QStringLiteral("sumaBanner"));
         banner->setWordWrap(true);
         banner->setStyleSheet(
@@ -166,23 +156,16 @@ QWidget* RasgosEvaluarTab::_buildCampoSection(const QString& campo) {
     }
 
     if (rasgos.isEmpty()) {
-        QLabel* empty = makeLabel(QStringLiteral("Sin rasgos de evaluación"), StyleRole::Muted, card);
+        QLabel* empty = makeLabel(QStringLiteral("Sin rasgos de evaluación"), StyleRole::Muted, card.card);
         empty->setObjectName(QStringLiteral("sinRasgosLabel"));
         empty->setContentsMargins(16, 12, 16, 4);
         column->addWidget(empty);
     }
-    for (qsizetype i = 0; i < rasgos.size(); ++i) {
-        if (i > 0) {
-            auto* rule = new QVBoxLayout;
-            rule->setContentsMargins(16, 0, 16, 0);
-            rule->addWidget(makeDivider(card));
-            column->addLayout(rule);
-        }
-        column->addWidget(_buildRasgoRow(rasgos.at(i), campo));
-    }
+    for (qsizetype i = 0; i < rasgos.size(); ++i)
+        addCampoRow(card, _buildRasgoRow(rasgos.at(i), campo), i == 0);
 
     QPushButton* add = makeButton(QStringLiteral("Añadir nuevo rasgo"), StyleRole::BlueText,
-                                  QStringLiteral("add_circle_outline"), card);
+                                  QStringLiteral("add_circle_outline"), card.card);
     add->setObjectName(QStringLiteral("addRasgoButton"));
     connect(add, &QPushButton::clicked, this, [this, campo] { _showAddDialog(campo); });
     auto* footer = new QHBoxLayout;
@@ -190,7 +173,7 @@ QWidget* RasgosEvaluarTab::_buildCampoSection(const QString& campo) {
     footer->addWidget(add, 0, Qt::AlignLeft);
     footer->addStretch(1);
     column->addLayout(footer);
-    return card;
+    return card.card;
 }
 
 QWidget* RasgosEvaluarTab::_buildRasgoRow(const RasgoEvaluacion& rasgo, const QString& campo) {

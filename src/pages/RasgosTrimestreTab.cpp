@@ -36,42 +36,24 @@ RasgosTrimestreTab::RasgosTrimestreTab(AppScope& scope, QString grupoId, QWidget
     : QWidget(parent)
     , m_scope(scope)
     , m_grupoId(std::move(grupoId))
-    , m_body(new RebuiltBody(this)) {
+    , m_body(new RebuiltBody([this] { return _buildBody(); }, this)) {
     setObjectName(QStringLiteral("rasgosTrimestreTab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body);
-    connect(&m_scope.get<RasgoEvaluacionProvider>(), &RecordProvider::changed, this,
-            &RasgosTrimestreTab::_scheduleRebuild);
-    _rebuild();
+    connect(&m_scope.get<RasgoEvaluacionProvider>(), &RecordProvider::changed, m_body,
+            &RebuiltBody::scheduleRebuild);
+    m_body->rebuildNow();
 }
 
-void RasgosTrimestreTab::_scheduleRebuild() {
-    // Draw once per event-loop turn, and never under the button whose click is still being handled.
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        _rebuild();
-    });
-}
-
-void RasgosTrimestreTab::_rebuild() {
+QWidget* RasgosTrimestreTab::_buildBody() {
     QList<RasgoEvaluacion> rasgos;
     for (const RasgoEvaluacion& rasgo : m_scope.get<RasgoEvaluacionProvider>().rasgos()) {
         if (rasgo.grupoId() == m_grupoId)
             rasgos.append(rasgo);
     }
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("rasgosBody"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 16, 0, 24);
-    column->setSpacing(16);
-    for (const QString& campo : camposFormativos())
-        column->addWidget(_buildCampoSection(campo, rasgos));
-    column->addStretch(1);
-    m_body->replace(body);
+    return makeCamposColumn(QStringLiteral("rasgosBody"),
+                            [&](const QString& campo) { return _buildCampoSection(campo, rasgos); });
 }
 
 QWidget* RasgosTrimestreTab::_buildCampoSection(const QString& campo, const QList<RasgoEvaluacion>& rasgos) {
@@ -82,54 +64,30 @@ QWidget* RasgosTrimestreTab::_buildCampoSection(const QString& campo, const QLis
     }
     const qint64 suma = sumaPorcentajesCampo(campo, rasgosCampo);
     const bool completo = campoCompleto(suma);
-    const QColor color(QRgb(colorForCampo(campo)));
-
-    QFrame* card = makeCard();
-    card->setObjectName(QStringLiteral("campoCard"));
-    card->setProperty("campo", campo);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(0);
-    const CampoHeader header = makeCampoHeader(campo, card);
-
+    const CampoCard card = makeCampoCard(campo);
     auto* sumaChip = new QPushButton(
         materialIcon(completo ? QStringLiteral("check_circle") : QStringLiteral("warning_amber"),
                      completo ? kGreen : kOrange, 16),
-        chipSumaCampo(suma), header.frame);
+        chipSumaCampo(suma), card.header);
     sumaChip->setObjectName(QStringLiteral("sumaChip"));
     sumaChip->setProperty("completo", completo);
     sumaChip->setFocusPolicy(Qt::NoFocus);
     sumaChip->setAttribute(Qt::WA_TransparentForMouseEvents);
     sumaChip->setStyleSheet(chipStyle(completo ? kGreen : kOrange, QStringLiteral("QPushButton")));
-    header.row->addWidget(sumaChip);
-    auto* agregar = new QPushButton(materialIcon(QStringLiteral("add"), Qt::white, 18),
-                                    QStringLiteral("Agregar Rasgo"), header.frame);
-    agregar->setObjectName(QStringLiteral("agregarRasgoButton"));
-    agregar->setCursor(Qt::PointingHandCursor);
-    agregar->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
-                                          "border-radius: 16px; padding: 6px 14px; font-weight: bold; }"
-                                          "QPushButton:hover { background: %2; }")
-                               .arg(color.name(), color.darker(115).name()));
+    card.headerRow->addWidget(sumaChip);
+    QPushButton* agregar =
+        makeCampoAction(card, campo, QStringLiteral("Agregar Rasgo"), QStringLiteral("agregarRasgoButton"));
     connect(agregar, &QPushButton::clicked, this, [this, campo] { _showAddRasgoDialog(campo); });
-    header.row->addWidget(agregar);
-    column->addWidget(header.frame);
 
     if (rasgosCampo.isEmpty()) {
-        QLabel* empty = makeLabel(QStringLiteral("Sin rasgos a evaluar"), StyleRole::Muted, card);
+        QLabel* empty = makeLabel(QStringLiteral("Sin rasgos a evaluar"), StyleRole::Muted, card.card);
         empty->setObjectName(QStringLiteral("sinRasgosLabel"));
         empty->setContentsMargins(16, 14, 16, 6);
-        column->addWidget(empty);
+        card.column->addWidget(empty);
     }
-    for (qsizetype i = 0; i < rasgosCampo.size(); ++i) {
-        if (i > 0) {
-            auto* rule = new QVBoxLayout;
-            rule->setContentsMargins(16, 0, 16, 0);
-            rule->addWidget(makeDivider(card));
-            column->addLayout(rule);
-        }
-        column->addWidget(_buildRasgoRow(rasgosCampo.at(i)));
-    }
-    return card;
+    for (qsizetype i = 0; i < rasgosCampo.size(); ++i)
+        addCampoRow(card, _buildRasgoRow(rasgosCampo.at(i)), i == 0);
+    return card.card;
 }
 
 QWidget* RasgosTrimestreTab::_buildRasgoRow(const RasgoEvaluacion& rasgo) {

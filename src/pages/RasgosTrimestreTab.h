@@ -18,8 +18,7 @@ public:
     RasgosTrimestreTab(AppScope& scope, QString grupoId, QWidget* parent = nullptr);
 
 private:
-    void _scheduleRebuild();
-    void _rebuild();
+    QWidget* _buildBody();
     QWidget* _buildCampoSection(const QString& campo, const QList<RasgoEvaluacion>& rasgos);
     QWidget* _buildRasgoRow(const RasgoEvaluacion& rasgo);
     void _showAddRasgoDialog(const QString& campo);
@@ -29,7 +28,6 @@ private:
     AppScope& m_scope;
     const QString m_grupoId;
     RebuiltBody* m_body;
-    bool m_rebuildPending = false;
 };
 
 } // namespace tavoru

@@ -1,16 +1,20 @@
 #include "RebuiltBody.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavoru {
 
-RebuiltBody::RebuiltBody(QWidget* parent)
+RebuiltBody::RebuiltBody(std::function<QWidget*()> build, QWidget* parent)
     : QWidget(parent)
+    , m_build(std::move(build))
     , m_layout(new QVBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
-void RebuiltBody::replace(QWidget* body) {
+void RebuiltBody::rebuildNow() {
+    m_pending = false;
+    QWidget* body = m_build();
     // Swapped within one event-loop turn, before any layout pass, so the scroll area around the tab
     // never sees the tab shrink and keeps its position.
     if (m_body) {
@@ -20,6 +24,16 @@ void RebuiltBody::replace(QWidget* body) {
     }
     m_body = body;
     m_layout->addWidget(body);
+}
+
+void RebuiltBody::scheduleRebuild() {
+    if (m_pending)
+        return;
+    m_pending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_pending)
+            rebuildNow();
+    });
 }
 
 } // namespace tavoru

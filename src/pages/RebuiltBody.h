@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace tavoru {
@@ -12,13 +14,18 @@ namespace tavoru {
 // click that caused the rebuild may still be running inside it.
 class RebuiltBody : public QWidget {
 public:
-    explicit RebuiltBody(QWidget* parent = nullptr);
+    explicit RebuiltBody(std::function<QWidget*()> build, QWidget* parent = nullptr);
 
-    void replace(QWidget* body);
+    void rebuildNow();
+    // Several holders notify for one change (an evidence moved, then its grades reloaded): build
+    // once, on the next event-loop turn.
+    void scheduleRebuild();
 
 private:
+    std::function<QWidget*()> m_build;
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_body;
+    bool m_pending = false;
 };
 
 } // namespace tavoru

@@ -168,25 +168,14 @@ void TrimestrePage::_redraw() {
 }
 
 QWidget* TrimestrePage::_buildContent() {
-    _scroll = new QScrollArea;
-    _scroll->setObjectName(QStringLiteral("trimestreScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* outer = new QWidget;
-    auto* outerLayout = new QHBoxLayout(outer);
-    outerLayout->setContentsMargins(24, 24, 24, 32);
-    auto* column = new QWidget(outer);
-    column->setMaximumWidth(kMaxContentWidth);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    outerLayout->addWidget(column, 1);
+    const ScrollColumn page =
+        makeScrollColumn(QStringLiteral("trimestreScroll"), kMaxContentWidth, QMargins(24, 24, 24, 32));
+    _scroll = page.scroll;
+    QVBoxLayout* layout = page.layout;
     layout->addWidget(_buildSummaryCards());
     layout->addSpacing(28);
     layout->addWidget(_buildBottomTabs());
     layout->addStretch(1);
-    _scroll->setWidget(outer);
     return _scroll;
 }
 
