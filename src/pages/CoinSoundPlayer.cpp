@@ -58,7 +58,7 @@ bool CoinSoundPlayer::_prepare() {
     }
     file->close();
     _file = file.release();
-    _effect = new QSoundEffect(QMediaDevices::defaultAudioOutput());
+    _effect = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
     connect(_effect, &QSoundEffect::statusChanged, this, [this] {
         if (_effect->status() == QSoundEffect::Ready)
             _pending = false;

@@ -4,10 +4,12 @@
 #include "GuiTestSupport.h"
 #include "TestServices.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QPushButton>
+#include <QSoundEffect>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -159,9 +161,9 @@ TEST_F(CaraCruzPageTest, ReiniciarClearsCountsAndReturnsToTheNeutralFace) {
     EXPECT_EQ(text(QStringLiteral("totalCount")), QStringLiteral("1"));
 }
 
-// Tests run without a sound card: the click falls back to the beep and every toss completes; a
-// screen closed in the middle of a flip goes away cleanly.
-TEST_F(CaraCruzPageTest, TossesCompleteWithoutAnAudioDeviceAndSurviveClosing) {
+// Every toss completes, also without an audio output (the tests' usual case: the click falls back
+// to the beep); a screen closed in the middle of a flip goes away cleanly.
+TEST_F(CaraCruzPageTest, TossesCompleteWithoutAudioAndAClosedScreenGoesAwayCleanly) {
     open(7);
     for (int i = 0; i < 5; ++i)
         toss();
@@ -170,6 +172,21 @@ TEST_F(CaraCruzPageTest, TossesCompleteWithoutAnAudioDeviceAndSurviveClosing) {
     ASSERT_TRUE(page->isFlipping());
     harness->navigator().pop();
     EXPECT_TRUE(waitUntil([&] { return page.isNull(); }));
+}
+
+// With an audio output (a null sink will do) the click goes through the sound effect, loaded from
+// the synthesised file.
+TEST_F(CaraCruzPageTest, ClickPlaysThroughTheAudioOutputWhenThereIsOne) {
+    if (QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "no audio output";
+    open(3);
+    EXPECT_EQ(page->findChild<QSoundEffect*>(), nullptr);
+    toss();
+    auto* effect = page->findChild<QSoundEffect*>();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return effect->status() == QSoundEffect::Ready; }));
+    EXPECT_TRUE(waitUntil([&] { return effect->isPlaying(); }));
+    EXPECT_EQ(page->tally().total(), 1);
 }
 
 // Pictures of the screen mid-flip and after a few tosses, at both window sizes. Runs only when
