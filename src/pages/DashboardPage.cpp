@@ -490,7 +490,8 @@ QWidget* DashboardPage::_buildTeacherTools() {
         {QStringLiteral("Dudivuvuz UVO"), QStringLiteral("play_circle"), _openRoute(Route::VideoLibrary)},
         {QStringLiteral("Ruleta"), QStringLiteral("casino"), {}},
         {QStringLiteral("Equipos"), QStringLiteral("groups"), {}},
-        {QStringLiteral("Cara o Cruz"), QStringLiteral("monetization_on"), {}},
+        {QStringLiteral("Cara o Cruz"), QStringLiteral("monetization_on"),
+         [this] { scope().navigator().push(new CaraCruzPage(scope())); }},
         {QStringLiteral("Planificador"), QStringLiteral("calendar_month"), {}},
     };
     return buildTeacherTools(tools, scope().theme().primary);
