@@ -25,7 +25,7 @@ QWidget* memberRow(const Alumno& alumno) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("equipoMiembro"));
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 3, 0, 3);
+    layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(10);
     const bool femenino = alumno.genero().toLower() == QLatin1String("femenino");
     QLabel* avatar =
@@ -89,7 +89,7 @@ EquipoCard::EquipoCard(int index, const QString& nombre, const QColor& color, co
     auto* members = new QWidget;
     auto* membersLayout = new QVBoxLayout(members);
     membersLayout->setContentsMargins(14, 10, 14, 10);
-    membersLayout->setSpacing(2);
+    membersLayout->setSpacing(0);
     for (const Alumno& alumno : miembros)
         membersLayout->addWidget(memberRow(alumno));
     membersLayout->addStretch(1);
@@ -115,15 +115,12 @@ void EquipoCard::paintEvent(QPaintEvent*) {
 EquiposGrid::EquiposGrid(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("equiposGrid"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 }
 
 void EquiposGrid::addCard(EquipoCard* card) {
     card->setParent(this);
     m_cards.append(card);
-    updateGeometry();
+    setMinimumHeight(heightFor(width()));
 }
 
 int EquiposGrid::columns() const {
@@ -136,16 +133,11 @@ QSize EquiposGrid::cardSize(int width) const {
     return QSize(cardWidth, qRound(cardWidth / kAspect));
 }
 
-int EquiposGrid::heightForWidth(int width) const {
+int EquiposGrid::heightFor(int width) const {
     if (m_cards.isEmpty())
         return 0;
     const int rows = int((m_cards.size() + columns() - 1) / columns());
     return rows * cardSize(width).height() + (rows - 1) * kSpacing;
-}
-
-QSize EquiposGrid::sizeHint() const {
-    const int width = 1000;
-    return QSize(width, heightForWidth(width));
 }
 
 void EquiposGrid::resizeEvent(QResizeEvent* event) {
@@ -156,8 +148,8 @@ void EquiposGrid::resizeEvent(QResizeEvent* event) {
         m_cards.at(i)->setGeometry(column * (card.width() + kSpacing), row * (card.height() + kSpacing),
                                    card.width(), card.height());
     }
-    // The scrolling area reads the height for its width only on some layout passes.
-    const int height = heightForWidth(width());
+    // The rows' height follows the width; as a minimum it makes the scrolling area scroll.
+    const int height = heightFor(width());
     if (minimumHeight() != height)
         setMinimumHeight(height);
 }

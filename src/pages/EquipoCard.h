@@ -31,9 +31,6 @@ public:
     explicit EquiposGrid(QWidget* parent = nullptr);
 
     void addCard(EquipoCard* card);
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -41,6 +38,7 @@ protected:
 private:
     int columns() const;
     QSize cardSize(int width) const;
+    int heightFor(int width) const;
 
     QList<EquipoCard*> m_cards;
 };

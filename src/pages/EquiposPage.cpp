@@ -51,6 +51,12 @@ EquiposPage::EquiposPage(AppScope& scope, QString grupoId, QString grupoNombre, 
     _fadeIn->setStartValue(0.0);
     _fadeIn->setEndValue(1.0);
     _fadeIn->setEasingCurve(QEasingCurve::OutCubic);
+    // Once opaque, the effect goes: it would otherwise render every card through a buffer on each paint.
+    connect(_fadeIn, &QAbstractAnimation::finished, this, [this] {
+        if (auto* effect = qobject_cast<QGraphicsEffect*>(_fadeIn->targetObject()))
+            if (auto* faded = qobject_cast<QWidget*>(effect->parent()))
+                faded->setGraphicsEffect(nullptr);
+    });
     QWidget* busy = makeCenteredBusy();
     busy->setObjectName(QStringLiteral("equiposLoading"));
     _stack->addWidget(busy);
@@ -151,7 +157,7 @@ void EquiposPage::_refreshConfiguration() {
         const bool current = chip->property("modo").toInt() == int(_modo);
         chip->setStyleSheet(current ? selectedModeCss : modeCss);
         chip->setProperty("selected", current);
-        chip->setIcon(materialIcon(chip->property("icon").toString(), current ? primary : kMuted, 22));
+        chip->setIcon(materialIcon(chip->property("iconName").toString(), current ? primary : kMuted, 22));
     }
     _question->setText(_modo == ModoEquipo::porCantidad ? QStringLiteral("¿Cuántos equipos?")
                                                         : QStringLiteral("¿Cuántos alumnos por equipo?"));
@@ -202,7 +208,7 @@ QPushButton* EquiposPage::_makeModeChip(ModoEquipo modo, const QString& text, co
     chip->setObjectName(modo == ModoEquipo::porCantidad ? QStringLiteral("modoCantidadChip")
                                                         : QStringLiteral("modoParticipantesChip"));
     chip->setProperty("modo", int(modo));
-    chip->setProperty("icon", icon);
+    chip->setProperty("iconName", icon);
     chip->setIconSize(QSize(22, 22));
     chip->setCursor(Qt::PointingHandCursor);
     chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

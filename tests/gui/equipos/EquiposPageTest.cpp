@@ -117,12 +117,23 @@ protected:
             result.append(int(team.members.size()));
         return result;
     }
+    // Ends the fade-in (checking the cards are left without their fading effect) and, when
+    // TAVORU_SHOTS_DIR names a folder, saves a picture of the window there for looking at the screen.
     void shot(const QString& name) {
         page->finishFadeIn();
-        QCoreApplication::processEvents();
-        const QString dir = QStringLiteral("/tmp/equipos-shots");
+        ASSERT_EQ(findVisible(page, QStringLiteral("equiposGrid"))
+                      ? findVisible(page, QStringLiteral("equiposGrid"))->graphicsEffect()
+                      : nullptr,
+                  nullptr);
+        const QString dir = qEnvironmentVariable("TAVORU_SHOTS_DIR");
+        if (dir.isEmpty())
+            return;
+        ASSERT_TRUE(waitUntil([&] { return page->graphicsEffect() == nullptr; }));
         QDir().mkpath(dir);
-        harness->shell->grab().save(QStringLiteral("%1/%2.png").arg(dir, name));
+        // Let the scrolling areas settle their bars after the last layout change.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(harness->shell->grab().save(QStringLiteral("%1/%2.png").arg(dir, name)));
     }
 };
 
@@ -281,6 +292,7 @@ TEST_F(EquiposPageTest, GridColumnsAndCardShapeAtBothSizes) {
         SCOPED_TRACE(size.width());
         openPage(size);
         const QString suffix = QString::number(size.width());
+        choose(QStringLiteral("modoCantidadChip"), 4);
         shot(QStringLiteral("configuracion-") + suffix);
         for (const auto& [teamsCount, columns] : {std::pair{3, 3}, std::pair{8, 4}}) {
             choose(QStringLiteral("modoCantidadChip"), teamsCount);
