@@ -20,6 +20,7 @@ constexpr int kSpacing = 16;
 constexpr double kAspect = 0.85; // width ÷ height
 constexpr int kRadius = 16;
 constexpr int kHeaderHeight = 76;
+constexpr int kCompactWidth = 220;
 
 QWidget* memberRow(const Alumno& alumno) {
     auto* row = new QWidget;
@@ -34,7 +35,7 @@ QWidget* memberRow(const Alumno& alumno) {
                  : makeCircleBadge(QStringLiteral("face"), QColor(0x1976D2), QColor(0xBBDEFB), 28, 20);
     avatar->setObjectName(femenino ? QStringLiteral("avatarFemenino") : QStringLiteral("avatarMasculino"));
     layout->addWidget(avatar);
-    QLabel* nombre = makeStyledLabel(alumno.nombreCompleto(), 15, false, QColor(0x212121));
+    auto* nombre = new QLabel(alumno.nombreCompleto(), row);
     nombre->setObjectName(QStringLiteral("equipoMiembroNombre"));
     nombre->setWordWrap(true);
     layout->addWidget(nombre, 1);
@@ -46,7 +47,11 @@ QWidget* memberRow(const Alumno& alumno) {
 EquipoCard::EquipoCard(int index, const QString& nombre, const QColor& color, const QList<Alumno>& miembros,
                        QWidget* parent)
     : QFrame(parent)
-    , m_color(color) {
+    , m_color(color)
+    , m_badge(new QLabel(QString::number(index + 1)))
+    , m_name(new QLabel(nombre))
+    , m_header(new QHBoxLayout)
+    , m_members(new QVBoxLayout) {
     setObjectName(QStringLiteral("equipoCard"));
     setProperty("equipo", index);
     auto* layout = new QVBoxLayout(this);
@@ -55,28 +60,20 @@ EquipoCard::EquipoCard(int index, const QString& nombre, const QColor& color, co
 
     auto* header = new QWidget(this);
     header->setFixedHeight(kHeaderHeight);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(14, 10, 14, 10);
-    headerLayout->setSpacing(12);
-    auto* badge = new QLabel(QString::number(index + 1), header);
-    badge->setObjectName(QStringLiteral("equipoNumero"));
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setFixedSize(44, 44);
-    badge->setStyleSheet(
-        QStringLiteral("background: %1; color: #FFFFFF; border-radius: 10px; font-size: 22px;"
-                       " font-weight: bold;")
-            .arg(color.name()));
-    headerLayout->addWidget(badge);
+    header->setLayout(m_header);
+    m_badge->setObjectName(QStringLiteral("equipoNumero"));
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_header->addWidget(m_badge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel* name = makeStyledLabel(nombre, 18, true, color, header);
-    name->setObjectName(QStringLiteral("equipoNombre"));
-    titles->addWidget(name);
+    m_name->setObjectName(QStringLiteral("equipoNombre"));
+    m_name->setWordWrap(true);
+    titles->addWidget(m_name);
     QLabel* count = makeStyledLabel(QStringLiteral("%1 integrantes").arg(miembros.size()), 13, false,
                                     QColor(0x616161), header);
     count->setObjectName(QStringLiteral("equipoIntegrantes"));
     titles->addWidget(count);
-    headerLayout->addLayout(titles, 1);
+    m_header->addLayout(titles, 1);
     layout->addWidget(header);
 
     // A team larger than its card scrolls inside it rather than stretching its row.
@@ -87,14 +84,50 @@ EquipoCard::EquipoCard(int index, const QString& nombre, const QColor& color, co
     scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* members = new QWidget;
-    auto* membersLayout = new QVBoxLayout(members);
-    membersLayout->setContentsMargins(14, 10, 14, 10);
-    membersLayout->setSpacing(0);
-    for (const Alumno& alumno : miembros)
-        membersLayout->addWidget(memberRow(alumno));
-    membersLayout->addStretch(1);
+    members->setLayout(m_members);
+    m_members->setSpacing(0);
+    for (const Alumno& alumno : miembros) {
+        QWidget* row = memberRow(alumno);
+        m_memberNames.append(row->findChild<QLabel*>(QStringLiteral("equipoMiembroNombre")));
+        m_members->addWidget(row);
+    }
+    m_members->addStretch(1);
     scroll->setWidget(members);
     layout->addWidget(scroll, 1);
+    setCompact(false);
+}
+
+void EquipoCard::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    setCompact(width() < kCompactWidth);
+}
+
+void EquipoCard::setCompact(bool compact) {
+    if (m_compact == compact)
+        return;
+    m_compact = compact;
+    const int badge = compact ? 34 : 44;
+    m_badge->setFixedSize(badge, badge);
+    m_badge->setStyleSheet(
+        QStringLiteral("background: %1; color: #FFFFFF; border-radius: %2px; font-size: %3px;"
+                       " font-weight: bold;")
+            .arg(m_color.name())
+            .arg(compact ? 8 : 10)
+            .arg(compact ? 17 : 22));
+    m_name->setStyleSheet(
+        QStringLiteral("font-size: %1px; font-weight: bold; color: %2; background: transparent;")
+            .arg(compact ? 14 : 18)
+            .arg(m_color.name()));
+    const int margin = compact ? 8 : 14;
+    m_header->setContentsMargins(margin, 10, margin, 10);
+    m_header->setSpacing(compact ? 8 : 12);
+    m_members->setContentsMargins(margin, 8, compact ? 4 : margin, 8);
+    const QString memberCss =
+        QStringLiteral("font-size: %1px; color: #212121; background: transparent;").arg(compact ? 13 : 15);
+    for (QLabel* name : std::as_const(m_memberNames)) {
+        name->setStyleSheet(memberCss);
+        name->parentWidget()->layout()->setSpacing(compact ? 6 : 10);
+    }
 }
 
 void EquipoCard::paintEvent(QPaintEvent*) {

@@ -6,6 +6,12 @@
 #include <QFrame>
 #include <QList>
 
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
 namespace tavoru {
 
 // One generated team: a header tinted with its colour (number badge, name, member count) above the
@@ -18,9 +24,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Narrow cards (four columns on a small window) get smaller type and margins, so names still fit.
+    void setCompact(bool compact);
+
     QColor m_color;
+    std::optional<bool> m_compact;
+    QLabel* m_badge;
+    QLabel* m_name;
+    QHBoxLayout* m_header;
+    QVBoxLayout* m_members;
+    QList<QLabel*> m_memberNames;
 };
 
 // The team cards in rows: one column per team up to three, three up to six, then four; every card
