@@ -489,7 +489,10 @@ QWidget* DashboardPage::_buildTeacherTools() {
         {QStringLiteral("Gestión Escolar"), QStringLiteral("school"), _openRoute(Route::Schools)},
         {QStringLiteral("Dudivuvuz UVO"), QStringLiteral("play_circle"), _openRoute(Route::VideoLibrary)},
         {QStringLiteral("Ruleta"), QStringLiteral("casino"), {}},
-        {QStringLiteral("Equipos"), QStringLiteral("groups"), {}},
+        {QStringLiteral("Equipos"), QStringLiteral("groups"),
+         _openForGrupo([this](const QString& id, const QString& nombre) {
+             return new EquiposPage(scope(), id, nombre);
+         })},
         {QStringLiteral("Cara o Cruz"), QStringLiteral("monetization_on"),
          [this] { scope().navigator().push(new CaraCruzPage(scope())); }},
         {QStringLiteral("Planificador"), QStringLiteral("calendar_month"), {}},
@@ -503,12 +506,17 @@ QWidget* DashboardPage::_buildTrimestersGrid() {
 }
 
 std::function<void()> DashboardPage::_openTrimestre(int n) const {
-    // Without a group there is nothing to evaluate: the cards keep their not-available look.
+    return _openForGrupo([this, n](const QString& id, const QString& nombre) {
+        return new TrimestrePage(scope(), id, nombre, n);
+    });
+}
+
+std::function<void()>
+DashboardPage::_openForGrupo(std::function<QWidget*(const QString&, const QString&)> make) const {
     if (!_selectedGrupo)
         return {};
-    return [this, id = _selectedGrupo->id(), nombre = _selectedGrupo->nombreGenerado(), n] {
-        scope().navigator().push(new TrimestrePage(scope(), id, nombre, n));
-    };
+    return [this, make = std::move(make), id = _selectedGrupo->id(),
+            nombre = _selectedGrupo->nombreGenerado()] { scope().navigator().push(make(id, nombre)); };
 }
 
 std::function<void()> DashboardPage::_openRoute(Route route) const {

@@ -82,6 +82,9 @@ private:
     // What a click on trimester n's card or on "Registrar Calificaciones" does; empty when it opens
     // nothing. The one place that leads to the trimester screen.
     std::function<void()> _openTrimestre(int n) const;
+    // Pushes the screen `make` builds for the selected group (its id and display name); empty without
+    // a group, so the card keeps its not-available look.
+    std::function<void()> _openForGrupo(std::function<QWidget*(const QString&, const QString&)> make) const;
     // Pushes the screen of `route`; empty when the application has no such screen.
     std::function<void()> _openRoute(Route route) const;
     QWidget* _buildAttendanceCard();
