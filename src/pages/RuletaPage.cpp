@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -309,6 +310,7 @@ QWidget* RuletaPage::_buildParticipantRows() {
     layout->setSpacing(2);
     const QList<QColor> colors = RuletaWheel::segmentColors(_primary);
     const QList<Alumno>& participants = _state.participants();
+    QWidget* winnerRow = nullptr;
     for (int i = 0; i < participants.size(); ++i) {
         const QString nombre = participants.at(i).nombreCompleto();
         const bool winner = _state.winnerName() == nombre;
@@ -338,9 +340,17 @@ QWidget* RuletaPage::_buildParticipantRows() {
             line->addWidget(close);
         }
         layout->addWidget(row);
+        if (winner && !winnerRow)
+            winnerRow = row;
     }
     layout->addStretch(1);
-    return makeScroll(list);
+    QScrollArea* scroll = makeScroll(list);
+    // In a large group the winner's row may lie below the panel's edge; it is kept in view while
+    // the new list is laid out (each step of the layout changes the scroll range).
+    if (winnerRow)
+        connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll,
+                [scroll, winnerRow] { scroll->ensureWidgetVisible(winnerRow, 0, 40); });
+    return scroll;
 }
 
 QWidget* RuletaPage::_buildExcludedSection() {

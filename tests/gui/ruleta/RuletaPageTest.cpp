@@ -249,6 +249,16 @@ TEST_F(RuletaPageTest, LargeGroupFitsBothWindowSizes) {
         ASSERT_TRUE(waitUntil([&] { return !banner().isEmpty(); }));
         auto* fade = shown(QStringLiteral("ruletaBanner"))->findChild<QVariantAnimation*>();
         ASSERT_TRUE(waitUntil([&] { return fade->state() == QAbstractAnimation::Stopped; }));
+
+        // The winner's row is scrolled into the panel's view.
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* row : page->findChildren<QWidget*>(QStringLiteral("participanteRow"))) {
+                if (row->isVisible() && row->property("winner").toBool())
+                    return !row->visibleRegion().isEmpty();
+            }
+            return false;
+        }));
+
         EXPECT_TRUE(
             harness->shell->grab().save(dir + QStringLiteral("/win-") + tag + QStringLiteral(".png")));
 
