@@ -270,6 +270,19 @@ TEST_F(RuletaPageTest, LargeGroupFitsBothWindowSizes) {
             EXPECT_TRUE(window.contains(box)) << part->objectName().toStdString();
         }
         EXPECT_GE(std::min(wheel()->width(), wheel()->height()), 300);
+
+        // With five students out, the excluded list scrolls inside its 140 pixels.
+        click(shown<QPushButton>(QStringLiteral("quitarButton")));
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(
+                waitUntil([&] { return buttons(QStringLiteral("quitarParticipante")).size() == 44 - i; }));
+            click(buttons(QStringLiteral("quitarParticipante")).at(i));
+        }
+        ASSERT_TRUE(waitUntil([&] { return texts(QStringLiteral("excluidoNombre")).size() == 5; }));
+        QWidget* excluidos = shown(QStringLiteral("excluidosSection"));
+        EXPECT_TRUE(page->rect().contains(QRect(excluidos->mapTo(page, QPoint()), excluidos->size())));
+        EXPECT_TRUE(
+            harness->shell->grab().save(dir + QStringLiteral("/excluded-") + tag + QStringLiteral(".png")));
     }
 }
 
