@@ -200,6 +200,8 @@ void RuletaPage::_resetAll() {
 
 void RuletaPage::_refresh() {
     _reiniciar->setVisible(!_state.excluded().isEmpty());
+    // Changing who is on the wheel mid-spin would name a winner from another list.
+    _reiniciar->setEnabled(!_spinning);
     if (_state.participants().isEmpty()) {
         _stack->setCurrentWidget(_vacio);
         // The panel's excluded list lives in the content; "Reiniciar" brings everyone back.

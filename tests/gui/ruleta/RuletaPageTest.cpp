@@ -273,9 +273,15 @@ TEST_F(RuletaPageTest, LargeGroupFitsBothWindowSizes) {
 
         // With five students out, the excluded list scrolls inside its 140 pixels.
         click(shown<QPushButton>(QStringLiteral("quitarButton")));
-        for (int i = 0; i < 4; ++i) {
+        auto* reiniciar = page->findChild<QToolButton*>(QStringLiteral("reiniciarButton"));
+        click(girar());
+        EXPECT_FALSE(reiniciar->isEnabled());
+        finishSpin();
+        EXPECT_TRUE(reiniciar->isEnabled());
+        click(shown<QPushButton>(QStringLiteral("quitarButton")));
+        for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(
-                waitUntil([&] { return buttons(QStringLiteral("quitarParticipante")).size() == 44 - i; }));
+                waitUntil([&] { return buttons(QStringLiteral("quitarParticipante")).size() == 43 - i; }));
             click(buttons(QStringLiteral("quitarParticipante")).at(i));
         }
         ASSERT_TRUE(waitUntil([&] { return texts(QStringLiteral("excluidoNombre")).size() == 5; }));
