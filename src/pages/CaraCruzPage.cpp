@@ -53,6 +53,7 @@ CaraCruzPage::CaraCruzPage(AppScope& scope, QWidget* parent)
     , _bounceAnimation(new QVariantAnimation(this))
     , _player(new CoinSoundPlayer(coinSoundWav(), this))
     , _reiniciarButton(new QToolButton(this)) {
+    setObjectName(QStringLiteral("caraCruzPage"));
     _reiniciarButton->setObjectName(QStringLiteral("reiniciarButton"));
     setRole(_reiniciarButton, StyleRole::TopbarButton);
     _reiniciarButton->setIcon(materialIcon(QStringLiteral("refresh"), Qt::white, 24));

@@ -8,16 +8,19 @@
 #include "AttendanceCard.h"
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
+#include "CaraCruzPage.h"
 #include "CentroTrabajoProvider.h"
 #include "DashboardColumns.h"
 #include "DashboardSelection.h"
 #include "DashboardTools.h"
 #include "DashboardTrimesterCards.h"
 #include "DialogService.h"
+#include "EquiposPage.h"
 #include "FlowLayout.h"
 #include "GrupoProvider.h"
 #include "Icons.h"
 #include "Navigator.h"
+#include "RuletaPage.h"
 #include "Services.h"
 #include "SnackBar.h"
 #include "SupportBanner.h"
@@ -484,11 +487,14 @@ QWidget* DashboardPage::_buildActiveTrimesterCard() {
 }
 
 QWidget* DashboardPage::_buildTeacherTools() {
-    // The classroom tools and the planner have no screen in the application yet.
+    // The planner has no screen in the application yet.
     const QList<ToolEntry> tools{
         {QStringLiteral("Gestión Escolar"), QStringLiteral("school"), _openRoute(Route::Schools)},
         {QStringLiteral("Dudivuvuz UVO"), QStringLiteral("play_circle"), _openRoute(Route::VideoLibrary)},
-        {QStringLiteral("Ruleta"), QStringLiteral("casino"), {}},
+        {QStringLiteral("Ruleta"), QStringLiteral("casino"),
+         _openForGrupo([this](const QString& id, const QString& nombre) {
+             return new RuletaPage(scope(), id, nombre);
+         })},
         {QStringLiteral("Equipos"), QStringLiteral("groups"),
          _openForGrupo([this](const QString& id, const QString& nombre) {
              return new EquiposPage(scope(), id, nombre);

@@ -97,8 +97,11 @@ void RuletaWheel::renderSegments() {
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
-    const double labelWidth = 0.65 * r;
-    const QRectF labelBox(0.28 * r, -metrics.height() / 2.0, labelWidth, metrics.height());
+    // Near the hub the slices narrow: a label starts where its slice is at least a line high, so the
+    // labels of a large group do not overlap there.
+    const double labelStart = std::max(0.28 * r, metrics.height() * count / (2.0 * std::numbers::pi));
+    const double labelWidth = std::max(0.0, 0.93 * r - labelStart);
+    const QRectF labelBox(labelStart, -metrics.height() / 2.0, labelWidth, metrics.height());
     const QPen outline(QColor(255, 255, 255, 77), 2.0);
 
     for (int i = 0; i < count; ++i) {

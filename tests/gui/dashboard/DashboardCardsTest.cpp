@@ -106,8 +106,8 @@ TEST_F(DashboardCardsTest, WithoutAGroupNothingLeadsAnywhere) {
     EXPECT_EQ(shown(QStringLiteral("activeTrimesterCard")), nullptr);
 
     const int depth = harness->navigator().depth();
-    for (const QString& label : {QStringLiteral("Ruleta"), QStringLiteral("Equipos"),
-                                 QStringLiteral("Cara o Cruz"), QStringLiteral("Planificador")}) {
+    for (const QString& label :
+         {QStringLiteral("Ruleta"), QStringLiteral("Equipos"), QStringLiteral("Planificador")}) {
         SCOPED_TRACE(label.toStdString());
         QWidget* card = toolCard(label);
         ASSERT_NE(card, nullptr);
@@ -159,6 +159,18 @@ TEST_F(DashboardCardsTest, ToolsOpenTheScreensTheApplicationHas) {
     click(toolCard(QStringLiteral("Dudivuvuz UVO")));
     EXPECT_TRUE(waitUntil(
         [&] { return harness->navigator().top()->objectName() == QLatin1String("videoLibraryScreen"); }));
+
+    // The classroom tools open for the selected group; the coin needs none.
+    for (const auto& [label, page] :
+         {std::pair{QStringLiteral("Ruleta"), QStringLiteral("ruletaPage")},
+          std::pair{QStringLiteral("Equipos"), QStringLiteral("equiposPage")},
+          std::pair{QStringLiteral("Cara o Cruz"), QStringLiteral("caraCruzPage")}}) {
+        SCOPED_TRACE(label.toStdString());
+        harness->navigator().replaceAll(dashboard = new DashboardPage(scope()));
+        ASSERT_TRUE(waitUntil([&] { return toolCard(label) != nullptr; }));
+        click(toolCard(label));
+        EXPECT_TRUE(waitUntil([&] { return harness->navigator().top()->objectName() == page; }));
+    }
 }
 
 TEST_F(DashboardCardsTest, SupportButtonOpensTheChatOrSaysItCouldNot) {
