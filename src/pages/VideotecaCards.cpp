@@ -32,15 +32,15 @@ void paintSeedling(QPainter& painter, const QRectF& a) {
     const QPointF c = a.center();
     // Sun behind the hill.
     painter.setPen(QPen(kCream, u * 0.35, Qt::SolidLine, Qt::RoundCap));
-    const QPointF sun(c.x() + u * 2.6, c.y() - u * 1.8);
+    const QPointF sun(c.x() - u * 3.6, c.y() - u * 3.2);
     for (int i = 0; i < 8; ++i) {
         const qreal angle = i * M_PI / 4;
-        painter.drawLine(sun + QPointF(std::cos(angle), std::sin(angle)) * u * 1.5,
-                         sun + QPointF(std::cos(angle), std::sin(angle)) * u * 2.0);
+        painter.drawLine(sun + QPointF(std::cos(angle), std::sin(angle)) * u * 1.25,
+                         sun + QPointF(std::cos(angle), std::sin(angle)) * u * 1.65);
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(kCream);
-    painter.drawEllipse(sun, u * 1.1, u * 1.1);
+    painter.drawEllipse(sun, u * 0.9, u * 0.9);
     // Hill.
     painter.setBrush(withAlpha(kWhite, 0.35));
     painter.drawEllipse(QPointF(c.x(), c.y() + u * 5.2), u * 5.5, u * 3.0);
@@ -213,7 +213,12 @@ void GradeCard::paintEvent(QPaintEvent*) {
     painter.setBrush(withAlpha(kWhite, 0.16));
     painter.drawRoundedRect(art, 14, 14);
     if (m_artGrade) {
+        QPainterPath artClip;
+        artClip.addRoundedRect(art, 14, 14);
+        painter.save();
+        painter.setClipPath(artClip);
         paintGradeArt(painter, art, *m_artGrade);
+        painter.restore();
     } else {
         const int size = static_cast<int>(std::min(art.width(), art.height()) * 0.6);
         const QPixmap school = materialPixmap(QStringLiteral("school"), kWhite, size);
@@ -305,12 +310,12 @@ void VideoCard::paintEvent(QPaintEvent*) {
     const QRectF thumb(card.left(), card.top(), card.width(), card.height() * 3 / 5);
     painter.save();
     painter.setClipPath(clip);
+    painter.setClipRect(thumb, Qt::IntersectClip);
     if (!m_thumbnail.isNull()) {
         const QSize covered =
             m_thumbnail.size().scaled(thumb.size().toSize(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(thumb.center().x() - covered.width() / 2.0,
                             thumb.center().y() - covered.height() / 2.0, covered.width(), covered.height());
-        painter.setClipRect(thumb, Qt::IntersectClip);
         painter.drawPixmap(target, m_thumbnail, QRectF(m_thumbnail.rect()));
         painter.fillRect(thumb, withAlpha(QColor(0, 0, 0), 0.2));
         const qreal r = std::min(thumb.width(), thumb.height()) * 0.2;

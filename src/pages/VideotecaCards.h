@@ -16,6 +16,7 @@ namespace tavoru {
 class ThumbnailLoader;
 
 // The illustration of a school grade (1–3), drawn in white and cream over the grade card's colour.
+// The artwork is our own, drawn here, under the project's licence.
 void paintGradeArt(QPainter& painter, const QRectF& area, int grade);
 
 // A grade of the library: its colour, an illustration (a school icon without one), the title in

@@ -78,6 +78,15 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
         QCoreApplication::processEvents();
     }
+    // A picture of the screen on top into TAVORU_SHOTS_DIR, when it names a folder.
+    void shot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TAVORU_SHOTS_DIR");
+        if (dir.isEmpty())
+            return;
+        // The screen fades in when pushed.
+        ASSERT_TRUE(waitUntil([&] { return top()->graphicsEffect() == nullptr; }));
+        ASSERT_TRUE(top()->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+    }
     QString panelTitle() {
         const QList<QLabel*> titles = shown<QLabel>(QStringLiteral("panelTitle"));
         return titles.isEmpty() ? QStringLiteral("<none>") : titles.first()->text();
@@ -251,7 +260,6 @@ TEST_F(VideotecaPagesTest, GridsFollowTheWindowWidthAndIconsExist) {
           "arrow_forward_ios", "arrow_back", "video_library", "smart_display", "touch_app", "school"})
         EXPECT_TRUE(materialIconFont().hasIcon(QString::fromLatin1(name))) << name;
 
-    const QString shots = qEnvironmentVariable("TAVORU_SHOTS_DIR");
     const struct {
         QSize size;
         int gradeColumns;
@@ -268,15 +276,11 @@ TEST_F(VideotecaPagesTest, GridsFollowTheWindowWidthAndIconsExist) {
         EXPECT_EQ(grid->columns(), s.gradeColumns);
         for (QWidget* card : shown(QStringLiteral("gradeCard")))
             EXPECT_GE(card->height(), 180);
-        if (!shots.isEmpty())
-            harness->shell->grab().save(
-                QDir(shots).filePath(QStringLiteral("library-%1.png").arg(QLatin1String(s.tag))));
+        shot(QStringLiteral("library-%1").arg(QLatin1String(s.tag)));
 
         click(named(QStringLiteral("gradeCard"), "title", QStringLiteral("2do Grado")));
         click(named(QStringLiteral("periodEntry"), "period", QStringLiteral("1er Trimestre")));
-        if (!shots.isEmpty())
-            harness->shell->grab().save(
-                QDir(shots).filePath(QStringLiteral("campos-%1.png").arg(QLatin1String(s.tag))));
+        shot(QStringLiteral("campos-%1").arg(QLatin1String(s.tag)));
         click(named(QStringLiteral("campoCard"), "name", QStringLiteral("Lenguajes")));
         click(named(QStringLiteral("categoryCard"), "name",
                     QStringLiteral("Videos de proyectos parciales de aula")));
@@ -284,9 +288,7 @@ TEST_F(VideotecaPagesTest, GridsFollowTheWindowWidthAndIconsExist) {
         ASSERT_NE(videos, nullptr);
         // The side list keeps 320 pixels; what is left decides the columns.
         EXPECT_EQ(videos->columns(), s.size.width() >= 1100 ? 2 : 1);
-        if (!shots.isEmpty())
-            harness->shell->grab().save(
-                QDir(shots).filePath(QStringLiteral("videos-%1.png").arg(QLatin1String(s.tag))));
+        shot(QStringLiteral("videos-%1").arg(QLatin1String(s.tag)));
         harness->navigator().pop();
     }
 }
