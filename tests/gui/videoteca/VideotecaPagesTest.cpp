@@ -8,8 +8,11 @@
 #include "VideotecaNemPage.h"
 #include "VideotecaService.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -252,6 +255,53 @@ TEST_F(VideotecaPagesTest, VideosOpenOnlyWebLinksAndAFailedStillKeepsThePlacehol
     dialogs().urlsOpen = false;
     click(named(QStringLiteral("videoCard"), "title", QStringLiteral("Otro sitio")));
     EXPECT_EQ(harness->snack(), QStringLiteral("Could not open video: https://example.com/clase"));
+}
+
+TEST_F(VideotecaPagesTest, AStillThatArrivesReplacesThePlaceholderAndIsFetchedOnce) {
+    // A loopback image host answering every request with one small picture.
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(QColor(0x20, 0x60, 0xA0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    QTcpServer host;
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost));
+    QStringList requests;
+    QObject::connect(&host, &QTcpServer::newConnection, &host, [&] {
+        QTcpSocket* socket = host.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            const QByteArray request = socket->readAll();
+            requests.append(QString::fromLatin1(request.left(request.indexOf("\r\n"))));
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                QByteArray::number(png.size()) + "\r\n\r\n" + png);
+            socket->disconnectFromHost();
+        });
+    });
+    harness->scope().thumbnails().setStillBase(
+        QUrl(QStringLiteral("http://127.0.0.1:%1").arg(host.serverPort())));
+
+    seedCatalogue(kCatalogue);
+    openLibrary();
+    click(named(QStringLiteral("gradeCard"), "title", QStringLiteral("1er Grado")));
+    click(named(QStringLiteral("periodEntry"), "period", QStringLiteral("Semana de inicio")));
+    auto withId = [&] {
+        return qobject_cast<VideoCard*>(
+            named(QStringLiteral("videoCard"), "title", QStringLiteral("Con miniatura")));
+    };
+    ASSERT_TRUE(waitUntil([&] { return withId() && withId()->showsThumbnail(); }));
+    EXPECT_EQ(requests, QStringList({QStringLiteral("GET /vi/abcDEF12345/hqdefault.jpg HTTP/1.1")}));
+    EXPECT_FALSE(
+        qobject_cast<VideoCard*>(named(QStringLiteral("videoCard"), "title", QStringLiteral("Otro sitio")))
+            ->showsThumbnail());
+
+    // Coming back to the period draws the kept picture at once, without asking again.
+    click(named(QStringLiteral("periodEntry"), "period", QStringLiteral("1er Trimestre")));
+    click(named(QStringLiteral("periodEntry"), "period", QStringLiteral("Semana de inicio")));
+    ASSERT_NE(withId(), nullptr);
+    EXPECT_TRUE(withId()->showsThumbnail());
+    EXPECT_EQ(harness->scope().thumbnails().requestsMade(), 1);
 }
 
 TEST_F(VideotecaPagesTest, GridsFollowTheWindowWidthAndIconsExist) {
