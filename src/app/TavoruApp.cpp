@@ -5,6 +5,7 @@
 #include "AuthGate.h"
 #include "CentrosTrabajoPage.h"
 #include "Navigator.h"
+#include "VideotecaNemPage.h"
 
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@ TavoruApp::TavoruApp(Services& services, std::shared_ptr<DialogService> dialogs,
     AppScope& scope = m_shell->scope();
     scope.setRoute(Route::Gate, [&scope] { return new AuthGate(scope); });
     scope.setRoute(Route::Schools, [&scope] { return new CentrosTrabajoPage(scope); });
+    scope.setRoute(Route::VideoLibrary, [&scope] { return new VideotecaNemPage(scope); });
     m_shell->navigator().push(new AuthGate(scope));
 }
 

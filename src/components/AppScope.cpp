@@ -4,6 +4,7 @@
 #include "Navigator.h"
 #include "Services.h"
 #include "ThemeProvider.h"
+#include "ThumbnailLoader.h"
 
 namespace tavoru {
 
@@ -23,6 +24,12 @@ KeyValueStore& AppScope::store() const {
 
 ThemeData AppScope::theme() {
     return get<ThemeProvider>().currentTheme().toThemeData();
+}
+
+ThumbnailLoader& AppScope::thumbnails() {
+    if (!m_thumbnails)
+        m_thumbnails = new ThumbnailLoader(ThumbnailLoader::defaultStillBase(), this);
+    return *m_thumbnails;
 }
 
 void AppScope::setRoute(Route route, std::function<QWidget*()> make) {

@@ -14,6 +14,7 @@ class DialogService;
 class KeyValueStore;
 class Navigator;
 class SnackBar;
+class ThumbnailLoader;
 struct Services;
 
 // Screens that lower layers open without knowing their classes (the drawer's entries, the gate
@@ -49,6 +50,8 @@ public:
     DialogService& dialogs() const { return *m_dialogs; }
     // The current theme's colours.
     ThemeData theme();
+    // The still images of videos, fetched once per tree and kept in memory.
+    ThumbnailLoader& thumbnails();
 
     void setRoute(Route route, std::function<QWidget*()> make);
     bool hasRoute(Route route) const { return m_routes.contains(route); }
@@ -64,6 +67,7 @@ private:
     std::shared_ptr<DialogService> m_dialogs;
     QHash<const QMetaObject*, QObject*> m_holders;
     QHash<Route, std::function<QWidget*()>> m_routes;
+    ThumbnailLoader* m_thumbnails = nullptr;
 };
 
 } // namespace tavoru
