@@ -24,6 +24,9 @@ void RebuiltBody::rebuildNow() {
     }
     m_body = body;
     m_layout->addWidget(body);
+    // A layout shows a new child only on a queued call; a layout pass before it would size the tab
+    // without its body and pull the scroll position up.
+    body->show();
 }
 
 void RebuiltBody::scheduleRebuild() {
