@@ -105,7 +105,8 @@ GradeContentPage::GradeContentPage(AppScope& scope, QJsonObject grade, QString g
     _refresh();
 }
 
-void GradeContentPage::_onPeriodSelected(const QString& kind, const QJsonValue& periodData, const QString& label) {
+void GradeContentPage::_onPeriodSelected(const QString& kind, const QJsonValue& periodData,
+                                         const QString& label) {
     _periodKind = kind;
     _periodData = periodData;
     _periodLabel = label;
