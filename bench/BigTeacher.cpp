@@ -13,6 +13,7 @@
 #include "Uuid.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 namespace tavoru::bench {
 
@@ -97,6 +98,17 @@ BigTeacher BigTeacher::generate(KeyValueStore& store) {
     teacher.year = 2025;
     teacher.month = 10;
     return teacher;
+}
+
+KeyValueStore& benchStore() {
+    static QTemporaryDir dir;
+    static KeyValueStore store(dir.path() + QStringLiteral("/bench.sqlite"));
+    return store;
+}
+
+const BigTeacher& benchTeacher() {
+    static const BigTeacher instance = BigTeacher::generate(benchStore());
+    return instance;
 }
 
 } // namespace tavoru::bench

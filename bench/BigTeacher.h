@@ -21,4 +21,9 @@ struct BigTeacher {
     static BigTeacher generate(KeyValueStore& store);
 };
 
+// The benchmark process's store, in a temporary folder, and the large teacher written into it on
+// first use.
+KeyValueStore& benchStore();
+const BigTeacher& benchTeacher();
+
 } // namespace tavoru::bench

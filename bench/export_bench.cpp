@@ -24,31 +24,20 @@ using namespace tavoru;
 
 namespace {
 
-KeyValueStore& store() {
-    static QTemporaryDir dir;
-    static KeyValueStore store(dir.path() + QStringLiteral("/bench.sqlite"));
-    return store;
-}
-
-bench::BigTeacher& teacher() {
-    static bench::BigTeacher instance = bench::BigTeacher::generate(store());
-    return instance;
-}
-
 // A day of the generated school year's first trimester, so the period is the same on every run.
 const QDate kToday(2025, 10, 15);
 
 // The holders `tavoru-cli export` makes on the store.
 struct Holders {
-    PreferencesService preferences{store()};
-    AlumnoProvider alumnos{store()};
-    AsistenciaProvider asistencias{store()};
-    RasgoEvaluacionProvider rasgos{store()};
-    EvidenciaProvider evidencias{store()};
-    CalificacionProvider calificaciones{store()};
-    GrupoProvider grupos{store()};
-    CentroTrabajoProvider centros{store()};
-    CalendarioProvider calendario{store()};
+    PreferencesService preferences{bench::benchStore()};
+    AlumnoProvider alumnos{bench::benchStore()};
+    AsistenciaProvider asistencias{bench::benchStore()};
+    RasgoEvaluacionProvider rasgos{bench::benchStore()};
+    EvidenciaProvider evidencias{bench::benchStore()};
+    CalificacionProvider calificaciones{bench::benchStore()};
+    GrupoProvider grupos{bench::benchStore()};
+    CentroTrabajoProvider centros{bench::benchStore()};
+    CalendarioProvider calendario{bench::benchStore()};
     RegisterHolders holders() {
         return {alumnos, asistencias, rasgos, evidencias, calificaciones, grupos, centros, preferences};
     }
@@ -72,7 +61,7 @@ void exportGroup(Holders& h, const Grupo& grupo, const QString& folder, benchmar
 // Cold: the store's parsed documents are dropped first, as in a new `tavoru-cli` process or the first
 // export after start-up; warm: as in the app, where the screens have read them already.
 void oneGroup(benchmark::State& state, bool cold) {
-    teacher();
+    bench::benchTeacher();
     Holders h;
     QTemporaryDir folder;
     const Grupo grupo = h.grupos.loadAllGrupos().first();
@@ -87,7 +76,7 @@ void oneGroup(benchmark::State& state, bool cold) {
 
 // What `tavoru-cli export --todos-los-grupos` does: every group in turn on the same holders.
 void allGroups(benchmark::State& state, bool cold) {
-    teacher();
+    bench::benchTeacher();
     Holders h;
     QTemporaryDir folder;
     const QList<Grupo> grupos = h.grupos.loadAllGrupos();

@@ -7,8 +7,6 @@
 #include "DocumentCache.h"
 #include "KeyValueStore.h"
 
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,36 +16,25 @@ using namespace tavoru;
 
 namespace {
 
-KeyValueStore& store() {
-    static QTemporaryDir dir;
-    static KeyValueStore store(dir.path() + QStringLiteral("/bench.sqlite"));
-    return store;
-}
-
-bench::BigTeacher& teacher() {
-    static bench::BigTeacher instance = bench::BigTeacher::generate(store());
-    return instance;
-}
-
 void readFloor(benchmark::State& state, const QString& key) {
-    teacher();
+    bench::benchTeacher();
     for (auto _ : state)
-        benchmark::DoNotOptimize(store().text(key));
+        benchmark::DoNotOptimize(bench::benchStore().text(key));
 }
 
 void writeFloor(benchmark::State& state, const QString& key) {
-    teacher();
+    bench::benchTeacher();
     // Two texts of different lengths: SQLite skips unchanged pages when a value is rewritten with
     // the same size, which a real save (a changed document) never benefits from.
-    const QByteArray texts[2] = {*store().text(key), *store().text(key) + ' '};
+    const QByteArray texts[2] = {*bench::benchStore().text(key), *bench::benchStore().text(key) + ' '};
     int turn = 0;
     for (auto _ : state)
-        store().setText(key, texts[turn++ % 2]);
+        bench::benchStore().setText(key, texts[turn++ % 2]);
 }
 
 void loadAsistencias(benchmark::State& state, bool cold) {
-    const auto& t = teacher();
-    AsistenciaProvider provider(store());
+    const auto& t = bench::benchTeacher();
+    AsistenciaProvider provider(bench::benchStore());
     for (auto _ : state) {
         if (cold)
             DocumentCache::clear();
@@ -57,8 +44,8 @@ void loadAsistencias(benchmark::State& state, bool cold) {
 }
 
 void saveAsistenciasChanges(benchmark::State& state) {
-    const auto& t = teacher();
-    AsistenciaProvider provider(store());
+    const auto& t = bench::benchTeacher();
+    AsistenciaProvider provider(bench::benchStore());
     provider.loadAsistencias(t.grupoIds.first(), t.year, t.month);
     // One day of the month for the whole group, each mark replaced by its changed copy.
     const QDate day = provider.asistencias().first().fecha();
@@ -76,8 +63,8 @@ void saveAsistenciasChanges(benchmark::State& state) {
 }
 
 void loadCalificaciones(benchmark::State& state, bool cold) {
-    const auto& t = teacher();
-    CalificacionProvider provider(store());
+    const auto& t = bench::benchTeacher();
+    CalificacionProvider provider(bench::benchStore());
     for (auto _ : state) {
         if (cold)
             DocumentCache::clear();
@@ -87,8 +74,8 @@ void loadCalificaciones(benchmark::State& state, bool cold) {
 }
 
 void setCalificacion(benchmark::State& state) {
-    const auto& t = teacher();
-    CalificacionProvider provider(store());
+    const auto& t = bench::benchTeacher();
+    CalificacionProvider provider(bench::benchStore());
     provider.loadCalificaciones(t.evidenciaIds);
     double valor = 0;
     for (auto _ : state) {
@@ -98,8 +85,8 @@ void setCalificacion(benchmark::State& state) {
 }
 
 void loadAlumnos(benchmark::State& state, bool cold) {
-    const auto& t = teacher();
-    AlumnoProvider provider(store());
+    const auto& t = bench::benchTeacher();
+    AlumnoProvider provider(bench::benchStore());
     for (auto _ : state) {
         if (cold)
             DocumentCache::clear();
