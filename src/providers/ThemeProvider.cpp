@@ -33,4 +33,12 @@ void ThemeProvider::setTheme(const QString& id) {
     m_store.setString(kThemeKey, id);
 }
 
+void ThemeProvider::resetToDefault() {
+    m_store.remove(kThemeKey);
+    if (m_id == kDefaultThemeId)
+        return;
+    m_id = kDefaultThemeId;
+    Q_EMIT changed();
+}
+
 } // namespace tavoru

@@ -25,6 +25,9 @@ public:
     // Makes `id` current, notifies, then stores it; nothing happens when it is current already.
     // The identifier is not checked: an unknown one shows the first theme.
     void setTheme(const QString& id);
+    // Forgets the stored choice and makes the default theme current (notifying when it changes).
+    // Store failures throw StoreError.
+    void resetToDefault();
 
 Q_SIGNALS:
     void changed();

@@ -29,6 +29,15 @@ struct BackupContents {
     std::vector<BackupEntry> entries; // in file order
 };
 
+// What a backup holds, for the confirmation before restoring it: schools, groups and students that
+// are not deleted.
+struct BackupSummary {
+    QDateTime created;
+    int escuelas = 0;
+    int grupos = 0;
+    int alumnos = 0;
+};
+
 // Backup of the whole key-value store as one UTF-8 JSON file:
 //
 //   {"formato":"tavoru-respaldo","version":1,"creado":"2025-09-01T10:15:00.000-06:00","claves":[
@@ -57,6 +66,10 @@ public:
                                 const QDateTime& created = QDateTime::currentDateTime());
     // Validates the whole text before returning anything. Throws BackupError.
     static BackupContents parse(const QByteArray& text);
+    // Reads and parses the file. Throws BackupError.
+    static BackupContents readFile(const QString& filePath);
+    // Counts the live records of the three documents; a document that cannot be read counts none.
+    static BackupSummary summarize(const BackupContents& contents);
 
     // Writes the backup of `store` to `filePath`, replacing the file atomically.
     // Returns the number of keys. Throws BackupError.
@@ -65,6 +78,9 @@ public:
     // Replaces the entire contents of `store` with the backup in `filePath`, in one transaction.
     // Returns the number of keys. Throws BackupError; the store is then unchanged.
     static int restoreBackup(KeyValueStore& store, const QString& filePath);
+    // Replaces the entire contents of `store` with `contents`, in one transaction. Throws BackupError;
+    // the store is then unchanged.
+    static void restoreContents(KeyValueStore& store, const BackupContents& contents);
 };
 
 } // namespace tavoru

@@ -166,6 +166,38 @@ QStringList PreferencesService::getSyncLogs() {
     return readSyncLogs();
 }
 
+std::optional<QDateTime> PreferencesService::getLastUpload() {
+    const QDateTime when = QDateTime::fromString(stringOr(m_store, kLastUpload), Qt::ISODateWithMs);
+    if (!when.isValid())
+        return std::nullopt;
+    return when;
+}
+
+void PreferencesService::setLastUpload(const QDateTime& when) {
+    m_store.setString(kLastUpload, when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODateWithMs));
+}
+
+void PreferencesService::resetAppPreferences() {
+    WriteBatch batch;
+    batch.remove(kEstadoRepublica);
+    batch.remove(kAutoSyncEnabled);
+    m_store.write(batch);
+}
+
+void PreferencesService::clearLocalDatabases() {
+    WriteBatch batch;
+    // The calendars are the last record document: they stay with the profile and the preferences.
+    for (QLatin1String document : kRecordDocuments) {
+        if (document != QLatin1String("calendarios_escolares"))
+            batch.remove(document);
+    }
+    for (const QString& key : m_store.keys()) {
+        if (key.startsWith(kTraitsPrefix))
+            batch.remove(key);
+    }
+    m_store.write(batch);
+}
+
 std::optional<ProfileCheckOutcome> PreferencesService::getProfileCheckOutcome() {
     const std::optional<QString> stored = m_store.string(kProfileCheck);
     if (stored == kOutcomeMissing)
@@ -181,9 +213,9 @@ void PreferencesService::saveProfileCheckOutcome(ProfileCheckOutcome outcome) {
 }
 
 bool PreferencesService::isUserDataKey(const QString& key) {
-    static constexpr std::array<QLatin1String, 8> kTeacherKeys{
-        kMaestroNombres, kMaestroApellidos,       kMaestroMaterno, kMaestroTelefono,
-        kMaestroGenero,  kMaestroFechaNacimiento, kSyncLogs,       kProfileCheck,
+    static constexpr std::array<QLatin1String, 9> kTeacherKeys{
+        kMaestroNombres, kMaestroApellidos,       kMaestroMaterno, kMaestroTelefono, kMaestroGenero,
+        kMaestroFechaNacimiento, kSyncLogs,       kProfileCheck,   kLastUpload,
     };
     for (QLatin1String teacherKey : kTeacherKeys) {
         if (key == teacherKey)

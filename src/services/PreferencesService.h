@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,7 @@ public:
     static constexpr QLatin1String kAutoSyncEnabled{"settings_auto_sync_enabled"};
     static constexpr QLatin1String kSyncLogs{"app_sync_logs"};
     static constexpr QLatin1String kProfileCheck{"auth_profile_check"};
+    static constexpr QLatin1String kLastUpload{"app_last_upload"};
 
     static constexpr QLatin1String kDefaultGenero{"otro"};
     static constexpr QLatin1String kDefaultEstado{"Quintana Roo"};
@@ -71,6 +73,17 @@ public:
     void addSyncLog(const QString& message, QTime now = QTime::currentTime());
     // The sync log, newest first. Throws RecordFormatError like addSyncLog.
     QStringList getSyncLogs();
+
+    // When an upload last sent every record; none before the first (or when unreadable).
+    std::optional<QDateTime> getLastUpload();
+    void setLastUpload(const QDateTime& when);
+
+    // Forgets the stored state of the republic and automatic-sync switch, so both return to their
+    // defaults (the theme's choice is the theme holder's to forget).
+    void resetAppPreferences();
+    // Removes the record documents of schools, groups, students, attendance, evidences, grades and
+    // traits in one transaction; school calendars, the profile and the preferences stay.
+    void clearLocalDatabases();
 
     std::optional<ProfileCheckOutcome> getProfileCheckOutcome();
     void saveProfileCheckOutcome(ProfileCheckOutcome outcome);
