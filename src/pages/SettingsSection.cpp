@@ -108,9 +108,8 @@ void SettingsTile::applyEnabledLook() {
                               .arg(tint.name(QColor::HexArgb))
                               .arg(kIconDiameter / 2));
     m_title->setStyleSheet(titleStyle(enabled ? m_titleColor : QColor(0x9E9E9E)));
-    m_subtitle->setStyleSheet(
-        QStringLiteral("font-size: 13px; color: %1; background: transparent;")
-            .arg(enabled ? QStringLiteral("#757575") : QStringLiteral("#BDBDBD")));
+    m_subtitle->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; background: transparent;")
+                                  .arg(enabled ? QStringLiteral("#757575") : QStringLiteral("#BDBDBD")));
 }
 
 void SettingsTile::mouseReleaseEvent(QMouseEvent* event) {

@@ -214,8 +214,8 @@ void PreferencesService::saveProfileCheckOutcome(ProfileCheckOutcome outcome) {
 
 bool PreferencesService::isUserDataKey(const QString& key) {
     static constexpr std::array<QLatin1String, 9> kTeacherKeys{
-        kMaestroNombres, kMaestroApellidos,       kMaestroMaterno, kMaestroTelefono, kMaestroGenero,
-        kMaestroFechaNacimiento, kSyncLogs,       kProfileCheck,   kLastUpload,
+        kMaestroNombres,         kMaestroApellidos, kMaestroMaterno, kMaestroTelefono, kMaestroGenero,
+        kMaestroFechaNacimiento, kSyncLogs,         kProfileCheck,   kLastUpload,
     };
     for (QLatin1String teacherKey : kTeacherKeys) {
         if (key == teacherKey)

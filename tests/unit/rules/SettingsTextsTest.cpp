@@ -17,8 +17,10 @@ TEST(SettingsTexts, TheStatesAreTheThirtyTwoInOrder) {
 TEST(SettingsTexts, RangesAndMomentsUseShortSpanishMonths) {
     EXPECT_EQ(trimesterRangeText(QDate(2025, 8, 25), QDate(2025, 11, 28)),
               QStringLiteral("25 Ago 2025 - 28 Nov 2025"));
-    EXPECT_EQ(trimesterRangeText(QDate(2026, 1, 5), QDate(2026, 3, 1)), QStringLiteral("5 Ene 2026 - 1 Mar 2026"));
-    EXPECT_EQ(momentText(QDateTime(QDate(2026, 12, 3), QTime(9, 5, 59))), QStringLiteral("3 Dic 2026, 09:05"));
+    EXPECT_EQ(trimesterRangeText(QDate(2026, 1, 5), QDate(2026, 3, 1)),
+              QStringLiteral("5 Ene 2026 - 1 Mar 2026"));
+    EXPECT_EQ(momentText(QDateTime(QDate(2026, 12, 3), QTime(9, 5, 59))),
+              QStringLiteral("3 Dic 2026, 09:05"));
 }
 
 TEST(SettingsTexts, TheLastUploadIsNamedRelativeToToday) {
@@ -29,11 +31,15 @@ TEST(SettingsTexts, TheLastUploadIsNamedRelativeToToday) {
     } cases[] = {
         {std::nullopt, "Desde esta computadora aún no se ha subido ninguna copia a la nube."},
         {QDateTime(), "Desde esta computadora aún no se ha subido ninguna copia a la nube."},
-        {QDateTime(QDate(2026, 12, 14), QTime(0, 1)), "La última copia subida a la nube es de hoy a las 00:01."},
-        {QDateTime(QDate(2026, 12, 13), QTime(23, 59)), "La última copia subida a la nube es de ayer a las 23:59."},
-        {QDateTime(QDate(2026, 12, 3), QTime(9, 12)), "La última copia subida a la nube es del 3 Dic 2026, 09:12."},
+        {QDateTime(QDate(2026, 12, 14), QTime(0, 1)),
+         "La última copia subida a la nube es de hoy a las 00:01."},
+        {QDateTime(QDate(2026, 12, 13), QTime(23, 59)),
+         "La última copia subida a la nube es de ayer a las 23:59."},
+        {QDateTime(QDate(2026, 12, 3), QTime(9, 12)),
+         "La última copia subida a la nube es del 3 Dic 2026, 09:12."},
         // A clock set back: an upload "tomorrow" is named by its date, never as today.
-        {QDateTime(QDate(2026, 12, 15), QTime(8, 0)), "La última copia subida a la nube es del 15 Dic 2026, 08:00."},
+        {QDateTime(QDate(2026, 12, 15), QTime(8, 0)),
+         "La última copia subida a la nube es del 15 Dic 2026, 08:00."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sentence);
