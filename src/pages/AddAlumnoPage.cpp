@@ -2,6 +2,7 @@
 
 #include "AlumnoProvider.h"
 #include "AppScope.h"
+#include "Curp.h"
 #include "FormField.h"
 #include "Uuid.h"
 
@@ -21,6 +22,16 @@ QString edadText(int edad) {
     return QString::number(edad) + QStringLiteral(" años");
 }
 
+// Chooses the option holding `value`, adding it when the list has none.
+void choose(QComboBox* combo, const QString& text, const QVariant& value) {
+    int index = combo->findData(value);
+    if (index < 0) {
+        combo->addItem(text, value);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
 } // namespace
 
 AddAlumnoPage::AddAlumnoPage(AppScope& scope, QString grupoId, std::optional<Alumno> alumno, QWidget* parent)
@@ -33,6 +44,8 @@ AddAlumnoPage::AddAlumnoPage(AppScope& scope, QString grupoId, std::optional<Alu
           FormField::text(QStringLiteral("Apellido Paterno *"), QStringLiteral("person_outline")))
     , m_apellidoMaterno(
           FormField::text(QStringLiteral("Apellido Materno (Opcional)"), QStringLiteral("person_outline")))
+    , m_curp(FormField::text(QStringLiteral("CURP (Opcional)"), QStringLiteral("fingerprint"),
+                             QStringLiteral("18 caracteres, por ejemplo PEGA120515MQRRRNA4")))
     , m_genero(FormField::comboBox(QStringLiteral("Género *"), QStringLiteral("people")))
     , m_edad(FormField::comboBox(QStringLiteral("Edad (Opcional)"), QStringLiteral("cake")))
     , m_observaciones(
@@ -42,10 +55,13 @@ AddAlumnoPage::AddAlumnoPage(AppScope& scope, QString grupoId, std::optional<Alu
     addField(m_nombres, QStringLiteral("nombres"));
     addField(m_apellidoPaterno, QStringLiteral("apellidoPaterno"));
     addField(m_apellidoMaterno, QStringLiteral("apellidoMaterno"));
+    addField(m_curp, QStringLiteral("curp"));
     addField(m_genero, QStringLiteral("genero"));
     addField(m_edad, QStringLiteral("edad"));
     addField(m_observaciones, QStringLiteral("observaciones"));
     setCapitalization(m_matricula->lineEdit(), Capitalization::Characters);
+    setCapitalization(m_curp->lineEdit(), Capitalization::Characters);
+    m_curp->lineEdit()->setMaxLength(40);
     setCapitalization(m_nombres->lineEdit(), Capitalization::Words);
     setCapitalization(m_apellidoPaterno->lineEdit(), Capitalization::Words);
     setCapitalization(m_apellidoMaterno->lineEdit(), Capitalization::Words);
@@ -67,9 +83,23 @@ AddAlumnoPage::AddAlumnoPage(AppScope& scope, QString grupoId, std::optional<Alu
         setInitialText(m_nombres, m_alumno->nombres());
         setInitialText(m_apellidoPaterno, m_alumno->apellidoPaterno());
         setInitialText(m_apellidoMaterno, m_alumno->apellidoMaterno().value_or(QString()));
+        setInitialText(m_curp, m_alumno->curp().value_or(QString()));
         setInitialText(m_observaciones, m_alumno->observaciones().value_or(QString()));
     }
+    connect(m_curp->lineEdit(), &QLineEdit::textEdited, this, [this] { _fillFromCurp(); });
     connect(saveButton(), &QPushButton::clicked, this, [this] { _saveData(); });
+}
+
+void AddAlumnoPage::_fillFromCurp() {
+    const CurpCheck check = checkCurp(m_curp->lineEdit()->text());
+    if (!check.ok())
+        return;
+    m_curp->setError(QString());
+    if (!chosen(m_genero->combo()) && !check.info->genero.isEmpty())
+        choose(m_genero->combo(), check.info->genero, check.info->genero);
+    const std::optional<int> edad = ageOn(check.info->birthDate, schoolYearAgeDay(QDate::currentDate()));
+    if (!chosen(m_edad->combo()) && edad)
+        choose(m_edad->combo(), edadText(*edad), *edad);
 }
 
 void AddAlumnoPage::_saveData() {
@@ -81,17 +111,23 @@ void AddAlumnoPage::_saveData() {
     m_apellidoPaterno->setError(isBlank(paterno) ? QStringLiteral("El apellido paterno es obligatorio")
                                                  : QString());
     m_genero->setError(genero ? QString() : QStringLiteral("Selecciona un género"));
-    if (isBlank(nombres) || isBlank(paterno) || !genero)
+    // An empty CURP is allowed; a typed one must be a real one, since the register prints it. One
+    // that came with the student and was left untouched is kept as it is.
+    const std::optional<QString> curpText = trimmedOrNone(enteredText(m_curp));
+    const bool curpKept = m_alumno && curpText == m_alumno->curp();
+    const std::optional<CurpCheck> curp =
+        curpText && !curpKept ? std::optional(checkCurp(*curpText)) : std::nullopt;
+    m_curp->setError(curp && !curp->ok() ? curp->problem : QString());
+    if (isBlank(nombres) || isBlank(paterno) || !genero || (curp && !curp->ok()))
         return;
 
     const std::optional<QVariant> edad = chosen(m_edad->combo());
-    // The form has no CURP field: an edit keeps the one the student already has (from a download),
-    // which the register prints.
     const Alumno alumno(
         m_alumno ? m_alumno->id() : newUuid(), m_grupoId, trimmedOrNone(enteredText(m_matricula)),
         paterno->trimmed(), trimmedOrNone(enteredText(m_apellidoMaterno)), nombres->trimmed(),
         genero->toString(), edad ? std::optional<int>(edad->toInt()) : std::nullopt,
-        trimmedOrNone(enteredText(m_observaciones)), m_alumno ? m_alumno->curp() : std::nullopt, false);
+        trimmedOrNone(enteredText(m_observaciones)),
+        curp ? std::optional<QString>(curp->info->curp) : (curpKept ? curpText : std::nullopt), false);
     auto& holder = scope().get<AlumnoProvider>();
     const bool editing = m_alumno.has_value();
     if (!runReported(scope(), QStringLiteral("No se pudo guardar el alumno"), [&] {

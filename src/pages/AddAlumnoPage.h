@@ -15,6 +15,8 @@ public:
 
 private:
     void _saveData();
+    // A valid CURP fills the gender and the age when they are still empty.
+    void _fillFromCurp();
 
     QString m_grupoId;
     std::optional<Alumno> m_alumno;
@@ -22,6 +24,7 @@ private:
     FormField* m_nombres;
     FormField* m_apellidoPaterno;
     FormField* m_apellidoMaterno;
+    FormField* m_curp;
     FormField* m_genero;
     FormField* m_edad;
     FormField* m_observaciones;

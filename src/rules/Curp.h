@@ -9,7 +9,7 @@ namespace tavoru {
 
 // What a CURP (the 18-character national population key) tells about a student.
 struct CurpInfo {
-    QString curp;   // upper case, without spaces
+    QString curp; // upper case, without spaces
     QDate birthDate;
     QString genero; // "Masculino", "Femenino", or empty for "X"
 };

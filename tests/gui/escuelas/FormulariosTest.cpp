@@ -1,5 +1,6 @@
 // The add/edit forms: every validation rule with its message, the records they build, and the
 // stored values that an edit keeps although the form does not offer them.
+#include "Curp.h"
 #include "EscuelasTestSupport.h"
 
 #include <QLabel>
@@ -151,6 +152,43 @@ TEST_F(FormulariosTest, StudentRequiredFieldsAndOptionalValues) {
     EXPECT_EQ(alumno.value(QStringLiteral("edad")).toInt(), 20);
     EXPECT_EQ(alumno.value(QStringLiteral("observaciones")).toString(), QStringLiteral("Usa lentes."));
     EXPECT_EQ(alumno.value(QStringLiteral("grupoId")).toString(), grupo.id());
+}
+
+TEST_F(FormulariosTest, ATypedCurpIsCheckedAndFillsGenderAndAge) {
+    const CentroTrabajo centro = seedCentro(QStringLiteral("Escuela"));
+    const Grupo grupo = seedGrupo(centro, QStringLiteral("Primer grado"), QStringLiteral("A"));
+    openPage();
+    openGrupo(centro, grupo);
+    ASSERT_TRUE(
+        waitUntil([&] { return findVisible(page, QStringLiteral("inscribirAlumnoButton")) != nullptr; }));
+    clickNamed(page, QStringLiteral("inscribirAlumnoButton"));
+    QDialog* form = waitForForm();
+    ASSERT_NE(form, nullptr);
+    setText(form, QStringLiteral("nombres"), QStringLiteral("Mario"));
+    setText(form, QStringLiteral("apellidoPaterno"), QStringLiteral("Rosas"));
+
+    // A wrong check digit fills nothing and stops the save.
+    typeText(form, QStringLiteral("curp"), QStringLiteral("rosm091130hdfdnra8"));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("genero"))->currentIndex(), -1);
+    choose(form, QStringLiteral("genero"), QStringLiteral("Masculino"));
+    save(form);
+    EXPECT_EQ(errorOf(form, QStringLiteral("curp")),
+              QStringLiteral("El dígito verificador de la CURP no corresponde."));
+    EXPECT_TRUE(stored(QStringLiteral("alumnos")).isEmpty());
+
+    form->findChild<QComboBox*>(QStringLiteral("genero"))->setCurrentIndex(-1);
+    form->findChild<QLineEdit*>(QStringLiteral("curp"))->clear();
+    typeText(form, QStringLiteral("curp"), QStringLiteral("rosm091130hdfdnra9"));
+    const int edad = *ageOn(QDate(2009, 11, 30), schoolYearAgeDay(QDate::currentDate()));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("genero"))->currentText(),
+              QStringLiteral("Masculino"));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("edad"))->currentData().toInt(), edad);
+    save(form);
+    ASSERT_TRUE(waitUntil([] { return openFormDialog() == nullptr; }));
+    const QJsonObject alumno = stored(QStringLiteral("alumnos")).first().toObject();
+    EXPECT_EQ(alumno.value(QStringLiteral("curp")).toString(), QStringLiteral("ROSM091130HDFDNRA9"));
+    EXPECT_EQ(alumno.value(QStringLiteral("genero")).toString(), QStringLiteral("Masculino"));
+    EXPECT_EQ(alumno.value(QStringLiteral("edad")).toInt(), edad);
 }
 
 TEST_F(FormulariosTest, EditsKeepStoredValuesTheFormDoesNotOffer) {

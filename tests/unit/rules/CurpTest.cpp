@@ -43,9 +43,9 @@ TEST(Curp, InvalidKeysSayWhy) {
         // The same day with a digit differentiator is 1900, not a leap year.
         {"PEGA000229MQRRRN01", "La fecha de nacimiento de la CURP no existe."},
         {"PEGA121315MQRRRNA4", "La fecha de nacimiento de la CURP no existe."}, // month 13
-        {"PEGA120515MQZRRNA4", "La CURP no tiene la forma oficial."}, // no state QZ
-        {"PBGA120515MQRRRNA4", "La CURP no tiene la forma oficial."}, // second letter not a vowel
-        {"PEGA120515FQRRRNA4", "La CURP no tiene la forma oficial."}, // sex F
+        {"PEGA120515MQZRRNA4", "La CURP no tiene la forma oficial."},           // no state QZ
+        {"PBGA120515MQRRRNA4", "La CURP no tiene la forma oficial."},           // second letter not a vowel
+        {"PEGA120515FQRRRNA4", "La CURP no tiene la forma oficial."},           // sex F
         {"PEGA120515MQRARNA4", "La CURP no tiene la forma oficial."}, // a vowel among the consonants
         {"PEGA-20515MQRRRNA4", "La CURP no tiene la forma oficial."},
     };
