@@ -2,6 +2,7 @@
 
 #include "AlumnoProvider.h"
 #include "AppScope.h"
+#include "AsistenciaProvider.h"
 #include "BusyIndicator.h"
 #include "Icons.h"
 #include "RecordForm.h"
@@ -9,6 +10,7 @@
 #include "TopBar.h"
 #include "Widgets.h"
 
+#include <QCheckBox>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +49,16 @@ QPushButton* makeChip(const QString& text, const QString& icon, const QColor& co
                             .arg(color.name(), withAlpha(color, 0.10).name(QColor::HexArgb),
                                  withAlpha(color, 0.30).name(QColor::HexArgb)));
     return chip;
+}
+
+// A check box with its explanation as the tooltip, for the wheel's options.
+QCheckBox* makeSwitch(const QString& text, const QString& toolTip, const QString& objectName) {
+    auto* box = new QCheckBox(text);
+    box->setObjectName(objectName);
+    box->setToolTip(toolTip);
+    box->setCursor(Qt::PointingHandCursor);
+    box->setStyleSheet(QStringLiteral("QCheckBox { font-size: 13px; color: #2D3436; }"));
+    return box;
 }
 
 QLabel* makeDot(const QColor& color) {
@@ -146,10 +158,15 @@ QList<Alumno> RuletaPage::_alumnosDelGrupo() {
 }
 
 void RuletaPage::_spin() {
-    if (_spinning || !_state.canSpin())
+    if (_spinning)
         return;
+    // With "Quitar a quien ya salió" the last winner leaves now; the round may end here.
+    _state.beginSpin();
+    if (!_state.canSpin()) {
+        _refresh();
+        return;
+    }
     _spinning = true;
-    _state.clearWinner();
     const int extraTurns = int(_random.bounded(kRouletteMaxExtraTurns + 1));
     const double fraction = _random.generateDouble();
     _target = rouletteSpinTarget(extraTurns, fraction);
@@ -185,6 +202,23 @@ void RuletaPage::_restoreAlumno(int index) {
     _refresh();
 }
 
+void RuletaPage::_setOnlyPresent(bool on) {
+    if (_spinning)
+        return;
+    QSet<QString> absent;
+    if (on && !runReported(scope(), QStringLiteral("No se pudo leer la asistencia de hoy"), [&] {
+            const QDate today = QDate::currentDate();
+            absent = absentOn(scope().get<AsistenciaProvider>().getAsistenciasPorRango(
+                                  _grupoId, QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(23, 59))),
+                              today);
+        })) {
+        _soloPresentes->setChecked(false);
+        return;
+    }
+    _state.setOnlyPresent(on, absent);
+    _refresh();
+}
+
 void RuletaPage::_resetAll() {
     if (_spinning)
         return;
@@ -202,7 +236,8 @@ void RuletaPage::_refresh() {
     _reiniciar->setVisible(!_state.excluded().isEmpty());
     // Changing who is on the wheel mid-spin would name a winner from another list.
     _reiniciar->setEnabled(!_spinning);
-    if (_state.participants().isEmpty()) {
+    // With "Solo presentes hoy" on, an empty wheel keeps the panel, whose switch brings them back.
+    if (_state.participants().isEmpty() && !_state.onlyPresent()) {
         _stack->setCurrentWidget(_vacio);
         // The panel's excluded list lives in the content; "Reiniciar" brings everyone back.
         return;
@@ -225,8 +260,16 @@ void RuletaPage::_refresh() {
     _girar->setText(_spinning ? QStringLiteral("Girando...") : QStringLiteral("¡Girar Ruleta!"));
     _girar->setIcon(
         materialIcon(_spinning ? QStringLiteral("sync") : QStringLiteral("casino"), Qt::white, 24));
+    // A pending winner to take out still allows the click that ends the round.
     _girar->setEnabled(!_spinning && _state.canSpin());
-    _nota->setVisible(_state.participants().size() == 1);
+    _nota->setText(_state.roundFinished()
+                       ? QStringLiteral("Todos pasaron ya: pulsa «Reiniciar» para empezar otra ronda")
+                   : _state.participants().isEmpty()
+                       ? QStringLiteral("Nadie en la ruleta: todos faltan hoy o fueron quitados")
+                       : QStringLiteral("Se necesitan al menos 2 alumnos para girar"));
+    _nota->setVisible(_state.participants().size() <= 1);
+    _quitarSalidos->setEnabled(!_spinning);
+    _soloPresentes->setEnabled(!_spinning);
 
     _contador->setText(QString::number(_state.participants().size()) + QStringLiteral(" participantes"));
     _quitar->setVisible(_state.winnerName().has_value());
@@ -297,6 +340,17 @@ QWidget* RuletaPage::_buildSidePanel() {
     connect(_quitar, &QPushButton::clicked, this, &RuletaPage::_removeWinner);
     header->addWidget(_quitar);
     _panelLayout->addLayout(header);
+    _quitarSalidos = makeSwitch(QStringLiteral("Quitar a quien ya salió"),
+                                QStringLiteral("Cada alumno que sale deja la ruleta hasta reiniciar: nadie "
+                                               "repite antes de que todos hayan pasado."),
+                                QStringLiteral("quitarSalidosSwitch"));
+    connect(_quitarSalidos, &QCheckBox::toggled, this, [this](bool on) { _state.setRemoveCalled(on); });
+    _panelLayout->addWidget(_quitarSalidos);
+    _soloPresentes = makeSwitch(QStringLiteral("Solo presentes hoy"),
+                                QStringLiteral("Deja fuera a quienes tienen falta hoy en la asistencia."),
+                                QStringLiteral("soloPresentesSwitch"));
+    connect(_soloPresentes, &QCheckBox::toggled, this, &RuletaPage::_setOnlyPresent);
+    _panelLayout->addWidget(_soloPresentes);
     _panelLayout->addWidget(makeDivider());
     _rows = new QWidget;
     _panelLayout->addWidget(_rows, 1);
@@ -358,7 +412,7 @@ QWidget* RuletaPage::_buildParticipantRows() {
 QWidget* RuletaPage::_buildExcludedSection() {
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("excluidosSection"));
-    const QList<Alumno>& excluded = _state.excluded();
+    const QList<ExcludedAlumno>& excluded = _state.excluded();
     if (excluded.isEmpty()) {
         section->hide();
         return section;
@@ -381,13 +435,17 @@ QWidget* RuletaPage::_buildExcludedSection() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(4, 0, 0, 0);
         line->setSpacing(8);
-        auto* name = new QLabel(excluded.at(i).nombreCompleto());
+        auto* name = new QLabel(excluded.at(i).alumno.nombreCompleto());
         name->setObjectName(QStringLiteral("excluidoNombre"));
         name->setToolTip(name->text());
         name->setStyleSheet(QStringLiteral(
             "color: #9E9E9E; font-size: 13px; text-decoration: line-through; background: transparent;"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(name, 1);
+        // Why the student is off the wheel, so an absence is never mistaken for a turn taken.
+        QLabel* reason = makeStyledLabel(rouletteExclusionLabel(excluded.at(i).reason), 11, true, kOrange);
+        reason->setObjectName(QStringLiteral("excluidoMotivo"));
+        line->addWidget(reason);
         QPushButton* restaurar = makeChip(QStringLiteral("Restaurar"), QStringLiteral("undo"), kGreen,
                                           QStringLiteral("restaurarButton"));
         connect(restaurar, &QPushButton::clicked, this, [this, i] { _restoreAlumno(i); });

@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -42,6 +43,7 @@ private:
     void _removeParticipant(int index);
     void _restoreAlumno(int index);
     void _resetAll();
+    void _setOnlyPresent(bool on);
 
     QWidget* _buildContent();
     QWidget* _buildWheelSection();
@@ -71,6 +73,8 @@ private:
     QLabel* _nota = nullptr;
     QLabel* _contador = nullptr;
     QPushButton* _quitar = nullptr;
+    QCheckBox* _quitarSalidos = nullptr;
+    QCheckBox* _soloPresentes = nullptr;
     QVBoxLayout* _panelLayout = nullptr;
     QWidget* _rows = nullptr;
     QWidget* _excluded = nullptr;

@@ -1,6 +1,9 @@
 #include "Roulette.h"
 
+#include <QHash>
 #include <QtGlobal>
+
+#include <algorithm>
 
 #include <cmath>
 #include <numbers>
@@ -52,10 +55,52 @@ QString rouletteLabel(const QString& name) {
            QStringLiteral("…");
 }
 
+QString rouletteExclusionLabel(RouletteExclusion reason) {
+    switch (reason) {
+    case RouletteExclusion::YaSalio:
+        return QStringLiteral("Ya salió");
+    case RouletteExclusion::FaltaHoy:
+        return QStringLiteral("Falta hoy");
+    case RouletteExclusion::Quitado:
+        break;
+    }
+    return QStringLiteral("Quitado");
+}
+
+QSet<QString> absentOn(const QList<Asistencia>& marks, const QDate& day) {
+    // Of two marks of one student that day the later one counts, as on the attendance screens.
+    QHash<QString, EstadoAsistencia> estados;
+    for (const Asistencia& mark : marks) {
+        if (mark.fecha() == day)
+            estados.insert(mark.alumnoId(), mark.estado());
+    }
+    QSet<QString> absent;
+    for (auto it = estados.cbegin(); it != estados.cend(); ++it) {
+        if (it.value() == EstadoAsistencia::falta)
+            absent.insert(it.key());
+    }
+    return absent;
+}
+
+bool RouletteState::roundFinished() const {
+    if (m_participants.size() > 1)
+        return false;
+    return std::any_of(m_excluded.cbegin(), m_excluded.cend(),
+                       [](const ExcludedAlumno& e) { return e.reason == RouletteExclusion::YaSalio; });
+}
+
 void RouletteState::reset(const QList<Alumno>& alumnos) {
     m_participants = alumnos;
     m_excluded.clear();
+    if (m_onlyPresent)
+        setOnlyPresent(true, m_absentIds);
     rewind();
+}
+
+void RouletteState::beginSpin() {
+    if (m_removeCalled && m_winnerName)
+        removeWinner(RouletteExclusion::YaSalio);
+    m_winnerName.reset();
 }
 
 int RouletteState::finishSpin(double turned) {
@@ -65,11 +110,11 @@ int RouletteState::finishSpin(double turned) {
     return index;
 }
 
-void RouletteState::removeWinner() {
+void RouletteState::removeWinner(RouletteExclusion reason) {
     if (m_winnerName) {
         for (qsizetype i = 0; i < m_participants.size(); ++i) {
             if (m_participants.at(i).nombreCompleto() == *m_winnerName) {
-                m_excluded.append(m_participants.takeAt(i));
+                exclude(i, reason);
                 break;
             }
         }
@@ -78,15 +123,45 @@ void RouletteState::removeWinner() {
 }
 
 void RouletteState::removeAt(int index) {
-    m_excluded.append(m_participants.takeAt(index));
-    if (m_winnerName == m_excluded.constLast().nombreCompleto())
+    exclude(index, RouletteExclusion::Quitado);
+    if (m_winnerName == m_excluded.constLast().alumno.nombreCompleto())
         m_winnerName.reset();
     m_angle = 0.0;
 }
 
 void RouletteState::restoreAt(int index) {
-    m_participants.append(m_excluded.takeAt(index));
+    m_participants.append(m_excluded.takeAt(index).alumno);
     rewind();
+}
+
+void RouletteState::setOnlyPresent(bool on, const QSet<QString>& absentIds) {
+    m_onlyPresent = on;
+    m_absentIds = absentIds;
+    bool changed = false;
+    // Those taken out for an earlier list come back first; the new list then decides.
+    for (qsizetype i = 0; i < m_excluded.size();) {
+        const ExcludedAlumno& entry = m_excluded.at(i);
+        if (entry.reason == RouletteExclusion::FaltaHoy && !(on && absentIds.contains(entry.alumno.id()))) {
+            m_participants.append(m_excluded.takeAt(i).alumno);
+            changed = true;
+        } else {
+            ++i;
+        }
+    }
+    for (qsizetype i = 0; on && i < m_participants.size();) {
+        if (absentIds.contains(m_participants.at(i).id())) {
+            exclude(i, RouletteExclusion::FaltaHoy);
+            changed = true;
+        } else {
+            ++i;
+        }
+    }
+    if (changed)
+        rewind();
+}
+
+void RouletteState::exclude(qsizetype participant, RouletteExclusion reason) {
+    m_excluded.append({m_participants.takeAt(participant), reason});
 }
 
 void RouletteState::rewind() {

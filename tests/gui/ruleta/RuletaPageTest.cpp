@@ -1,6 +1,7 @@
 // The roulette screen driven through its widgets.
 #include "RuletaPage.h"
 #include "AlumnoProvider.h"
+#include "AsistenciaProvider.h"
 #include "GuiTestSupport.h"
 #include "Icons.h"
 #include "Roulette.h"
@@ -9,6 +10,7 @@
 #include "TopBar.h"
 #include "Uuid.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QToolButton>
@@ -188,6 +190,63 @@ TEST_F(RuletaPageTest, RemoveRestoreAndResetMoveStudentsBetweenTheLists) {
     EXPECT_EQ(wheel()->names(), orden);
     EXPECT_TRUE(texts(QStringLiteral("excluidoNombre")).isEmpty());
     EXPECT_FALSE(reiniciar->isVisible());
+}
+
+TEST_F(RuletaPageTest, CalledStudentsLeaveTheWheelUntilEveryoneHadATurn) {
+    for (const char* nombre : {"Ana", "Beto", "Caro"})
+        addAlumno(QStringLiteral("Bravo"), QString::fromUtf8(nombre));
+    openPage();
+    auto* quitarSalidos = shown<QCheckBox>(QStringLiteral("quitarSalidosSwitch"));
+    ASSERT_NE(quitarSalidos, nullptr);
+    EXPECT_FALSE(quitarSalidos->isChecked());
+    click(quitarSalidos);
+    page->seedRandom(7);
+
+    QStringList called;
+    for (int round = 0; round < 2; ++round) {
+        click(girar());
+        finishSpin();
+        called.append(banner().mid(1, banner().size() - 2));
+        // The winner stays on the wheel, under the pointer, until the next spin.
+        EXPECT_EQ(wheel()->names().size(), 3 - round);
+    }
+    EXPECT_NE(called.at(0), called.at(1));
+    // The third click takes the second winner out: one student left, the round is over.
+    click(girar());
+    EXPECT_EQ(spin()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(texts(QStringLiteral("excluidoNombre")), called);
+    EXPECT_EQ(texts(QStringLiteral("excluidoMotivo")), QStringList({"Ya salió", "Ya salió"}));
+    EXPECT_TRUE(
+        showsText(page, QStringLiteral("Todos pasaron ya: pulsa «Reiniciar» para empezar otra ronda")));
+    EXPECT_FALSE(girar()->isEnabled());
+
+    click(page->findChild<QToolButton*>(QStringLiteral("reiniciarButton")));
+    EXPECT_EQ(wheel()->names().size(), 3);
+    EXPECT_TRUE(girar()->isEnabled());
+}
+
+TEST_F(RuletaPageTest, OnlyPresentTodayLeavesAbsentStudentsOffTheWheel) {
+    const Alumno ana = addAlumno(QStringLiteral("Cruz"), QStringLiteral("Ana"));
+    const Alumno beto = addAlumno(QStringLiteral("Cruz"), QStringLiteral("Beto"));
+    addAlumno(QStringLiteral("Cruz"), QStringLiteral("Caro"));
+    const QDate today = QDate::currentDate();
+    scope().get<AsistenciaProvider>().saveAsistenciasChanges(
+        {Asistencia(newUuid(), grupoId, beto.id(), today, EstadoAsistencia::falta),
+         Asistencia(newUuid(), grupoId, ana.id(), today.addDays(-1), EstadoAsistencia::falta)},
+        grupoId, today.year(), today.month());
+    openPage();
+    click(shown<QCheckBox>(QStringLiteral("soloPresentesSwitch")));
+    EXPECT_EQ(wheel()->names(), QStringList({"Cruz Ana", "Cruz Caro"}));
+    EXPECT_EQ(texts(QStringLiteral("excluidoNombre")), QStringList({"Cruz Beto"}));
+    EXPECT_EQ(texts(QStringLiteral("excluidoMotivo")), QStringList({"Falta hoy"}));
+
+    // Everyone else taken out by hand: the panel stays, so the switch can still be turned off.
+    click(buttons(QStringLiteral("quitarParticipante")).first());
+    click(buttons(QStringLiteral("quitarParticipante")).first());
+    EXPECT_TRUE(showsText(page, QStringLiteral("Nadie en la ruleta: todos faltan hoy o fueron quitados")));
+    click(shown<QCheckBox>(QStringLiteral("soloPresentesSwitch")));
+    EXPECT_EQ(wheel()->names(), QStringList({"Cruz Beto"}));
+    EXPECT_EQ(texts(QStringLiteral("excluidoMotivo")), QStringList({"Quitado", "Quitado"}));
 }
 
 TEST_F(RuletaPageTest, FewerThanTwoParticipantsCannotSpin) {

@@ -25,6 +25,13 @@ QStringList ids(const QList<Alumno>& alumnos) {
     return result;
 }
 
+QStringList ids(const QList<ExcludedAlumno>& excluded) {
+    QStringList result;
+    for (const ExcludedAlumno& e : excluded)
+        result.append(e.alumno.id() + QLatin1Char(':') + rouletteExclusionLabel(e.reason));
+    return result;
+}
+
 TEST(Roulette, WinnerIsTheSegmentUnderThePointer) {
     struct Case {
         double angle;
@@ -142,13 +149,13 @@ TEST_F(RouletteStateTest, RemovingTheWinnerTakesTheFirstOfThatNameAndRewinds) {
     ASSERT_EQ(state.winnerName(), QStringLiteral("Ávila Ana"));
     state.removeWinner();
     EXPECT_EQ(ids(state.participants()), QStringList({"b", "c", "d"}));
-    EXPECT_EQ(ids(state.excluded()), QStringList({"a"}));
+    EXPECT_EQ(ids(state.excluded()), QStringList({"a:Quitado"}));
     EXPECT_FALSE(state.winnerName());
     EXPECT_EQ(state.angle(), 0.0);
 
     // Without a winner nothing moves, the wheel still rewinds.
     state.finishSpin(0.3);
-    state.clearWinner();
+    state.beginSpin();
     state.removeWinner();
     EXPECT_EQ(state.participants().size(), 3);
     EXPECT_EQ(state.angle(), 0.0);
@@ -162,7 +169,7 @@ TEST_F(RouletteStateTest, RemovingOneParticipantForgetsOnlyItsOwnWin) {
     state.removeAt(2);
     EXPECT_FALSE(state.winnerName());
     EXPECT_EQ(ids(state.participants()), QStringList({"a", "c"}));
-    EXPECT_EQ(ids(state.excluded()), QStringList({"b", "d"}));
+    EXPECT_EQ(ids(state.excluded()), QStringList({"b:Quitado", "d:Quitado"}));
 }
 
 TEST_F(RouletteStateTest, RestoreAppendsAndResetPutsTheGroupOrderBack) {
@@ -171,7 +178,7 @@ TEST_F(RouletteStateTest, RestoreAppendsAndResetPutsTheGroupOrderBack) {
     state.finishSpin(1.0);
     state.restoreAt(0); // "a", taken out first
     EXPECT_EQ(ids(state.participants()), QStringList({"c", "d", "a"}));
-    EXPECT_EQ(ids(state.excluded()), QStringList({"b"}));
+    EXPECT_EQ(ids(state.excluded()), QStringList({"b:Quitado"}));
     EXPECT_FALSE(state.winnerName());
     EXPECT_EQ(state.angle(), 0.0);
 
@@ -181,6 +188,65 @@ TEST_F(RouletteStateTest, RestoreAppendsAndResetPutsTheGroupOrderBack) {
     EXPECT_TRUE(state.excluded().isEmpty());
     EXPECT_FALSE(state.winnerName());
     EXPECT_EQ(state.angle(), 0.0);
+}
+
+TEST_F(RouletteStateTest, CalledStudentsLeaveAtTheNextSpinUntilTheRoundEnds) {
+    state.setRemoveCalled(true);
+    state.finishSpin(rouletteSpinTarget(0, 0.25)); // "Cruz Dora"
+    // The winner stays on the wheel, under the pointer, until the next spin starts.
+    EXPECT_EQ(state.participants().size(), 4);
+    state.beginSpin();
+    EXPECT_EQ(ids(state.participants()), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(ids(state.excluded()), QStringList({"d:Ya salió"}));
+    EXPECT_FALSE(state.winnerName());
+    EXPECT_FALSE(state.roundFinished());
+
+    state.finishSpin(rouletteSpinTarget(0, 0.0)); // segment 0, "Ávila Ana" (a)
+    state.beginSpin();
+    state.finishSpin(rouletteSpinTarget(0, 0.0)); // "Bravo Beto"
+    state.beginSpin();
+    EXPECT_EQ(ids(state.participants()), QStringList({"c"}));
+    EXPECT_FALSE(state.canSpin());
+    EXPECT_TRUE(state.roundFinished());
+
+    // Turning the switch off keeps those called off the wheel; a reset starts a new round.
+    state.setRemoveCalled(false);
+    EXPECT_EQ(state.participants().size(), 1);
+    state.reset(grupo);
+    EXPECT_EQ(state.participants().size(), 4);
+    EXPECT_FALSE(state.roundFinished());
+}
+
+TEST_F(RouletteStateTest, OnlyPresentLeavesTodaysAbsencesOffAndPutsThemBack) {
+    const QDate today(2026, 12, 14);
+    const QList<Asistencia> marks{
+        Asistencia(QStringLiteral("m1"), QStringLiteral("g"), QStringLiteral("b"), today,
+                   EstadoAsistencia::falta),
+        Asistencia(QStringLiteral("m2"), QStringLiteral("g"), QStringLiteral("c"), today,
+                   EstadoAsistencia::retardo),
+        Asistencia(QStringLiteral("m3"), QStringLiteral("g"), QStringLiteral("d"), today.addDays(-1),
+                   EstadoAsistencia::falta),
+        // A mark corrected later the same day: the later one counts.
+        Asistencia(QStringLiteral("m4"), QStringLiteral("g"), QStringLiteral("a"), today,
+                   EstadoAsistencia::falta),
+        Asistencia(QStringLiteral("m5"), QStringLiteral("g"), QStringLiteral("a"), today,
+                   EstadoAsistencia::presente),
+    };
+    const QSet<QString> absent = absentOn(marks, today);
+    EXPECT_EQ(absent, QSet<QString>({QStringLiteral("b")}));
+
+    state.removeAt(0); // "a", by hand
+    state.setOnlyPresent(true, absent);
+    EXPECT_EQ(ids(state.participants()), QStringList({"c", "d"}));
+    EXPECT_EQ(ids(state.excluded()), QStringList({"a:Quitado", "b:Falta hoy"}));
+    // A reset keeps the absent student off while the switch is on.
+    state.reset(grupo);
+    EXPECT_EQ(ids(state.excluded()), QStringList({"b:Falta hoy"}));
+    // Off: only those the switch took out come back.
+    state.removeAt(0);
+    state.setOnlyPresent(false, absent);
+    EXPECT_EQ(ids(state.participants()), QStringList({"c", "d", "b"}));
+    EXPECT_EQ(ids(state.excluded()), QStringList({"a:Quitado"}));
 }
 
 TEST(RouletteStateSize, SpinningNeedsTwoParticipants) {
