@@ -51,8 +51,8 @@ QString restorePointFileName(const QDateTime& created, RestorePointReason reason
 }
 
 std::optional<RestorePointName> parseRestorePointFileName(const QString& fileName) {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^punto-(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}-\d{3})_([a-z-]+)\.json$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^punto-(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}-\d{3})_([a-z-]+)\.json$)"));
     const QRegularExpressionMatch match = pattern.match(fileName);
     if (!match.hasMatch())
         return std::nullopt;

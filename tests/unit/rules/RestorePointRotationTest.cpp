@@ -94,8 +94,11 @@ TEST(RestorePointRotation, ChoosesTheOldestBeyondTheKeptOnes) {
     };
     const Case cases[] = {
         {"11 with keep 10: the oldest goes", eleven, eleven.last(), 10, {eleven.first()}},
-        {"order of the listing does not matter", QStringList{eleven.mid(5) + eleven.mid(0, 5)}, eleven.last(),
-         10, {eleven.first()}},
+        {"order of the listing does not matter",
+         QStringList{eleven.mid(5) + eleven.mid(0, 5)},
+         eleven.last(),
+         10,
+         {eleven.first()}},
         {"fewer than keep: none", daily(4), daily(4).last(), 10, {}},
         {"exactly keep: none", daily(10), daily(10).last(), 10, {}},
         {"keep 0 still keeps one", daily(3), daily(3).last(), 0, {daily(3).at(1), daily(3).at(0)}},
@@ -103,8 +106,11 @@ TEST(RestorePointRotation, ChoosesTheOldestBeyondTheKeptOnes) {
         {"the only one is never deleted", daily(1), daily(1).first(), 0, {}},
         // A clock set back: the point just written looks oldest but stays; the oldest other goes.
         {"justWritten older than the rest is kept", daily(4), daily(4).first(), 3, {daily(4).at(1)}},
-        {"foreign files never chosen", QStringList{foreign, name("punto-raro.json")} + daily(3), daily(3).last(),
-         1, {daily(3).at(1), daily(3).at(0)}},
+        {"foreign files never chosen",
+         QStringList{foreign, name("punto-raro.json")} + daily(3),
+         daily(3).last(),
+         1,
+         {daily(3).at(1), daily(3).at(0)}},
         {"equal moments ordered by name", {tie1, tie2}, QString(), 1, {tie1}},
         {"unknown justWritten: plain rotation", daily(3), name("otro.json"), 2, {daily(3).first()}},
     };
