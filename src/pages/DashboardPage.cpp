@@ -1,11 +1,14 @@
 #include "DashboardPage.h"
 
+#include "BackupService.h"
+
 #include "AlumnoProvider.h"
 #include "AppScope.h"
 #include "AsistenciaCompletaPage.h"
 #include "AsistenciaProvider.h"
 #include "Async.h"
 #include "AttendanceCard.h"
+#include "BackupService.h"
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
 #include "CaraCruzPage.h"
@@ -135,7 +138,16 @@ void DashboardPage::_loadInitialData() {
     runTask(
         this, scope().services().sync.downloadCloudData(),
         [this](bool downloaded) { _afterDownload(downloaded); },
-        [this](const std::exception_ptr&) { _afterDownload(false); });
+        [this](const std::exception_ptr& failure) {
+            // The cloud copy was not written because its restore point could not be: say why.
+            try {
+                std::rethrow_exception(failure);
+            } catch (const BackupError& error) {
+                scope().snackBar().showMessage(error.message(), SnackKind::Error);
+            } catch (...) {
+            }
+            _afterDownload(false);
+        });
 }
 
 void DashboardPage::_afterDownload(bool downloaded) {
