@@ -132,8 +132,11 @@ QWidget* RespaldoLocalSection::_makePointRow(const RestorePoint& point) {
     texts->addWidget(moment);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
-    QPushButton* restore = makeButton(QStringLiteral("Restaurar"), StyleRole::Outlined, {}, row);
+    QPushButton* restore =
+        makeButton(QStringLiteral("Restaurar"), StyleRole::Outlined, QStringLiteral("restore"), row);
     restore->setObjectName(QStringLiteral("restaurarPuntoButton"));
+    // Lower than the theme's outlined buttons, so the list stays compact.
+    restore->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; }"));
     restore->setEnabled(!m_busy);
     layout->addWidget(restore, 0, Qt::AlignVCenter);
     m_pointButtons.append(restore);

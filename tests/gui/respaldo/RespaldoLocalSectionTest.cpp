@@ -1,10 +1,10 @@
 // The settings' "Respaldo local": saving a backup file, restoring one, and the restore points.
+#include "RespaldoLocalSection.h"
 #include "AlumnoProvider.h"
 #include "BackupService.h"
 #include "CentroTrabajoProvider.h"
 #include "GrupoProvider.h"
 #include "GuiTestSupport.h"
-#include "RespaldoLocalSection.h"
 #include "SettingsTexts.h"
 #include "TestServices.h"
 #include "Uuid.h"
@@ -74,8 +74,8 @@ protected:
         scope().get<GrupoProvider>().addGrupo(grupo);
         for (int i = 0; i < alumnos; ++i) {
             scope().get<AlumnoProvider>().addAlumno(
-                Alumno(newUuid(), grupo.id(), QStringLiteral("M-%1").arg(i), QStringLiteral("Pérez"), std::nullopt,
-                       QStringLiteral("Alumno %1").arg(i), QStringLiteral("Femenino"), 12,
+                Alumno(newUuid(), grupo.id(), QStringLiteral("M-%1").arg(i), QStringLiteral("Pérez"),
+                       std::nullopt, QStringLiteral("Alumno %1").arg(i), QStringLiteral("Femenino"), 12,
                        QStringLiteral("Participa"), std::nullopt));
         }
     }
@@ -144,7 +144,8 @@ TEST_F(RespaldoLocalSectionTest, SavesABackupFileThatReadsBackUnderTodaysName) {
     dialogs->saveFileAnswers.push_back(path(QStringLiteral("archivo/respaldo.json")));
     click("guardarRespaldoTile");
     EXPECT_EQ(snackKind(), SnackKind::Error);
-    EXPECT_TRUE(snack().startsWith(QStringLiteral("No se pudo guardar el respaldo: "))) << snack().toStdString();
+    EXPECT_TRUE(snack().startsWith(QStringLiteral("No se pudo guardar el respaldo: ")))
+        << snack().toStdString();
     EXPECT_EQ(restarts->count(), 0);
 }
 
@@ -191,7 +192,8 @@ TEST_F(RespaldoLocalSectionTest, ABrokenOrForeignFileChangesNothingAndSaysWhy) {
         QByteArray text;
     } files[] = {
         {"otro.json", R"({"nombre":"lista de compras","cosas":["pan"]})"},
-        {"cortado.json", R"({"formato":"tavoru-respaldo","version":1,"creado":"2026-03-02T09:05:00.000Z","cla)"},
+        {"cortado.json",
+         R"({"formato":"tavoru-respaldo","version":1,"creado":"2026-03-02T09:05:00.000Z","cla)"},
         {"vacio.json", ""},
     };
     for (const auto& f : files) {

@@ -24,8 +24,8 @@ TEST(BackupFileTexts, ShowsSizesInKilobytesThenMegabytes) {
         // Just under a megabyte would round up to 1024 KB: shown as megabytes instead.
         {1023 * 1024 + 1, "1.0 MB"},
         {1024 * 1024, "1.0 MB"},
-        {1024 * 1024 + 52428, "1.0 MB"},  // 1.049999… MB
-        {1024 * 1024 + 52429, "1.1 MB"},  // 1.0500002 MB
+        {1024 * 1024 + 52428, "1.0 MB"}, // 1.049999… MB
+        {1024 * 1024 + 52429, "1.1 MB"}, // 1.0500002 MB
         {1024 * 1024 * 12 + 1024 * 512, "12.5 MB"},
         {1024 * 1024 * 10 - 1, "10.0 MB"},
         {-5, "0 KB"},
