@@ -185,6 +185,22 @@ std::optional<QString> DialogService::chooseFolder(QWidget* parent, const QStrin
     return folder;
 }
 
+std::optional<QString> DialogService::chooseSaveFile(QWidget* parent, const QString& title,
+                                                     const QString& suggestedPath, const QString& filter) {
+    const QString path = QFileDialog::getSaveFileName(parent, title, suggestedPath, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> DialogService::chooseOpenFile(QWidget* parent, const QString& title,
+                                                     const QString& folder, const QString& filter) {
+    const QString path = QFileDialog::getOpenFileName(parent, title, folder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
 QDialog* DialogService::openForm(QWidget* parent, QWidget* form) {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("formDialog"));

@@ -36,6 +36,13 @@ public:
                   const QDate& last);
     // The system's folder picker starting at `initial`; none when cancelled.
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& initial);
+    // The system's save-file dialog proposing `suggestedPath`, asking before replacing a file;
+    // none when cancelled. `filter` as in QFileDialog ("Respaldo (*.json)").
+    virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& title,
+                                                  const QString& suggestedPath, const QString& filter);
+    // The system's open-file dialog starting in `folder`; none when cancelled.
+    virtual std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
+                                                  const QString& filter);
     // Shows `form` in a window-modal dialog holding a 500 × 600 area and returns at once; the form
     // closes the dialog itself (its parent) after saving.
     virtual QDialog* openForm(QWidget* parent, QWidget* form);

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "RestorePointService.h"
 #include "SettingsSection.h"
+
+#include <QList>
+
+class QPushButton;
+class QVBoxLayout;
 
 namespace tavoru {
 
@@ -26,7 +32,22 @@ Q_SIGNALS:
     void restartRequested();
 
 private:
+    QWidget* _makePointRow(const RestorePoint& point);
+    void _saveBackup();
+    void _restoreBackupFile();
+    void _restorePoint(const RestorePoint& point);
+    // Reads the file, asks naming what it holds ("<what> del <date><note> tiene …"), and replaces the
+    // store after a restore point.
+    void _restoreFrom(const QString& filePath, const QString& title, const QString& what,
+                      const QString& note = {});
+    void _restoreFailed(const QString& reason);
+
     AppScope& m_scope;
+    SettingsTile* m_saveTile;
+    SettingsTile* m_restoreTile;
+    QVBoxLayout* m_pointsList;
+    QList<QPushButton*> m_pointButtons;
+    bool m_busy = false;
 };
 
 } // namespace tavoru

@@ -31,6 +31,8 @@ public:
     std::deque<UnsavedChoice> unsavedAnswers;
     std::deque<std::optional<std::pair<QDate, QDate>>> dateRangeAnswers;
     std::deque<std::optional<QString>> folderAnswers;
+    std::deque<std::optional<QString>> saveFileAnswers;
+    std::deque<std::optional<QString>> openFileAnswers;
     int unsavedQuestions = 0;
     // Whether the "system" opens links, and the links handed to it.
     bool urlsOpen = true;
@@ -46,6 +48,8 @@ public:
     };
     std::vector<DateRangeRequest> dateRangeRequests;
     QStringList folderRequests; // the folder each picker started at
+    QStringList saveFileRequests; // the path each save dialog proposed
+    QStringList openFileRequests; // the folder each open dialog started in
 
     bool confirm(QWidget*, const QString& title, const QString&, const QString&) override {
         confirmTitles.append(title);
@@ -82,6 +86,16 @@ public:
         folderAnswers.pop_front();
         return answer;
     }
+    std::optional<QString> chooseSaveFile(QWidget*, const QString&, const QString& suggestedPath,
+                                          const QString&) override {
+        saveFileRequests.append(suggestedPath);
+        return takeAnswer(saveFileAnswers);
+    }
+    std::optional<QString> chooseOpenFile(QWidget*, const QString&, const QString& folder,
+                                          const QString&) override {
+        openFileRequests.append(folder);
+        return takeAnswer(openFileAnswers);
+    }
     UnsavedChoice askUnsavedChanges(QWidget*) override {
         ++unsavedQuestions;
         if (unsavedAnswers.empty())
@@ -93,6 +107,15 @@ public:
     bool openExternalUrl(const QUrl& url) override {
         openedUrls.append(url);
         return urlsOpen;
+    }
+
+private:
+    static std::optional<QString> takeAnswer(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 };
 
