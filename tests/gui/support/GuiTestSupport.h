@@ -36,6 +36,8 @@ public:
     bool urlsOpen = true;
     QList<QUrl> openedUrls;
     QStringList confirmTitles;
+    QStringList confirmTexts;
+    std::vector<ConfirmTone> confirmTones;
     struct DateRequest {
         QDate initial, first, last;
     };
@@ -47,8 +49,11 @@ public:
     std::vector<DateRangeRequest> dateRangeRequests;
     QStringList folderRequests; // the folder each picker started at
 
-    bool confirm(QWidget*, const QString& title, const QString&, const QString&) override {
+    bool confirm(QWidget*, const QString& title, const QString& text, const QString&,
+                 ConfirmTone tone) override {
         confirmTitles.append(title);
+        confirmTexts.append(text);
+        confirmTones.push_back(tone);
         if (confirmAnswers.empty())
             return false;
         const bool answer = confirmAnswers.front();
