@@ -20,7 +20,6 @@ LimpiezaAlmacenamientoDialog::LimpiezaAlmacenamientoDialog(const QString& lastUp
     layout->setSpacing(14);
     QLabel* title =
         makeStyledLabel(QStringLiteral("Gestión de Almacenamiento Local"), 20, true, QColor(0x212121), this);
-    title->setWordWrap(true);
     layout->addWidget(title);
     QLabel* intro = makeStyledLabel(QStringLiteral("Selecciona qué datos deseas limpiar de esta computadora. "
                                                    "La información respaldada en la nube no se perderá."),
