@@ -224,16 +224,59 @@ int BackupService::createBackup(const KeyValueStore& store, const QString& fileP
     return keyCount;
 }
 
-int BackupService::restoreBackup(KeyValueStore& store, const QString& filePath) {
+BackupContents BackupService::readFile(const QString& filePath) {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw BackupError(
             QStringLiteral("No se pudo leer el respaldo %1: %2").arg(filePath, file.errorString()));
-    const BackupContents contents = parse(file.readAll());
+    const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw BackupError(
             QStringLiteral("No se pudo leer el respaldo %1: %2").arg(filePath, file.errorString()));
+    return parse(text);
+}
 
+BackupSummary BackupService::summarize(const BackupContents& contents) {
+    BackupSummary summary;
+    summary.created = contents.created;
+    simdjson::dom::parser parser;
+    const auto liveRecords = [&parser](const QByteArray& text) {
+        simdjson::dom::array records;
+        if (parser.parse(text.constData(), std::size_t(text.size())).get_array().get(records) !=
+            simdjson::SUCCESS)
+            return 0;
+        int count = 0;
+        for (simdjson::dom::element element : records) {
+            simdjson::dom::object record;
+            if (element.get_object().get(record) != simdjson::SUCCESS)
+                continue;
+            bool deleted = false;
+            if (record.at_key("isDeleted").get_bool().get(deleted) != simdjson::SUCCESS || !deleted)
+                ++count;
+        }
+        return count;
+    };
+    for (const BackupEntry& entry : contents.entries) {
+        const auto* text = std::get_if<QByteArray>(&entry.value);
+        if (!text)
+            continue;
+        if (entry.key == QLatin1String("centros_trabajo"))
+            summary.escuelas = liveRecords(*text);
+        else if (entry.key == QLatin1String("grupos"))
+            summary.grupos = liveRecords(*text);
+        else if (entry.key == QLatin1String("alumnos"))
+            summary.alumnos = liveRecords(*text);
+    }
+    return summary;
+}
+
+int BackupService::restoreBackup(KeyValueStore& store, const QString& filePath) {
+    const BackupContents contents = readFile(filePath);
+    restoreContents(store, contents);
+    return int(contents.entries.size());
+}
+
+void BackupService::restoreContents(KeyValueStore& store, const BackupContents& contents) {
     WriteBatch batch;
     batch.clearAll();
     for (const BackupEntry& entry : contents.entries)
@@ -244,7 +287,6 @@ int BackupService::restoreBackup(KeyValueStore& store, const QString& filePath) 
         throw BackupError(
             QStringLiteral("No se pudo restaurar el respaldo: %1").arg(QString::fromUtf8(error.what())));
     }
-    return int(contents.entries.size());
 }
 
 } // namespace tavoru

@@ -16,8 +16,10 @@
 #include "RasgoEvaluacionProvider.h"
 #include "RegisterInputGatherer.h"
 #include "RegisterWriter.h"
+#include "RestorePointService.h"
 #include "Services.h"
 #include "SessionStore.h"
+#include "SettingsTexts.h"
 #include "SupabaseClient.h"
 
 #include <QCoro/QCoroTask>
@@ -37,7 +39,9 @@ namespace {
 constexpr char kUsage[] =
     "Uso:\n"
     "  tavoru-cli backup create ARCHIVO   guarda un respaldo de todo el almacén\n"
-    "  tavoru-cli backup restore ARCHIVO  reemplaza el almacén con un respaldo\n"
+    "  tavoru-cli backup restore ARCHIVO  reemplaza el almacén con un respaldo (antes guarda un\n"
+    "                                     punto de restauración del almacén actual)\n"
+    "  tavoru-cli backup list             lista los puntos de restauración, el más reciente primero\n"
     "  tavoru-cli store keys              lista las claves, una por línea\n"
     "  tavoru-cli store get CLAVE         muestra el valor de una clave\n"
     "  tavoru-cli demo seed               crea la escuela de demostración (reemplaza la anterior)\n"
@@ -58,6 +62,8 @@ constexpr char kUsage[] =
     "  --nombres-asistencias mayusculas|tipoOracion\n"
     "  --nombres-evaluacion mayusculas|tipoOracion\n"
     "  --desde AAAA-MM-DD --hasta AAAA-MM-DD   periodo (el del trimestre en el calendario si falta)\n"
+    "«backup restore», «demo clear» y «sync download» guardan antes un punto de restauración en\n"
+    "la carpeta «respaldos» de la carpeta de datos; se conservan los 10 más recientes.\n"
     "La carpeta de datos es $TAVORU_DATA_DIR cuando está definida. «sync» usa la sesión\n"
     "guardada al iniciar sesión en Tavoru con esa carpeta y la nube del archivo .env\n"
     "($TAVORU_ENV_FILE cuando está definida).\n"
@@ -152,6 +158,8 @@ int runDemo(const QString& command, QIODevice& out, QIODevice& err) {
         return kCliOk;
     }
     try {
+        RestorePointService(*store, RestorePointService::folderFor(*store))
+            .create(RestorePointReason::DemoRemoval);
         runToEnd(seeder.clearDemoSchool());
     } catch (const std::exception& error) {
         writeLine(err,
@@ -192,13 +200,54 @@ int runSync(const QString& command, QIODevice& out, QIODevice& err) {
         writeLine(out, QStringLiteral("Datos locales subidos a la nube (cuenta %1).").arg(user->email));
         return kCliOk;
     }
-    if (!runToEnd(services.sync.downloadCloudData())) {
+    bool downloaded = false;
+    try {
+        downloaded = runToEnd(services.sync.downloadCloudData());
+    } catch (const BackupError& error) {
+        writeLine(err, error.message() +
+                           QStringLiteral(" La descarga no se hizo; los datos locales no cambiaron."));
+        return kCliFailed;
+    }
+    if (!downloaded) {
         writeLine(err, QStringLiteral("La descarga de la nube falló; los datos locales no cambiaron.") +
                            logHint(services.logging));
         return kCliFailed;
     }
     writeLine(out,
               QStringLiteral("Datos de la nube descargados al almacén local (cuenta %1).").arg(user->email));
+    return kCliOk;
+}
+
+int listRestorePoints(QIODevice& out) {
+    const std::unique_ptr<KeyValueStore> store = openStore();
+    const RestorePointService restorePoints(*store, RestorePointService::folderFor(*store));
+    const QList<RestorePoint> points = restorePoints.list();
+    if (points.isEmpty()) {
+        writeLine(out, QStringLiteral("No hay puntos de restauración en %1.").arg(restorePoints.folder()));
+        return kCliOk;
+    }
+    for (const RestorePoint& point : points) {
+        // Rounded up, so a small point never shows as 0 KB.
+        const qint64 kilobytes = (point.sizeBytes + 1023) / 1024;
+        writeLine(out, QStringLiteral("%1  %2  %3 KB  %4")
+                           .arg(momentText(point.created), restorePointReasonLabel(point.reason))
+                           .arg(kilobytes)
+                           .arg(point.filePath));
+    }
+    return kCliOk;
+}
+
+int restoreBackupFile(const QString& file, QIODevice& out) {
+    const std::unique_ptr<KeyValueStore> store = openStore();
+    const BackupContents contents = BackupService::readFile(file);
+    RestorePointService restorePoints(*store, RestorePointService::folderFor(*store));
+    const RestorePoint before = restorePoints.restore(contents);
+    writeLine(out, QStringLiteral("Respaldo restaurado desde %1 (%2 claves).")
+                       .arg(file)
+                       .arg(qsizetype(contents.entries.size())));
+    writeLine(
+        out,
+        QStringLiteral("Los datos anteriores quedaron en el punto de restauración %1.").arg(before.filePath));
     return kCliOk;
 }
 
@@ -467,16 +516,16 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
             if (arguments.size() != 3)
                 return usage(err, QStringLiteral("«%1» necesita exactamente un ARCHIVO.").arg(what));
             const QString file = arguments.at(2);
-            const std::unique_ptr<KeyValueStore> store = openStore();
-            if (command == QLatin1String("create")) {
-                const int count = BackupService::createBackup(*store, file);
-                writeLine(out, QStringLiteral("Respaldo creado en %1 (%2 claves).").arg(file).arg(count));
-            } else {
-                const int count = BackupService::restoreBackup(*store, file);
-                writeLine(out,
-                          QStringLiteral("Respaldo restaurado desde %1 (%2 claves).").arg(file).arg(count));
-            }
+            if (command == QLatin1String("restore"))
+                return restoreBackupFile(file, out);
+            const int count = BackupService::createBackup(*openStore(), file);
+            writeLine(out, QStringLiteral("Respaldo creado en %1 (%2 claves).").arg(file).arg(count));
             return kCliOk;
+        }
+        if (what == QLatin1String("backup list")) {
+            if (arguments.size() != 2)
+                return usage(err, QStringLiteral("«backup list» no lleva argumentos."));
+            return listRestorePoints(out);
         }
         if (what == QLatin1String("store keys")) {
             if (arguments.size() != 2)

@@ -43,8 +43,9 @@ public:
     QList<RestorePoint> list() const;
 
     // Replaces the whole store with `contents` (a parsed backup file or restore point), after writing
-    // a restore point of the current store. Throws BackupError; the store is then unchanged.
-    void restore(const BackupContents& contents, const QDateTime& now = QDateTime::currentDateTime());
+    // a restore point of the current store, which it returns. Throws BackupError; the store is then
+    // unchanged.
+    RestorePoint restore(const BackupContents& contents, const QDateTime& now = QDateTime::currentDateTime());
 
 private:
     KeyValueStore& m_store;

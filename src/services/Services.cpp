@@ -9,7 +9,8 @@ Services::Services(KeyValueStore& keyValueStore, SupabaseClient& client)
     , backend(client)
     , logging(backend)
     , preferences(store)
-    , sync(store, backend, preferences, logging)
+    , restorePoints(store, RestorePointService::folderFor(store))
+    , sync(store, backend, preferences, restorePoints, logging)
     , demoSeeder(store)
     , videoteca(store, logging,
                 [client = &backend](QString bucket, QString path) {

@@ -4,6 +4,7 @@
 #include "LoggingService.h"
 #include "PreferencesService.h"
 #include "ProfileService.h"
+#include "RestorePointService.h"
 #include "SyncService.h"
 #include "VideotecaService.h"
 
@@ -25,6 +26,7 @@ struct Services {
     SupabaseClient& backend;
     LoggingService logging;
     PreferencesService preferences;
+    RestorePointService restorePoints;
     SyncService sync;
     DemoSeederService demoSeeder;
     VideotecaService videoteca;

@@ -5,6 +5,7 @@
 #include "LoggingService.h"
 #include "PreferencesService.h"
 #include "ReplacedDocument.h"
+#include "RestorePointService.h"
 #include "SupabaseClient.h"
 #include "SyncRows.h"
 
@@ -68,10 +69,11 @@ void SyncNotifier::setValue(bool value) {
 }
 
 SyncService::SyncService(KeyValueStore& store, SupabaseClient& backend, PreferencesService& preferences,
-                         LoggingService& logging)
+                         RestorePointService& restorePoints, LoggingService& logging)
     : m_store(store)
     , m_backend(backend)
     , m_preferences(preferences)
+    , m_restorePoints(restorePoints)
     , m_logging(logging) {}
 
 QByteArray SyncService::storedText(const QString& key) const {
@@ -152,6 +154,16 @@ void SyncService::recordHashes(const QHash<QString, QByteArray>& sent) {
         lastPushedJsonHashes().insert(it.key(), it.value());
 }
 
+void SyncService::noteUploadSuccess() {
+    // Only informs the confirmations; the upload itself already succeeded.
+    try {
+        m_preferences.setLastUpload(QDateTime::currentDateTime());
+    } catch (const std::exception& error) {
+        m_logging.log(QStringLiteral("No se pudo guardar la hora de la última subida"), LogLevel::warning,
+                      errorText(error));
+    }
+}
+
 QCoro::Task<bool> SyncService::uploadLocalData() {
     if (isSyncing() || !signedIn())
         co_return false;
@@ -179,8 +191,10 @@ QCoro::Task<bool> SyncService::uploadLocalData() {
         if (failure)
             result = noteUploadFailure(key, *failure, userId) && result;
     }
-    if (result)
+    if (result) {
         recordHashes(sentHashes);
+        noteUploadSuccess();
+    }
     co_return result;
 }
 
@@ -192,9 +206,7 @@ QStringList SyncService::downloadTables() {
     return tables;
 }
 
-void SyncService::writeDownload(const QList<QByteArray>& answers) {
-    // Everything was fetched first and is written in one transaction: a failure on any table leaves
-    // every local document as it was, never a mix of old and new records.
+WriteBatch SyncService::downloadBatch(const QList<QByteArray>& answers) const {
     // A local document that cannot be read is set aside in the same transaction, never lost.
     WriteBatch batch;
     const auto& map = syncTableMap();
@@ -216,7 +228,32 @@ void SyncService::writeDownload(const QList<QByteArray>& answers) {
     }
     for (const auto& [grupoId, array] : rasgos)
         batch.setText(LocalRasgoEvaluacionRepository::keyFor(grupoId), array);
-    m_store.write(batch);
+    return batch;
+}
+
+std::optional<QString> SyncService::saveDownload(const QList<QByteArray>& answers) {
+    // Everything was fetched first and is written in one transaction: a failure on any table leaves
+    // every local document as it was, never a mix of old and new records.
+    WriteBatch batch;
+    try {
+        batch = downloadBatch(answers);
+    } catch (const std::exception& error) {
+        return errorText(error);
+    }
+    // The download replaces local records that may never have been uploaded: without a restore point
+    // of them it must not run, and the caller shows why.
+    try {
+        m_restorePoints.create(RestorePointReason::CloudDownload);
+    } catch (const BackupError& error) {
+        noteDownloadFailure(error.message());
+        throw;
+    }
+    try {
+        m_store.write(batch);
+    } catch (const std::exception& error) {
+        return errorText(error);
+    }
+    return std::nullopt;
 }
 
 void SyncService::noteDownloadFailure(const QString& error) {
@@ -235,10 +272,11 @@ QCoro::Task<bool> SyncService::downloadCloudData() {
     try {
         for (const QString& table : tables)
             answers.append(co_await m_backend.selectAll(table));
-        writeDownload(answers);
     } catch (const std::exception& error) {
         failure = errorText(error);
     }
+    if (!failure)
+        failure = saveDownload(answers);
     if (failure) {
         noteDownloadFailure(*failure);
         co_return false;

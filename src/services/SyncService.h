@@ -15,6 +15,8 @@ namespace tavoru {
 class KeyValueStore;
 class LoggingService;
 class PreferencesService;
+class RestorePointService;
+class WriteBatch;
 class SupabaseClient;
 
 // The observable busy flag of the cloud copy, for the sync indicators.
@@ -36,7 +38,7 @@ private:
 class SyncService {
 public:
     SyncService(KeyValueStore& store, SupabaseClient& backend, PreferencesService& preferences,
-                LoggingService& logging);
+                RestorePointService& restorePoints, LoggingService& logging);
     SyncService(const SyncService&) = delete;
     SyncService& operator=(const SyncService&) = delete;
 
@@ -44,10 +46,12 @@ public:
     bool isSyncing() const { return m_syncing.value(); }
     void setIsSyncing(bool syncing) { m_syncing.setValue(syncing); }
 
-    // True when every synced key was sent (or had nothing to send).
+    // True when every synced key was sent (or had nothing to send); the moment is then kept as the
+    // last upload.
     QCoro::Task<bool> uploadLocalData();
     // True when every table was fetched and written. All keys are written in one transaction at the
-    // end, so a failure halfway leaves the local data as it was.
+    // end, so a failure halfway leaves the local data as it was. A restore point of the local data is
+    // written just before; when it cannot be, its BackupError is thrown and nothing is written.
     QCoro::Task<bool> downloadCloudData();
     // Uploads when a synced key's text changed since the last successful upload.
     QCoro::Task<void> autoUploadIfNeeded();
@@ -71,8 +75,12 @@ private:
     // Logs a key's failure; true when it is the harmless refusal of an administrator's calendar.
     bool noteUploadFailure(const QString& key, const QString& error, const QString& userId);
     void recordHashes(const QHash<QString, QByteArray>& sent);
+    void noteUploadSuccess();
     static QStringList downloadTables();
-    void writeDownload(const QList<QByteArray>& answers);
+    // Writes a restore point, then the fetched tables; the failure of the write, if any. Throws the
+    // restore point's BackupError.
+    std::optional<QString> saveDownload(const QList<QByteArray>& answers);
+    WriteBatch downloadBatch(const QList<QByteArray>& answers) const;
     void noteDownloadFailure(const QString& error);
     bool hasLocalChanges();
     // No value: nothing changed; otherwise whether the upload succeeded.
@@ -82,6 +90,7 @@ private:
     KeyValueStore& m_store;
     SupabaseClient& m_backend;
     PreferencesService& m_preferences;
+    RestorePointService& m_restorePoints;
     LoggingService& m_logging;
     SyncNotifier m_syncing;
     // What the last successful upload sent, by key (what this run has uploaded so far).

@@ -50,12 +50,16 @@ bool preparePrivateFile(const QString& path, QString* error) {
 
 bool writePrivateFile(const QString& path, const QByteArray& content, QString* error) {
     // QSaveFile gives its new file the mode of the file it replaces.
+    const bool existed = QFile::exists(path);
     if (!preparePrivateFile(path, error))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
+        // The empty placeholder made above would pass for a file that was written.
+        if (!existed)
+            QFile::remove(path);
         return false;
     }
     QFile::setPermissions(path, kFileMode);

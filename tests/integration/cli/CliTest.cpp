@@ -145,6 +145,66 @@ TEST_F(CliTest, SyncUploadsAndDownloadsWithTheStoredSession) {
     EXPECT_EQ(canonical<CentroTrabajo>(*store().text(QStringLiteral("centros_trabajo"))), kCentros);
     EXPECT_EQ(canonical<Grupo>(*store().text(QStringLiteral("grupos"))), kGrupos);
     EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
+
+    // The emptied store the download replaced was kept first.
+    const CliRun list = run(QStringLiteral("backup list"));
+    ASSERT_EQ(list.code, kCliOk) << list.err.toStdString();
+    EXPECT_EQ(list.out.count(QLatin1Char('\n')), 1) << list.out.toStdString();
+    EXPECT_TRUE(list.out.contains(QStringLiteral("Antes de descargar desde la nube")))
+        << list.out.toStdString();
+}
+
+TEST_F(CliTest, SyncDownloadWithoutARestorePointChangesNothing) {
+    signUp();
+    store().setText(QStringLiteral("centros_trabajo"), kCentros);
+    ASSERT_EQ(run(QStringLiteral("sync upload")).code, kCliOk);
+    store().setText(QStringLiteral("grupos"), kGrupos);
+    QFile blocker(temp.dir() + QStringLiteral("/respaldos"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const CliRun download = run(QStringLiteral("sync download"));
+    EXPECT_EQ(download.code, kCliFailed);
+    EXPECT_TRUE(download.err.contains(QStringLiteral("No se pudo crear el punto de restauración")))
+        << download.err.toStdString();
+    EXPECT_TRUE(download.out.isEmpty()) << download.out.toStdString();
+    EXPECT_EQ(*store().text(QStringLiteral("grupos")), kGrupos);
+}
+
+TEST_F(CliTest, RestorePointsAreWrittenBeforeReplacingAndListedNewestFirst) {
+    const QString folder = temp.dir() + QStringLiteral("/respaldos");
+    CliRun list = run(QStringLiteral("backup list"));
+    ASSERT_EQ(list.code, kCliOk) << list.err.toStdString();
+    EXPECT_EQ(list.out, QStringLiteral("No hay puntos de restauración en %1.\n").arg(folder));
+
+    store().setText(QStringLiteral("centros_trabajo"), kCentros);
+    const QString file = temp.dir() + QStringLiteral("/copia.json");
+    ASSERT_EQ(run(QStringLiteral("backup create ") + file).code, kCliOk);
+    store().setText(QStringLiteral("grupos"), kGrupos);
+
+    const CliRun restore = run(QStringLiteral("backup restore ") + file);
+    ASSERT_EQ(restore.code, kCliOk) << restore.err.toStdString();
+    EXPECT_EQ(store().keys(), QStringList{QStringLiteral("centros_trabajo")});
+    // The output names the restore point, which holds the groups the restore replaced.
+    const QStringList points = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(points.size(), 1);
+    const QString point = folder + QLatin1Char('/') + points.first();
+    EXPECT_TRUE(restore.out.contains(point)) << restore.out.toStdString();
+    QFile saved(point);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("\"clave\":\"grupos\""));
+
+    ASSERT_EQ(run(QStringLiteral("demo clear")).code, kCliOk);
+    list = run(QStringLiteral("backup list"));
+    ASSERT_EQ(list.code, kCliOk) << list.err.toStdString();
+    const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << list.out.toStdString();
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral("Antes de remover la escuela demo")))
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("Antes de restaurar un respaldo")))
+        << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral(" KB ")));
+    EXPECT_TRUE(lines.at(1).endsWith(point)) << lines.at(1).toStdString();
 }
 
 TEST_F(CliTest, DemoSchoolIsSeededAndClearedBesideTheTeachersOwn) {

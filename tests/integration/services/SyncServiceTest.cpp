@@ -3,12 +3,14 @@
 #include "Alumno.h"
 #include "Asistencia.h"
 #include "AwaitTask.h"
+#include "BackupService.h"
 #include "JsonWriter.h"
 #include "KeyValueStore.h"
 #include "LocalBackendProcess.h"
 #include "LocalRasgoEvaluacionRepository.h"
 #include "LoggingService.h"
 #include "PreferencesService.h"
+#include "QtPrinters.h"
 #include "RasgoEvaluacion.h"
 #include "Services.h"
 #include "SessionStore.h"
@@ -16,6 +18,7 @@
 #include "TempStore.h"
 #include "Uuid.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -302,6 +305,59 @@ TEST_F(SyncServiceTest, BusyFlagKeepsOperationsApart) {
     EXPECT_FALSE(sync().isSyncing());
 }
 
+TEST_F(SyncServiceTest, DownloadLeavesARestorePointOfTheLocalRecordsItReplaces) {
+    storeTeacher();
+    ASSERT_TRUE(await(sync().uploadLocalData()));
+    // A student added after the last upload: the download replaces it, the restore point keeps it.
+    store().setText(QStringLiteral("alumnos"), R"([{"id":"a1"},{"id":"a2","nombres":"Sin subir"}])");
+    std::map<QString, StoreValue> before;
+    for (const auto& [key, value] : store().entries())
+        before.emplace(key, value);
+
+    ASSERT_TRUE(await(sync().downloadCloudData()));
+
+    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
+    const QList<RestorePoint> points = services->restorePoints.list();
+    ASSERT_EQ(points.size(), 1);
+    EXPECT_EQ(points.first().reason, RestorePointReason::CloudDownload);
+    std::map<QString, StoreValue> saved;
+    for (const BackupEntry& entry : BackupService::readFile(points.first().filePath).entries)
+        saved.emplace(entry.key, entry.value);
+    EXPECT_EQ(saved, before);
+}
+
+TEST_F(SyncServiceTest, DownloadDoesNotRunWithoutARestorePoint) {
+    storeTeacher();
+    ASSERT_TRUE(await(sync().uploadLocalData()));
+    store().setText(QStringLiteral("alumnos"), "[]");
+    const auto before = syncedDocuments();
+    // A file where the restore points' folder should be: nothing can be written there, even as root.
+    QFile blocker(services->restorePoints.folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    try {
+        await(sync().downloadCloudData());
+        ADD_FAILURE() << "the download ran";
+    } catch (const BackupError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("No se pudo crear el punto de restauración")))
+            << error.what();
+    }
+    EXPECT_FALSE(sync().isSyncing());
+    EXPECT_EQ(syncedDocuments(), before);
+}
+
+TEST_F(SyncServiceTest, SuccessfulUploadRecordsWhenItHappened) {
+    storeTeacher();
+    EXPECT_EQ(services->preferences.getLastUpload(), std::nullopt);
+    const QDateTime start = QDateTime::currentDateTime();
+    ASSERT_TRUE(await(sync().uploadLocalData()));
+    const std::optional<QDateTime> last = services->preferences.getLastUpload();
+    ASSERT_TRUE(last);
+    EXPECT_GE(*last, start.addMSecs(-1));
+    EXPECT_LE(*last, QDateTime::currentDateTime());
+}
+
 TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
     storeTeacher();
     ASSERT_TRUE(await(sync().uploadLocalData()));
@@ -343,6 +399,7 @@ TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndR
     EXPECT_FALSE(await(sync().uploadLocalData()));
     EXPECT_FALSE(sync().isSyncing());
     EXPECT_EQ(syncedDocuments(), before);
+    EXPECT_EQ(services->preferences.getLastUpload(), std::nullopt);
 
     // Tables before and after the failing one got their rows.
     struct Sent {

@@ -192,6 +192,51 @@ TEST_F(ServicesBackup, RestoreAcceptsAByteOrderMark) {
     EXPECT_EQ(store().integer(QStringLiteral("a")), 3);
 }
 
+TEST_F(ServicesBackup, SummaryCountsLiveSchoolsGroupsAndStudents) {
+    BackupContents contents;
+    contents.created = QDateTime(QDate(2026, 12, 1), QTime(9, 30));
+    contents.entries = {
+        {QStringLiteral("centros_trabajo"),
+         QByteArray(R"([{"id":"c1","isDeleted":false},{"id":"c2","isDeleted":true},{"id":"c3"}])")},
+        // Only a boolean true marks a deletion; anything that is not a record is not counted.
+        {QStringLiteral("grupos"),
+         QByteArray(R"([{"id":"g1","isDeleted":"true"},{"id":"g2","isDeleted":null},7,"g3",[]])")},
+        {QStringLiteral("alumnos"), QByteArray(R"([{"id":"a1","isDeleted":true},{"id":"a2")")},
+        {QStringLiteral("asistencias"), QByteArray(R"([{"id":"x"}])")},
+        {QStringLiteral("alumnos_archivo"), QByteArray(R"([{"id":"y"}])")},
+    };
+    BackupSummary summary = BackupService::summarize(contents);
+    EXPECT_EQ(summary.created, contents.created);
+    EXPECT_EQ(summary.escuelas, 2);
+    EXPECT_EQ(summary.grupos, 2);
+    EXPECT_EQ(summary.alumnos, 0); // broken document
+
+    contents.entries = {
+        {QStringLiteral("centros_trabajo"), QByteArray(R"({"id":"c1"})")},
+        {QStringLiteral("grupos"), true},
+        {QStringLiteral("alumnos"), QByteArray(R"([{"id":"a1"},{"id":"a2","isDeleted":false}])")},
+    };
+    summary = BackupService::summarize(contents);
+    EXPECT_EQ(summary.escuelas, 0); // not an array
+    EXPECT_EQ(summary.grupos, 0);   // not a text
+    EXPECT_EQ(summary.alumnos, 2);
+}
+
+TEST_F(ServicesBackup, ReadFileGivesWhatRestoreWrites) {
+    store().write(WriteBatch()
+                      .setText(QStringLiteral("alumnos"), R"([{"id":"a1"}])")
+                      .setInt(QStringLiteral("contador"), 4));
+    const QDateTime created(QDate(2026, 12, 1), QTime(9, 30, 0, 120));
+    BackupService::createBackup(store(), path("r.json"), created);
+    const BackupContents contents = BackupService::readFile(path("r.json"));
+    EXPECT_EQ(contents.created, created);
+    ASSERT_EQ(contents.entries.size(), 2u);
+    EXPECT_EQ(contents.entries[0].key, QStringLiteral("alumnos"));
+    EXPECT_EQ(contents.entries[1].value, StoreValue(qint64(4)));
+    EXPECT_EQ(BackupService::summarize(contents).alumnos, 1);
+    EXPECT_THROW(BackupService::readFile(path("falta.json")), BackupError);
+}
+
 struct CliRun {
     int code;
     QByteArray out;

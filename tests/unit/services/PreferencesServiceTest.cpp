@@ -191,5 +191,49 @@ TEST_F(ServicesPreferences, ClearAllUserDataRemovesRecordsAndTeacherKeysOnly) {
     EXPECT_EQ(prefs.getProfileCheckOutcome(), std::nullopt);
 }
 
+TEST_F(ServicesPreferences, ClearLocalDatabasesKeepsCalendarsProfileAndPreferences) {
+    const QStringList removed = {
+        QStringLiteral("centros_trabajo"),
+        QStringLiteral("grupos"),
+        QStringLiteral("alumnos"),
+        QStringLiteral("asistencias"),
+        QStringLiteral("evidencias_data"),
+        QStringLiteral("calificaciones_data"),
+        QStringLiteral("rasgos_evaluacion_g1"),
+    };
+    const QStringList kept = {
+        QStringLiteral("calendarios_escolares"),    QStringLiteral("maestro_nombres"),
+        QStringLiteral("maestro_estado_republica"), QStringLiteral("settings_auto_sync_enabled"),
+        QStringLiteral("selected_theme_id"),        QStringLiteral("app_last_upload"),
+        QStringLiteral("mis_rasgos_evaluacion_g1"),
+    };
+    WriteBatch batch;
+    for (const QString& key : removed + kept)
+        batch.setString(key, QStringLiteral("valor de ") + key);
+    store().write(batch);
+
+    prefs.clearLocalDatabases();
+
+    QStringList expected = kept;
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+    EXPECT_EQ(store().keys(), expected);
+}
+
+TEST_F(ServicesPreferences, ResetAppPreferencesReturnsStateAndSyncSwitchToDefaults) {
+    prefs.saveEstadoMexico(QStringLiteral("Yucatán"));
+    prefs.setAutoSyncEnabled(false);
+    prefs.saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("Paz"), QStringLiteral("femenino"));
+    store().setString(QStringLiteral("selected_theme_id"), QStringLiteral("verde"));
+
+    prefs.resetAppPreferences();
+
+    EXPECT_EQ(prefs.getEstadoMexico(), QString(P::kDefaultEstado));
+    EXPECT_TRUE(prefs.isAutoSyncEnabled());
+    EXPECT_FALSE(store().contains(QString(P::kAutoSyncEnabled)));
+    EXPECT_EQ(prefs.getMaestroName(), QStringLiteral("Ana Paz"));
+    EXPECT_EQ(store().string(QStringLiteral("selected_theme_id")), QStringLiteral("verde"));
+}
+
 } // namespace
 } // namespace tavoru

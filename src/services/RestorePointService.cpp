@@ -1,0 +1,74 @@
+#include "RestorePointService.h"
+
+#include "Diagnostics.h"
+#include "KeyValueStore.h"
+#include "PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tavoru {
+
+namespace {
+
+[[noreturn]] void failToCreate(const QString& reason) {
+    throw BackupError(QStringLiteral("No se pudo crear el punto de restauración: %1").arg(reason));
+}
+
+} // namespace
+
+RestorePointService::RestorePointService(KeyValueStore& store, QString folder)
+    : m_store(store)
+    , m_folder(std::move(folder)) {}
+
+QString RestorePointService::folderFor(const KeyValueStore& store) {
+    return QFileInfo(store.filePath()).absolutePath() + QStringLiteral("/respaldos");
+}
+
+RestorePoint RestorePointService::create(RestorePointReason reason, const QDateTime& now) {
+    if (!makePrivateDir(m_folder))
+        failToCreate(QStringLiteral("no se pudo crear la carpeta %1.").arg(m_folder));
+    const QString fileName = restorePointFileName(now, reason);
+    const QString filePath = QDir(m_folder).filePath(fileName);
+    try {
+        BackupService::createBackup(m_store, filePath, now);
+    } catch (const BackupError& error) {
+        failToCreate(error.message());
+    } catch (const StoreError& error) {
+        failToCreate(QString::fromUtf8(error.what()));
+    }
+
+    // Rotation only tidies up: a point that cannot be deleted costs disk space, never the operation.
+    const QStringList names = QDir(m_folder).entryList(QDir::Files);
+    for (const QString& old : restorePointsToDelete(names, fileName, kKeep)) {
+        if (!QFile::remove(QDir(m_folder).filePath(old)))
+            reportWarning(QStringLiteral("No se pudo borrar el punto de restauración antiguo %1")
+                              .arg(QDir(m_folder).filePath(old)));
+    }
+    return RestorePoint{filePath, now, reason, QFileInfo(filePath).size()};
+}
+
+QList<RestorePoint> RestorePointService::list() const {
+    QList<RestorePoint> points;
+    for (const QFileInfo& file : QDir(m_folder).entryInfoList(QDir::Files)) {
+        if (const auto name = parseRestorePointFileName(file.fileName()))
+            points.append(RestorePoint{file.filePath(), name->created, name->reason, file.size()});
+    }
+    std::sort(points.begin(), points.end(), [](const RestorePoint& a, const RestorePoint& b) {
+        if (a.created != b.created)
+            return a.created > b.created;
+        return a.filePath > b.filePath;
+    });
+    return points;
+}
+
+RestorePoint RestorePointService::restore(const BackupContents& contents, const QDateTime& now) {
+    RestorePoint before = create(RestorePointReason::BackupRestore, now);
+    BackupService::restoreContents(m_store, contents);
+    return before;
+}
+
+} // namespace tavoru
