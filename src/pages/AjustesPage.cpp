@@ -252,6 +252,17 @@ QString AjustesPage::_lastUploadSentence() {
     return lastUploadSentence(last, QDateTime::currentDateTime());
 }
 
+bool AjustesPage::_writeRestorePoint(RestorePointReason reason) {
+    try {
+        scope().services().restorePoints.create(reason);
+        return true;
+    } catch (const BackupError& error) {
+        _setBusy(false);
+        _showSnackBar(restorePointFailureText(reason, error.message()), SnackKind::Error);
+        return false;
+    }
+}
+
 void AjustesPage::_handleUpload() {
     _setBusy(true);
     _showSnackBar(QStringLiteral("Respaldando datos en la nube..."));
@@ -372,6 +383,10 @@ void AjustesPage::_showClearCacheModal() {
 
 void AjustesPage::_runCleanup(const CleanupChoice& choice) {
     _setBusy(true);
+    // Records never uploaded would be lost with the databases: keep them in a restore point first,
+    // and clear nothing at all when it cannot be written.
+    if (choice.localDatabases && !_writeRestorePoint(RestorePointReason::ClearDatabases))
+        return;
     if (!choice.videoCache) {
         _finishCleanup(choice);
         return;
@@ -478,6 +493,8 @@ void AjustesPage::_handleClearDemoSchool() {
                                    QStringLiteral("Remover")))
         return;
     _setBusy(true);
+    if (!_writeRestorePoint(RestorePointReason::DemoRemoval))
+        return;
     _showSnackBar(QStringLiteral("Removiendo escuela de demostración..."), SnackKind::Error);
     runTask(
         this, scope().services().demoSeeder.clearDemoSchool(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RestorePointRotation.h"
 #include "Scaffold.h"
 #include "SnackBar.h"
 
@@ -62,6 +63,9 @@ private:
     void _setBusy(bool busy);
     void _reloadHolders();
     void _restartAtGate();
+    // Writes a restore point before an operation that deletes local records; false (with the
+    // reason shown and the busy layer gone) when it cannot be written and the operation must not run.
+    bool _writeRestorePoint(RestorePointReason reason);
     // "La última copia subida a la nube es de…", for the confirmations of replacing operations.
     QString _lastUploadSentence();
 

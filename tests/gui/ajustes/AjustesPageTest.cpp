@@ -1,5 +1,6 @@
 // The settings screen: the calendar, storage clean-up, preferences, the cloud actions and the busy layer.
 #include "AjustesPage.h"
+#include "BackupService.h"
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
 #include "GuiTestSupport.h"
@@ -7,6 +8,7 @@
 #include "LocalCalendarioRepository.h"
 #include "LocalCentroTrabajoRepository.h"
 #include "LocalGrupoRepository.h"
+#include "RestorePointService.h"
 #include "SessionJson.h"
 #include "SessionStore.h"
 #include "SettingsSection.h"
@@ -18,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -85,6 +88,27 @@ protected:
     FakeDialogs& dialogs() { return *harness->dialogs; }
     KeyValueStore& store() { return services->store(); }
     QString snack() { return harness->snack(); }
+
+    // Services whose backend is `server`, with a teacher signed in (a stored session, as on a restart).
+    void signInAgainst(const QTcpServer& server) {
+        const QString url = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+        services.reset();
+        services = std::make_unique<TestServices>(
+            [&](SupabaseClient::Options& options) { options.url = QUrl(url); });
+        const Session session{
+            QStringLiteral("token"), QStringLiteral("refresh"), QDateTime::currentDateTimeUtc().addSecs(3600),
+            AuthUser{QStringLiteral("u1"), QStringLiteral("ana@example.com"), {QStringLiteral("email")}}};
+        FileSessionStore(services->temp.dir() + QStringLiteral("/session.json"))
+            .save(sessionToStored(session));
+        QCoro::waitFor(services->backend->restoreSession());
+        ASSERT_TRUE(services->backend->currentSession().has_value());
+    }
+
+    // A regular file where the restore points' folder belongs: no restore point can be written.
+    void blockRestorePoints() {
+        QFile blocker(services->services.restorePoints.folder());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
 
     void addSchool(const QString& id) {
         harness->scope().get<CentroTrabajoProvider>().addCentro(
@@ -208,7 +232,75 @@ TEST_F(AjustesPageTest, ClearingOnlyTheDatabasesKeepsCalendarsAndProfileAndResta
     EXPECT_EQ(services->services.preferences.getMaestroFirstName(), QStringLiteral("Ana"));
     EXPECT_FALSE(services->services.sync.isSyncing());
     EXPECT_TRUE(harness->scope().get<CentroTrabajoProvider>().centros().isEmpty());
+    const QList<RestorePoint> points = services->services.restorePoints.list();
+    ASSERT_EQ(points.size(), 1);
+    EXPECT_EQ(points.front().reason, RestorePointReason::ClearDatabases);
     ASSERT_TRUE(waitUntil([&] { return gate && harness->navigator().top() == gate; }));
+
+    // The restore point holds the school that was cleared.
+    BackupService::restoreContents(store(), BackupService::readFile(points.front().filePath));
+    EXPECT_TRUE(store().contains(QString(LocalCentroTrabajoRepository::kKey)));
+}
+
+TEST_F(AjustesPageTest, WithoutARestorePointNothingIsDeleted) {
+    ASSERT_TRUE(QCoro::waitFor(services->services.demoSeeder.seedDemoSchool()));
+    ASSERT_NO_FATAL_FAILURE(blockRestorePoints());
+    const std::optional<QByteArray> centros = store().text(QString(LocalCentroTrabajoRepository::kKey));
+    ASSERT_TRUE(centros.has_value());
+    AjustesPage* page = open();
+    const QString failure = QStringLiteral("No se pudo guardar un punto de restauración; no se borró nada. ");
+
+    whenModal([&](QWidget* dialog) {
+        child<QCheckBox>(dialog, QStringLiteral("limpiarBasesDeDatos"))->setChecked(true);
+        click(child(dialog, QStringLiteral("borrarSeleccionadosButton")));
+    });
+    click(child(page, QStringLiteral("almacenamientoLocal")));
+    EXPECT_TRUE(snack().startsWith(failure)) << snack().toStdString();
+    EXPECT_EQ(harness->shell->snackBar().currentKind(), SnackKind::Error);
+    EXPECT_FALSE(page->isBusy());
+
+    dialogs().confirmAnswers.push_back(true);
+    click(child(page, QStringLiteral("removerDemo")));
+    ASSERT_EQ(dialogs().confirmTitles, QStringList{QStringLiteral("Remover Escuela de Demostración")});
+    EXPECT_TRUE(dialogs().confirmTexts.front().endsWith(
+        lastUploadSentence(std::nullopt, QDateTime::currentDateTime())));
+    EXPECT_TRUE(snack().startsWith(failure)) << snack().toStdString();
+    EXPECT_FALSE(page->isBusy());
+
+    EXPECT_EQ(store().text(QString(LocalCentroTrabajoRepository::kKey)), centros);
+    EXPECT_TRUE(store().contains(QString(LocalGrupoRepository::kKey)));
+    EXPECT_FALSE(services->services.sync.isSyncing());
+}
+
+TEST_F(AjustesPageTest, ADownloadWithoutARestorePointSaysNothingWasDownloaded) {
+    // A backend whose every table is empty.
+    QTcpServer empty;
+    ASSERT_TRUE(empty.listen(QHostAddress::LocalHost));
+    QObject::connect(&empty, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = empty.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]");
+            });
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(signInAgainst(empty));
+    ASSERT_NO_FATAL_FAILURE(blockRestorePoints());
+    start();
+    addSchool(QStringLiteral("c1"));
+    const QStringList keysBefore = store().keys();
+    AjustesPage* page = open();
+
+    dialogs().confirmAnswers.push_back(true);
+    click(child(page, QStringLiteral("descargarNube")));
+    ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+    EXPECT_TRUE(snack().startsWith(
+        QStringLiteral("No se pudo guardar un punto de restauración; no se descargó nada. ")))
+        << snack().toStdString();
+    EXPECT_EQ(store().keys(), keysBefore);
+    EXPECT_EQ(harness->navigator().top(), page);
 }
 
 TEST_F(AjustesPageTest, ResettingThePreferencesShowsTheDefaults) {
@@ -290,16 +382,7 @@ TEST_F(AjustesPageTest, WhileAnUploadRunsThePageIsCoveredAndItsActionsAreOff) {
                 socket->abort();
         }
     });
-    const QString url = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
-    services.reset();
-    services =
-        std::make_unique<TestServices>([&](SupabaseClient::Options& options) { options.url = QUrl(url); });
-    Session session{
-        QStringLiteral("token"), QStringLiteral("refresh"), QDateTime::currentDateTimeUtc().addSecs(3600),
-        AuthUser{QStringLiteral("u1"), QStringLiteral("ana@example.com"), {QStringLiteral("email")}}};
-    FileSessionStore(services->temp.dir() + QStringLiteral("/session.json")).save(sessionToStored(session));
-    QCoro::waitFor(services->backend->restoreSession());
-    ASSERT_TRUE(services->backend->currentSession().has_value());
+    ASSERT_NO_FATAL_FAILURE(signInAgainst(silent));
     start();
     addSchool(QStringLiteral("c1"));
     AjustesPage* page = open();
