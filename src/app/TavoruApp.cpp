@@ -1,5 +1,6 @@
 #include "TavoruApp.h"
 
+#include "AjustesPage.h"
 #include "AppScope.h"
 #include "AppShell.h"
 #include "AuthGate.h"
@@ -22,6 +23,7 @@ TavoruApp::TavoruApp(Services& services, std::shared_ptr<DialogService> dialogs,
     scope.setRoute(Route::Gate, [&scope] { return new AuthGate(scope); });
     scope.setRoute(Route::Schools, [&scope] { return new CentrosTrabajoPage(scope); });
     scope.setRoute(Route::VideoLibrary, [&scope] { return new VideotecaNemPage(scope); });
+    scope.setRoute(Route::Settings, [&scope] { return new AjustesPage(scope); });
     m_shell->navigator().push(new AuthGate(scope));
 }
 

@@ -63,7 +63,7 @@ QPushButton* addPickerButtons(QDialog* dialog, QVBoxLayout* layout, const QStrin
 } // namespace
 
 bool DialogService::confirm(QWidget* parent, const QString& title, const QString& text,
-                            const QString& actionText) {
+                            const QString& actionText, ConfirmTone tone) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("confirmDialog"));
     dialog.setWindowTitle(title);
@@ -83,7 +83,7 @@ bool DialogService::confirm(QWidget* parent, const QString& title, const QString
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), &dialog);
     setRole(cancel, StyleRole::GreyText);
     auto* action = new QPushButton(actionText, &dialog);
-    setRole(action, StyleRole::Danger);
+    setRole(action, tone == ConfirmTone::Warning ? StyleRole::Warning : StyleRole::Danger);
     buttons->addWidget(cancel);
     buttons->addWidget(action);
     layout->addLayout(buttons);

@@ -12,6 +12,9 @@ class QWidget;
 
 namespace tavoru {
 
+// The colour of a confirmation's action: red for what deletes, orange for what overwrites.
+enum class ConfirmTone { Danger, Warning };
+
 // What to do with changes typed but not saved when the teacher leaves them.
 enum class UnsavedChoice { Guardar, Descartar, Cancelar };
 
@@ -21,10 +24,10 @@ class DialogService {
 public:
     virtual ~DialogService() = default;
 
-    // A confirmation with "Cancelar" and a red action; true when the action was chosen. The dialog
-    // is closed when this returns, before the caller acts.
-    virtual bool confirm(QWidget* parent, const QString& title, const QString& text,
-                         const QString& actionText);
+    // A confirmation with "Cancelar" and an action in the tone's colour; true when the action was
+    // chosen. The dialog is closed when this returns, before the caller acts.
+    virtual bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& actionText,
+                         ConfirmTone tone = ConfirmTone::Danger);
     // A Spanish (Mexico) date picker limited to [first, last]; none when cancelled.
     virtual std::optional<QDate> pickDate(QWidget* parent, const QDate& initial, const QDate& first,
                                           const QDate& last);

@@ -17,6 +17,10 @@ QColor colorFor(SnackKind kind, const QColor& primary) {
         return QColor(0xD32F2F);
     case SnackKind::Primary:
         return primary;
+    case SnackKind::Warning:
+        return QColor(0xF57C00);
+    case SnackKind::Info:
+        return QColor(0x00897B);
     case SnackKind::Neutral:
         break;
     }

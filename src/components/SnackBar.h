@@ -8,7 +8,7 @@ class QTimer;
 
 namespace tavoru {
 
-enum class SnackKind { Success, Error, Primary, Neutral };
+enum class SnackKind { Success, Error, Primary, Neutral, Warning, Info };
 
 // The transient message at the bottom of the window. A new message replaces the one shown.
 class SnackBar : public QFrame {

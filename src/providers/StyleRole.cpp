@@ -7,7 +7,7 @@ namespace tavoru {
 
 namespace {
 
-constexpr std::array<std::pair<StyleRole, const char*>, 30> kNames{{
+constexpr std::array<std::pair<StyleRole, const char*>, 31> kNames{{
     {StyleRole::Band, "band"},
     {StyleRole::BlueText, "blueText"},
     {StyleRole::Card, "card"},
@@ -36,6 +36,7 @@ constexpr std::array<std::pair<StyleRole, const char*>, 30> kNames{{
     {StyleRole::TopbarButton, "topbarButton"},
     {StyleRole::TopbarTitle, "topbarTitle"},
     {StyleRole::Vdivider, "vdivider"},
+    {StyleRole::Warning, "warning"},
     {StyleRole::WhiteBar, "whiteBar"},
     {StyleRole::WhitePage, "whitePage"},
 }};

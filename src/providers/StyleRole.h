@@ -37,6 +37,7 @@ enum class StyleRole {
     TopbarButton,
     TopbarTitle,
     Vdivider,
+    Warning,
     WhiteBar,
     WhitePage,
 };

@@ -38,6 +38,8 @@ public:
     bool urlsOpen = true;
     QList<QUrl> openedUrls;
     QStringList confirmTitles;
+    QStringList confirmTexts;
+    std::vector<ConfirmTone> confirmTones;
     struct DateRequest {
         QDate initial, first, last;
     };
@@ -51,8 +53,11 @@ public:
     QStringList saveFileRequests; // the path each save dialog proposed
     QStringList openFileRequests; // the folder each open dialog started in
 
-    bool confirm(QWidget*, const QString& title, const QString&, const QString&) override {
+    bool confirm(QWidget*, const QString& title, const QString& text, const QString&,
+                 ConfirmTone tone) override {
         confirmTitles.append(title);
+        confirmTexts.append(text);
+        confirmTones.push_back(tone);
         if (confirmAnswers.empty())
             return false;
         const bool answer = confirmAnswers.front();

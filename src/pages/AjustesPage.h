@@ -1,0 +1,92 @@
+#pragma once
+
+#include "RestorePointRotation.h"
+#include "Scaffold.h"
+#include "SnackBar.h"
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace tavoru {
+
+class BusyOverlay;
+struct CleanupChoice;
+class SettingsSection;
+class SettingsTile;
+class ToggleSwitch;
+
+// "Ajustes": the operations on the whole installation (cloud copy, school-year calendar, automatic
+// sync, the demo school, local storage, profile, Google account, error reports, colour theme).
+// Long operations cover the page with a busy layer; the ones that replace local records end by
+// restarting the application at the gate.
+class AjustesPage : public Scaffold {
+    Q_OBJECT
+public:
+    static constexpr int kRestartDelayMs = 800;
+
+    explicit AjustesPage(AppScope& scope, QWidget* parent = nullptr);
+
+    bool isBusy() const { return _isBusy; }
+    bool isAutoSyncEnabled() const { return _autoSyncEnabled; }
+    const QString& selectedState() const { return _selectedState; }
+    bool isGoogleLinked() const { return _googleLinked; }
+
+private:
+    void _buildSections();
+    SettingsTile* _addTile(SettingsSection* section, const QString& objectName, const QString& icon,
+                           const QColor& color, const QString& title, const QString& subtitle,
+                           QWidget* trailing = nullptr, bool clickable = true);
+
+    void _handleUpload();
+    void _handleDownload();
+    void _showTrimesterSettingsDialog();
+    void _onStateChosen(const QString& estado);
+    void _onAutoSyncToggled(bool enabled);
+    void _showClearCacheModal();
+    void _runCleanup(const CleanupChoice& choice);
+    void _finishCleanup(const CleanupChoice& choice);
+    void _failCleanup(const QString& error);
+    void _resetAppPreferences();
+    void _executeClearDatabaseOnly();
+    void _handleLoadDemoSchool();
+    void _handleClearDemoSchool();
+    void _openProfileEditor();
+    void _linkGoogleAccount();
+    void _handleSendErrorReport();
+    void _loadPreferences();
+    void _checkGoogleLink();
+    void _showGoogleLink();
+    void _showSnackBar(const QString& text, SnackKind kind = SnackKind::Neutral);
+    void _setBusy(bool busy);
+    void _reloadHolders();
+    void _restartAtGate();
+    // Writes a restore point before an operation that deletes local records; false (with the
+    // reason shown and the busy layer gone) when it cannot be written and the operation must not run.
+    bool _writeRestorePoint(RestorePointReason reason);
+    // "La última copia subida a la nube es de…", for the confirmations of replacing operations.
+    QString _lastUploadSentence();
+
+    bool _autoSyncEnabled = true;
+    bool _isBusy = false;
+    bool _googleLinked = false;
+    QString _selectedState;
+
+    BusyOverlay* _overlay = nullptr;
+    SettingsTile* _uploadTile = nullptr;
+    SettingsTile* _downloadTile = nullptr;
+    SettingsTile* _autoSyncTile = nullptr;
+    ToggleSwitch* _autoSyncSwitch = nullptr;
+    QComboBox* _stateCombo = nullptr;
+    SettingsTile* _loadDemoTile = nullptr;
+    SettingsTile* _clearDemoTile = nullptr;
+    SettingsTile* _storageTile = nullptr;
+    SettingsTile* _googleTile = nullptr;
+    QLabel* _googleCheck = nullptr;
+    QPushButton* _linkButton = nullptr;
+    SettingsTile* _reportTile = nullptr;
+};
+
+} // namespace tavoru
