@@ -26,8 +26,8 @@ public:
 
     // A confirmation with "Cancelar" and an action in the tone's colour; true when the action was
     // chosen. The dialog is closed when this returns, before the caller acts.
-    virtual bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& actionText,
-                         ConfirmTone tone = ConfirmTone::Danger);
+    virtual bool confirm(QWidget* parent, const QString& title, const QString& text,
+                         const QString& actionText, ConfirmTone tone = ConfirmTone::Danger);
     // A Spanish (Mexico) date picker limited to [first, last]; none when cancelled.
     virtual std::optional<QDate> pickDate(QWidget* parent, const QDate& initial, const QDate& first,
                                           const QDate& last);
@@ -44,8 +44,8 @@ public:
     virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& title,
                                                   const QString& suggestedPath, const QString& filter);
     // The system's open-file dialog starting in `folder`; none when cancelled.
-    virtual std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
-                                                  const QString& filter);
+    virtual std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title,
+                                                  const QString& folder, const QString& filter);
     // Shows `form` in a window-modal dialog holding a 500 × 600 area and returns at once; the form
     // closes the dialog itself (its parent) after saving.
     virtual QDialog* openForm(QWidget* parent, QWidget* form);

@@ -1,4 +1,5 @@
 #include "AjustesPage.h"
+#include "RespaldoLocalSection.h"
 
 #include "AppScope.h"
 #include "Async.h"
@@ -85,7 +86,12 @@ void AjustesPage::_buildSections() {
                  QStringLiteral("Recupera la información en otro dispositivo o sobrescribe la actual."));
     connect(_downloadTile, &SettingsTile::clicked, this, &AjustesPage::_handleDownload);
     layout->addWidget(nube);
-    // The local backup section ("Respaldo local") belongs right after the cloud copy.
+
+    _respaldo = new RespaldoLocalSection(scope());
+    _respaldo->setObjectName(QStringLiteral("respaldoLocalSection"));
+    connect(_respaldo, &RespaldoLocalSection::busyRequested, this, &AjustesPage::_setBusy);
+    connect(_respaldo, &RespaldoLocalSection::restartRequested, this, &AjustesPage::_restartAtGate);
+    layout->addWidget(_respaldo);
 
     auto* ciclo = new SettingsSection(QStringLiteral("Configuración del Ciclo Escolar"));
     SettingsTile* periodos =
@@ -230,6 +236,10 @@ void AjustesPage::_setBusy(bool busy) {
                             static_cast<QWidget*>(_clearDemoTile), static_cast<QWidget*>(_storageTile),
                             static_cast<QWidget*>(_reportTile)})
         action->setEnabled(!busy);
+    _respaldo->setBusy(busy);
+    // An operation that ended may have left a restore point behind.
+    if (!busy)
+        _respaldo->reloadRestorePoints();
 }
 
 void AjustesPage::_reloadHolders() {

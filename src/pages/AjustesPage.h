@@ -13,6 +13,7 @@ class QPushButton;
 namespace tavoru {
 
 class BusyOverlay;
+class RespaldoLocalSection;
 struct CleanupChoice;
 class SettingsSection;
 class SettingsTile;
@@ -75,6 +76,7 @@ private:
     QString _selectedState;
 
     BusyOverlay* _overlay = nullptr;
+    RespaldoLocalSection* _respaldo = nullptr;
     SettingsTile* _uploadTile = nullptr;
     SettingsTile* _downloadTile = nullptr;
     SettingsTile* _autoSyncTile = nullptr;

@@ -22,22 +22,12 @@ using namespace tavoru::test;
 
 namespace {
 
-// Keeps the text of every confirmation, so a test can read what the teacher was told.
-class RecordingDialogs : public FakeDialogs {
-public:
-    QStringList confirmTexts;
-    bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& action) override {
-        confirmTexts.append(text);
-        return FakeDialogs::confirm(parent, title, text, action);
-    }
-};
-
 using Snapshot = QList<std::pair<QString, StoreValue>>;
 
 class RespaldoLocalSectionTest : public ::testing::Test {
 protected:
     TestServices services;
-    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
     std::unique_ptr<AppShell> shell;
     RespaldoLocalSection* section = nullptr;
     std::unique_ptr<QSignalSpy> restarts;

@@ -49,7 +49,7 @@ public:
         QDate first, last;
     };
     std::vector<DateRangeRequest> dateRangeRequests;
-    QStringList folderRequests; // the folder each picker started at
+    QStringList folderRequests;   // the folder each picker started at
     QStringList saveFileRequests; // the path each save dialog proposed
     QStringList openFileRequests; // the folder each open dialog started in
 
@@ -85,11 +85,7 @@ public:
     }
     std::optional<QString> chooseFolder(QWidget*, const QString& initial) override {
         folderRequests.append(initial);
-        if (folderAnswers.empty())
-            return std::nullopt;
-        const std::optional<QString> answer = folderAnswers.front();
-        folderAnswers.pop_front();
-        return answer;
+        return takeAnswer(folderAnswers);
     }
     std::optional<QString> chooseSaveFile(QWidget*, const QString&, const QString& suggestedPath,
                                           const QString&) override {
@@ -118,9 +114,12 @@ private:
     static std::optional<QString> takeAnswer(std::deque<std::optional<QString>>& answers) {
         if (answers.empty())
             return std::nullopt;
-        std::optional<QString> answer = answers.front();
+        // Unpacked before the pop: GCC 12 wrongly warns that a copied optional<QString> may be
+        // uninitialised here.
+        const bool given = answers.front().has_value();
+        const QString text = answers.front().value_or(QString());
         answers.pop_front();
-        return answer;
+        return given ? std::optional<QString>(text) : std::nullopt;
     }
 };
 
