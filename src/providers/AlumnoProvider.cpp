@@ -45,6 +45,11 @@ void AlumnoProvider::addAlumno(const Alumno& alumno) {
     loadAlumnos(alumno.grupoId());
 }
 
+void AlumnoProvider::addAlumnos(const QString& grupoId, const QList<Alumno>& alumnos) {
+    m_repository->addAlumnos(alumnos);
+    loadAlumnos(grupoId);
+}
+
 void AlumnoProvider::updateAlumno(const Alumno& alumno) {
     m_repository->updateAlumno(alumno);
     loadAlumnos(alumno.grupoId());

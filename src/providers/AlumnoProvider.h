@@ -19,6 +19,8 @@ public:
 
     void loadAlumnos(const QString& grupoId);
     void addAlumno(const Alumno& alumno);
+    // Adds students of `grupoId` in one write (all or none), then holds that group's students.
+    void addAlumnos(const QString& grupoId, const QList<Alumno>& alumnos);
     void updateAlumno(const Alumno& alumno);
     void deleteAlumno(const Alumno& alumno);
     // Empties the held list (and notifies) only when it holds that group's students.

@@ -19,6 +19,15 @@ void LocalAlumnoRepository::addAlumno(const Alumno& alumno) const {
     });
 }
 
+void LocalAlumnoRepository::addAlumnos(const QList<Alumno>& added) const {
+    if (added.isEmpty())
+        return;
+    m_document.modify([&](QList<Alumno>& alumnos) {
+        alumnos.append(added);
+        return true;
+    });
+}
+
 void LocalAlumnoRepository::updateAlumno(const Alumno& alumno) const {
     m_document.modify([&](QList<Alumno>& alumnos) { return replaceFirst(alumnos, alumno); });
 }

@@ -16,6 +16,8 @@ public:
 
     QList<Alumno> getAlumnos(const QString& grupoId) const;
     void addAlumno(const Alumno& alumno) const;
+    // Adds all of them in one write: all are stored, or (on failure) none.
+    void addAlumnos(const QList<Alumno>& alumnos) const;
     void updateAlumno(const Alumno& alumno) const;
     void deleteAlumno(const QString& id) const;
     void deleteAlumnosPorGrupo(const QString& grupoId) const;

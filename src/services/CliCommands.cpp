@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "AlumnoImportCommand.h"
 #include "AlumnoProvider.h"
 #include "AppPaths.h"
 #include "AsistenciaProvider.h"
@@ -62,14 +63,20 @@ constexpr char kUsage[] =
     "  --nombres-asistencias mayusculas|tipoOracion\n"
     "  --nombres-evaluacion mayusculas|tipoOracion\n"
     "  --desde AAAA-MM-DD --hasta AAAA-MM-DD   periodo (el del trimestre en el calendario si falta)\n"
+    "  tavoru-cli alumnos importar --grupo ID ARCHIVO [--hoja NOMBRE] [--tipo-oracion] [--simular]\n"
+    "                                     agrega al grupo los alumnos de una lista .xlsx o .csv\n"
+    "                                     (CURP, apellidos, nombres, sexo…); muestra cada fila y\n"
+    "                                     omite las repetidas o incompletas. --hoja elige la hoja\n"
+    "                                     (la primera si falta), --tipo-oracion pasa los nombres en\n"
+    "                                     mayúsculas a tipo oración, --simular no guarda nada\n"
     "«backup restore», «demo clear» y «sync download» guardan antes un punto de restauración en\n"
     "la carpeta «respaldos» de la carpeta de datos; se conservan los 10 más recientes.\n"
     "La carpeta de datos es $TAVORU_DATA_DIR cuando está definida. «sync» usa la sesión\n"
     "guardada al iniciar sesión en Tavoru con esa carpeta y la nube del archivo .env\n"
     "($TAVORU_ENV_FILE cuando está definida).\n"
-    "Códigos de salida: 0 bien, 1 falló (también un grupo inexistente o un registro no\n"
-    "escrito), 2 clave inexistente, 3 sin sesión iniciada, 4 sin configuración de la nube,\n"
-    "64 uso incorrecto.\n";
+    "Códigos de salida: 0 bien, 1 falló (también un grupo inexistente, un registro no\n"
+    "escrito o una lista de alumnos que no se pudo leer), 2 clave inexistente, 3 sin sesión\n"
+    "iniciada, 4 sin configuración de la nube, 64 uso incorrecto.\n";
 
 void writeLine(QIODevice& device, const QString& text) {
     device.write((text + QLatin1Char('\n')).toUtf8());
@@ -547,6 +554,12 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
         }
         if (group == QLatin1String("export"))
             return runExport(arguments.mid(1), out, err);
+        if (what == QLatin1String("alumnos importar")) {
+            const int code = runAlumnosImportar(arguments.mid(2), out, err);
+            if (code == kCliUsage)
+                err.write(kUsage);
+            return code;
+        }
         return usage(err, QStringLiteral("Orden desconocida: %1").arg(arguments.join(QLatin1Char(' '))));
     } catch (const BackupError& error) {
         writeLine(err, error.message());

@@ -1,0 +1,352 @@
+#include "StudentImport.h"
+
+#include "Curp.h"
+#include "RegisterNames.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tavoru {
+
+namespace {
+
+// How far down a title block may push the header.
+constexpr int kHeaderSearchRows = 30;
+
+struct HeaderName {
+    QLatin1String text; // normalized
+    ImportColumn column;
+};
+
+constexpr std::array kHeaderNames{
+    HeaderName{QLatin1String("CURP"), ImportColumn::curp},
+    HeaderName{QLatin1String("CURP DEL ALUMNO"), ImportColumn::curp},
+    HeaderName{QLatin1String("APELLIDO PATERNO"), ImportColumn::apellidoPaterno},
+    HeaderName{QLatin1String("PRIMER APELLIDO"), ImportColumn::apellidoPaterno},
+    HeaderName{QLatin1String("PATERNO"), ImportColumn::apellidoPaterno},
+    HeaderName{QLatin1String("AP PATERNO"), ImportColumn::apellidoPaterno},
+    HeaderName{QLatin1String("APELLIDO 1"), ImportColumn::apellidoPaterno},
+    HeaderName{QLatin1String("APELLIDO MATERNO"), ImportColumn::apellidoMaterno},
+    HeaderName{QLatin1String("SEGUNDO APELLIDO"), ImportColumn::apellidoMaterno},
+    HeaderName{QLatin1String("MATERNO"), ImportColumn::apellidoMaterno},
+    HeaderName{QLatin1String("AP MATERNO"), ImportColumn::apellidoMaterno},
+    HeaderName{QLatin1String("APELLIDO 2"), ImportColumn::apellidoMaterno},
+    HeaderName{QLatin1String("NOMBRE S"), ImportColumn::nombres},
+    HeaderName{QLatin1String("NOMBRE"), ImportColumn::nombres},
+    HeaderName{QLatin1String("NOMBRES"), ImportColumn::nombres},
+    HeaderName{QLatin1String("NOMBRE COMPLETO"), ImportColumn::nombreCompleto},
+    HeaderName{QLatin1String("NOMBRE DEL ALUMNO"), ImportColumn::nombreCompleto},
+    HeaderName{QLatin1String("NOMBRE DEL ALUMNO A"), ImportColumn::nombreCompleto},
+    HeaderName{QLatin1String("NOMBRE COMPLETO DEL ALUMNO"), ImportColumn::nombreCompleto},
+    HeaderName{QLatin1String("ALUMNO"), ImportColumn::nombreCompleto},
+    HeaderName{QLatin1String("SEXO"), ImportColumn::sexo},
+    HeaderName{QLatin1String("GENERO"), ImportColumn::sexo},
+    HeaderName{QLatin1String("MATRICULA"), ImportColumn::matricula},
+    HeaderName{QLatin1String("NO DE MATRICULA"), ImportColumn::matricula},
+    HeaderName{QLatin1String("FECHA DE NACIMIENTO"), ImportColumn::fechaNacimiento},
+    HeaderName{QLatin1String("FECHA NACIMIENTO"), ImportColumn::fechaNacimiento},
+    HeaderName{QLatin1String("FECHA NAC"), ImportColumn::fechaNacimiento},
+    HeaderName{QLatin1String("EDAD"), ImportColumn::edad},
+};
+
+QString cellText(const QList<SpreadsheetCell>& cells, int column) {
+    return column >= 0 && column < cells.size() ? cells.at(column).text.trimmed() : QString();
+}
+
+bool isBlankRow(const QList<SpreadsheetCell>& cells) {
+    for (const SpreadsheetCell& cell : cells) {
+        if (!cell.text.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// The header of one row, whether or not it names the student.
+ImportHeader headerOfRow(const QList<SpreadsheetCell>& cells, int row) {
+    ImportHeader header;
+    header.row = row;
+    for (int column = 0; column < cells.size(); ++column) {
+        const std::optional<ImportColumn> kind = importColumnFor(cells.at(column).text);
+        if (kind && !header.columns.contains(*kind))
+            header.columns.insert(*kind, column);
+    }
+    // A lone "NOMBRE" column without surnames holds the whole name.
+    if (header.columns.contains(ImportColumn::nombres) &&
+        !header.columns.contains(ImportColumn::apellidoPaterno) &&
+        !header.columns.contains(ImportColumn::nombreCompleto))
+        header.columns.insert(ImportColumn::nombreCompleto, header.columns.take(ImportColumn::nombres));
+    return header;
+}
+
+bool namesStudent(const ImportHeader& header) {
+    return (header.columns.contains(ImportColumn::nombres) &&
+            header.columns.contains(ImportColumn::apellidoPaterno)) ||
+           header.columns.contains(ImportColumn::nombreCompleto);
+}
+
+void addProblem(ImportRow& row, QString text, bool blocking) {
+    row.problems.append(ImportProblem{std::move(text), blocking});
+}
+
+std::optional<QString> noneIfEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// A full name compared ignoring case, accents and spacing; Ñ counts as N, since lists that lost
+// their accents lose it too.
+QString nameKey(const QString& paterno, const QString& materno, const QString& nombres) {
+    return normalizeHeaderText(paterno + QLatin1Char(' ') + materno + QLatin1Char(' ') + nombres)
+        .replace(QChar(0x00D1), QLatin1Char('N'));
+}
+
+// Where a key was first seen in the file, and what the key is.
+struct SeenKeys {
+    QHash<QString, int> curps;
+    QHash<QString, int> names;
+};
+
+} // namespace
+
+QString normalizeHeaderText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    for (const QChar c : text) {
+        QChar base = c;
+        if (c != QChar(0x00D1) && c != QChar(0x00F1) && c.decompositionTag() == QChar::Canonical)
+            base = c.decomposition().at(0);
+        if (base.isLetterOrNumber()) {
+            if (pendingSpace && !out.isEmpty())
+                out.append(QLatin1Char(' '));
+            pendingSpace = false;
+            out.append(base.toUpper());
+        } else if (base.category() != QChar::Mark_NonSpacing) {
+            pendingSpace = true;
+        }
+    }
+    return out;
+}
+
+std::optional<ImportColumn> importColumnFor(const QString& headerText) {
+    const QString normalized = normalizeHeaderText(headerText);
+    for (const HeaderName& name : kHeaderNames) {
+        if (normalized == name.text)
+            return name.column;
+    }
+    return std::nullopt;
+}
+
+std::optional<ImportHeader> findImportHeader(const SpreadsheetTable& table) {
+    const int rows = int(std::min<qsizetype>(table.rows.size(), kHeaderSearchRows));
+    for (int row = 0; row < rows; ++row) {
+        ImportHeader header = headerOfRow(table.rows.at(row), row);
+        if (namesStudent(header))
+            return header;
+    }
+    return std::nullopt;
+}
+
+QString tidyName(const QString& text, bool tipoOracion) {
+    const QString tidy = text.simplified();
+    if (tipoOracion && tidy == tidy.toUpper() && tidy != tidy.toLower())
+        return applyNameFormat(tidy, NameFormat::tipoOracion);
+    return tidy;
+}
+
+QString generoFromSexo(const QString& text) {
+    static const QHash<QString, QString> generos{
+        {QStringLiteral("H"), QStringLiteral("Masculino")},
+        {QStringLiteral("V"), QStringLiteral("Masculino")},
+        {QStringLiteral("HOMBRE"), QStringLiteral("Masculino")},
+        {QStringLiteral("VARON"), QStringLiteral("Masculino")},
+        {QStringLiteral("MASCULINO"), QStringLiteral("Masculino")},
+        {QStringLiteral("M"), QStringLiteral("Femenino")},
+        {QStringLiteral("F"), QStringLiteral("Femenino")},
+        {QStringLiteral("MUJER"), QStringLiteral("Femenino")},
+        {QStringLiteral("FEMENINO"), QStringLiteral("Femenino")},
+    };
+    return generos.value(normalizeHeaderText(text));
+}
+
+std::optional<QDate> birthDateFromCell(const SpreadsheetCell& cell, bool date1904) {
+    if (cell.number) {
+        const double serial = std::floor(*cell.number);
+        // Serials before 1900-03-01 fall in the range spreadsheets count wrongly (1900 as a leap
+        // year); no student is born then.
+        if (serial < 61 || serial > 2958465)
+            return std::nullopt;
+        const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+        return epoch.addDays(qint64(serial));
+    }
+    QString text = cell.text.trimmed();
+    // A date with a time of day, as some exports write it.
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space > 0)
+        text.truncate(space);
+    for (const QLatin1String format :
+         {QLatin1String("d/M/yyyy"), QLatin1String("d-M-yyyy"), QLatin1String("yyyy-M-d"),
+          QLatin1String("yyyy/M/d"), QLatin1String("d.M.yyyy")}) {
+        const QDate date = QDate::fromString(text, format);
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+bool ImportRow::willCreate() const {
+    for (const ImportProblem& problem : problems) {
+        if (problem.blocking)
+            return false;
+    }
+    return true;
+}
+
+QStringList ImportRow::problemTexts() const {
+    QStringList texts;
+    for (const ImportProblem& problem : problems)
+        texts.append(problem.text);
+    return texts;
+}
+
+int ImportPreview::toCreate() const {
+    return int(
+        std::count_if(rows.begin(), rows.end(), [](const ImportRow& row) { return row.willCreate(); }));
+}
+
+int ImportPreview::toSkip() const {
+    return int(rows.size()) - toCreate();
+}
+
+ImportPreview previewStudentImport(const SpreadsheetTable& table, const QString& grupoId,
+                                   const QList<Alumno>& existing, const ImportOptions& options) {
+    ImportPreview preview;
+    preview.grupoId = grupoId;
+    const std::optional<ImportHeader> header = findImportHeader(table);
+    if (!header) {
+        preview.error = QStringLiteral(
+            "No se encontró la fila de encabezados: hace falta una columna «NOMBRE(S)» con «APELLIDO "
+            "PATERNO», o una columna «NOMBRE COMPLETO».");
+        return preview;
+    }
+    const auto column = [&](ImportColumn kind) { return header->columns.value(kind, -1); };
+
+    QSet<QString> existingCurps;
+    QSet<QString> existingNames;
+    for (const Alumno& alumno : existing) {
+        if (alumno.curp() && !alumno.curp()->trimmed().isEmpty())
+            existingCurps.insert(alumno.curp()->trimmed().toUpper());
+        existingNames.insert(nameKey(alumno.apellidoPaterno(), alumno.apellidoMaterno().value_or(QString()),
+                                     alumno.nombres()));
+    }
+    SeenKeys seen;
+    const QDate ageDay = schoolYearAgeDay(options.today);
+
+    for (int r = header->row + 1; r < table.rows.size(); ++r) {
+        const QList<SpreadsheetCell>& cells = table.rows.at(r);
+        if (isBlankRow(cells))
+            continue;
+        ImportRow row;
+        row.rowNumber = r + 1;
+
+        QString paterno;
+        QString materno;
+        QString nombres;
+        if (column(ImportColumn::nombreCompleto) >= 0 && column(ImportColumn::nombres) < 0) {
+            const QStringList words =
+                tidyName(cellText(cells, column(ImportColumn::nombreCompleto)), options.tipoOracion)
+                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            // Two surnames then the given names; the teacher corrects compound surnames afterwards.
+            const int surnames = words.size() >= 3 ? 2 : 1;
+            paterno = words.value(0);
+            if (surnames == 2)
+                materno = words.value(1);
+            nombres = words.mid(surnames).join(QLatin1Char(' '));
+        } else {
+            paterno = tidyName(cellText(cells, column(ImportColumn::apellidoPaterno)), options.tipoOracion);
+            materno = tidyName(cellText(cells, column(ImportColumn::apellidoMaterno)), options.tipoOracion);
+            nombres = tidyName(cellText(cells, column(ImportColumn::nombres)), options.tipoOracion);
+        }
+        if (nombres.isEmpty())
+            addProblem(row, QStringLiteral("Falta el nombre."), true);
+        if (paterno.isEmpty())
+            addProblem(row, QStringLiteral("Falta el apellido paterno."), true);
+
+        std::optional<CurpInfo> curp;
+        const QString curpText = cellText(cells, column(ImportColumn::curp)).remove(QLatin1Char(' '));
+        if (!curpText.isEmpty()) {
+            CurpCheck check = checkCurp(curpText);
+            if (check.ok())
+                curp = check.info;
+            else
+                addProblem(row, check.problem + QStringLiteral(" Se importa sin CURP."), false);
+        }
+
+        const QString sexoText = cellText(cells, column(ImportColumn::sexo));
+        QString genero = generoFromSexo(sexoText);
+        if (!sexoText.isEmpty() && genero.isEmpty())
+            addProblem(row, QStringLiteral("No se entiende el sexo «%1» (se espera H o M).").arg(sexoText),
+                       false);
+        if (genero.isEmpty() && curp)
+            genero = curp->genero;
+        if (genero.isEmpty())
+            addProblem(row,
+                       QStringLiteral("Falta el sexo (H o M) y no hay una CURP válida de la que tomarlo."),
+                       true);
+
+        std::optional<int> edad;
+        const QString edadText = cellText(cells, column(ImportColumn::edad));
+        if (!edadText.isEmpty()) {
+            bool isNumber = false;
+            const double value = edadText.toDouble(&isNumber);
+            if (isNumber && value >= 0 && value < 100 && value == std::floor(value))
+                edad = int(value);
+            else
+                addProblem(row, QStringLiteral("No se entiende la edad «%1».").arg(edadText), false);
+        }
+        const int fechaColumn = column(ImportColumn::fechaNacimiento);
+        if (!edad && fechaColumn >= 0 && !cellText(cells, fechaColumn).isEmpty()) {
+            const std::optional<QDate> birth = birthDateFromCell(cells.at(fechaColumn), table.date1904);
+            if (birth)
+                edad = ageOn(*birth, ageDay);
+            else
+                addProblem(row,
+                           QStringLiteral("No se entiende la fecha de nacimiento «%1».")
+                               .arg(cellText(cells, fechaColumn)),
+                           false);
+        }
+        if (!edad && curp)
+            edad = ageOn(curp->birthDate, ageDay);
+
+        row.alumno = Alumno(QString(), grupoId, noneIfEmpty(cellText(cells, column(ImportColumn::matricula))),
+                            paterno, noneIfEmpty(materno), nombres, genero, edad, std::nullopt,
+                            curp ? std::optional<QString>(curp->curp) : std::nullopt);
+
+        if (!nombres.isEmpty() && !paterno.isEmpty()) {
+            const QString name = nameKey(paterno, materno, nombres);
+            if (curp && existingCurps.contains(curp->curp))
+                addProblem(row, QStringLiteral("Ya está en el grupo (misma CURP)."), true);
+            else if (existingNames.contains(name))
+                addProblem(row, QStringLiteral("Ya está en el grupo (mismo nombre)."), true);
+            else if (curp && seen.curps.contains(curp->curp))
+                addProblem(
+                    row, QStringLiteral("Repite la fila %1 (misma CURP).").arg(seen.curps.value(curp->curp)),
+                    true);
+            else if (seen.names.contains(name))
+                addProblem(row,
+                           QStringLiteral("Repite la fila %1 (mismo nombre).").arg(seen.names.value(name)),
+                           true);
+            if (curp && !seen.curps.contains(curp->curp))
+                seen.curps.insert(curp->curp, row.rowNumber);
+            if (!seen.names.contains(name))
+                seen.names.insert(name, row.rowNumber);
+        }
+        preview.rows.append(row);
+    }
+    return preview;
+}
+
+} // namespace tavoru

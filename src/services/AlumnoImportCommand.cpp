@@ -1,0 +1,122 @@
+#include "AlumnoImportCommand.h"
+
+#include "AlumnoImportService.h"
+#include "AppPaths.h"
+#include "CliCommands.h"
+#include "GrupoProvider.h"
+#include "KeyValueStore.h"
+
+#include <memory>
+
+namespace tavoru {
+
+namespace {
+
+void writeLine(QIODevice& device, const QString& text) {
+    device.write((text + QLatin1Char('\n')).toUtf8());
+}
+
+struct ImportRequest {
+    QString grupoId;
+    QString archivo;
+    QString hoja;
+    bool tipoOracion = false;
+    bool simular = false;
+};
+
+std::optional<ImportRequest> parseRequest(const QStringList& options, QString& problem) {
+    ImportRequest request;
+    for (int i = 0; i < options.size(); ++i) {
+        const QString& option = options.at(i);
+        if (option == QLatin1String("--tipo-oracion")) {
+            request.tipoOracion = true;
+        } else if (option == QLatin1String("--simular")) {
+            request.simular = true;
+        } else if (option == QLatin1String("--grupo") || option == QLatin1String("--hoja")) {
+            if (i + 1 == options.size()) {
+                problem = QStringLiteral("Falta el valor de %1.").arg(option);
+                return std::nullopt;
+            }
+            (option == QLatin1String("--grupo") ? request.grupoId : request.hoja) = options.at(++i);
+        } else if (option.startsWith(QLatin1String("--"))) {
+            problem = QStringLiteral("Opción desconocida para «alumnos importar»: %1").arg(option);
+            return std::nullopt;
+        } else if (!request.archivo.isEmpty()) {
+            problem = QStringLiteral("«alumnos importar» lleva un solo ARCHIVO.");
+            return std::nullopt;
+        } else {
+            request.archivo = option;
+        }
+    }
+    if (request.grupoId.isEmpty() || request.archivo.isEmpty()) {
+        problem = QStringLiteral("«alumnos importar» necesita --grupo ID y un ARCHIVO.");
+        return std::nullopt;
+    }
+    return request;
+}
+
+QString rowLine(const ImportRow& row) {
+    const QString name = row.alumno.nombreCompleto();
+    QString line = QStringLiteral("Fila %1: %2")
+                       .arg(row.rowNumber)
+                       .arg(name.isEmpty() ? QStringLiteral("(sin nombre)") : name);
+    const QString problems = row.problemTexts().join(QLatin1Char(' '));
+    if (!row.willCreate())
+        return line + QStringLiteral(" — se omite: ") + problems;
+    line += QStringLiteral(" — se agrega");
+    return problems.isEmpty() ? line : line + QStringLiteral("; aviso: ") + problems;
+}
+
+} // namespace
+
+int runAlumnosImportar(const QStringList& options, QIODevice& out, QIODevice& err) {
+    QString problem;
+    const std::optional<ImportRequest> request = parseRequest(options, problem);
+    if (!request) {
+        writeLine(err, problem);
+        return kCliUsage;
+    }
+    KeyValueStore store(storeFilePath());
+    GrupoProvider grupos(store);
+    bool found = false;
+    for (const Grupo& grupo : grupos.loadAllGrupos())
+        found = found || grupo.id() == request->grupoId;
+    if (!found) {
+        writeLine(err, QStringLiteral("El grupo «%1» no existe.").arg(request->grupoId));
+        return kCliFailed;
+    }
+
+    AlumnoProvider alumnos(store);
+    AlumnoImportService service(alumnos);
+    ImportOptions importOptions;
+    importOptions.tipoOracion = request->tipoOracion;
+    const AlumnoImportPlan plan =
+        service.plan(request->archivo, request->grupoId, request->hoja, importOptions);
+    if (!plan.ok()) {
+        writeLine(err, plan.preview.error);
+        return kCliFailed;
+    }
+    if (plan.preview.rows.isEmpty()) {
+        writeLine(err, QStringLiteral("El archivo no tiene alumnos debajo de los encabezados."));
+        return kCliFailed;
+    }
+    if (!plan.sheetName.isEmpty())
+        writeLine(out, QStringLiteral("Hoja: %1").arg(plan.sheetName));
+    for (const ImportRow& row : plan.preview.rows)
+        writeLine(out, rowLine(row));
+
+    if (request->simular) {
+        writeLine(out,
+                  QStringLiteral("Simulación: se agregarían %1 alumnos y se omitirían %2; no se guardó nada.")
+                      .arg(plan.preview.toCreate())
+                      .arg(plan.preview.toSkip()));
+        return kCliOk;
+    }
+    const AlumnoImportResult result = service.commit(plan.preview);
+    writeLine(out, QStringLiteral("Alumnos agregados: %1; omitidos: %2.")
+                       .arg(result.added.size())
+                       .arg(result.skipped.size()));
+    return kCliOk;
+}
+
+} // namespace tavoru

@@ -1,0 +1,266 @@
+#include "StudentImport.h"
+
+#include "Curp.h"
+
+#include <gtest/gtest.h>
+
+namespace tavoru {
+namespace {
+
+// A table from rows of texts; "" is an empty cell.
+SpreadsheetTable table(std::initializer_list<std::initializer_list<const char*>> rows) {
+    SpreadsheetTable t;
+    for (const auto& row : rows) {
+        QList<SpreadsheetCell> cells;
+        for (const char* text : row)
+            cells.append(SpreadsheetCell{QString::fromUtf8(text), std::nullopt});
+        t.rows.append(cells);
+    }
+    return t;
+}
+
+// A valid CURP from its first 17 characters.
+QString curp(const char* first17) {
+    const QString base = QString::fromUtf8(first17);
+    return base + QString::number(curpCheckDigit(base));
+}
+
+const QDate kToday(2025, 10, 15); // ages counted on 2025-09-01
+
+TEST(StudentImport, HeaderTextsAreRecognisedInTheirVariants) {
+    const struct {
+        const char* text;
+        std::optional<ImportColumn> column;
+    } cases[] = {
+        {"CURP", ImportColumn::curp},
+        {" curp ", ImportColumn::curp},
+        {"APELLIDO PATERNO", ImportColumn::apellidoPaterno},
+        {"Primer  apellido", ImportColumn::apellidoPaterno},
+        {"Ap. Paterno", ImportColumn::apellidoPaterno},
+        {"SEGUNDO APELLIDO", ImportColumn::apellidoMaterno},
+        {"Apellido materno", ImportColumn::apellidoMaterno},
+        {"NOMBRE(S)", ImportColumn::nombres},
+        {"Nombre", ImportColumn::nombres},
+        {"NOMBRES", ImportColumn::nombres},
+        {"Nombre completo", ImportColumn::nombreCompleto},
+        {"NOMBRE DEL ALUMNO", ImportColumn::nombreCompleto},
+        {"Nombre del alumno(a)", ImportColumn::nombreCompleto},
+        {"Sexo", ImportColumn::sexo},
+        {"GÉNERO", ImportColumn::sexo},
+        {"Matrícula", ImportColumn::matricula},
+        {"FECHA DE NACIMIENTO", ImportColumn::fechaNacimiento},
+        {"Fecha nac.", ImportColumn::fechaNacimiento},
+        {"EDAD", ImportColumn::edad},
+        {"Domicilio", std::nullopt},
+        {"", std::nullopt},
+        {"NOMBRE DEL TUTOR", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(importColumnFor(QString::fromUtf8(c.text)), c.column);
+    }
+    EXPECT_EQ(normalizeHeaderText(QStringLiteral("  Año   de  ingreso ")), QStringLiteral("AÑO DE INGRESO"));
+}
+
+TEST(StudentImport, NamesAreTidiedAndSentenceCasedOnlyWhenAsked) {
+    const struct {
+        const char* text;
+        bool tipoOracion;
+        const char* tidy;
+    } cases[] = {
+        {"  ANA   MARÍA ", false, "ANA MARÍA"},
+        {"  ANA   MARÍA ", true, "Ana María"},
+        {"JOSÉ\tDE LA  CRUZ", true, "José De La Cruz"},
+        {"ÑUÑEZ", true, "Ñuñez"},
+        {"McArthur Lee", true, "McArthur Lee"}, // not all capitals: left as written
+        {"", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tidyName(QString::fromUtf8(c.text), c.tipoOracion), QString::fromUtf8(c.tidy));
+    }
+}
+
+TEST(StudentImport, SexValuesMapToGenero) {
+    const struct {
+        const char* text;
+        const char* genero;
+    } cases[] = {
+        {"H", "Masculino"},
+        {"hombre", "Masculino"},
+        {"MASCULINO", "Masculino"},
+        {"Varón", "Masculino"},
+        {"M", "Femenino"},
+        {"Mujer", "Femenino"},
+        {"femenino", "Femenino"},
+        {"F", "Femenino"},
+        {"X", ""},
+        {"", ""},
+        {"Otro", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(generoFromSexo(QString::fromUtf8(c.text)), QString::fromUtf8(c.genero));
+    }
+}
+
+TEST(StudentImport, BirthDatesFromSerialsAndTexts) {
+    const struct {
+        SpreadsheetCell cell;
+        bool date1904;
+        std::optional<QDate> date;
+    } cases[] = {
+        {{QStringLiteral("41475"), 41475.0}, false, QDate(2013, 7, 20)},
+        {{QStringLiteral("41475.5"), 41475.5}, false, QDate(2013, 7, 20)},
+        {{QStringLiteral("39977"), 39977.0}, true, QDate(2013, 6, 14)},
+        {{QStringLiteral("12"), 12.0}, false, std::nullopt},
+        {{QStringLiteral("02/05/2013"), std::nullopt}, false, QDate(2013, 5, 2)},
+        {{QStringLiteral("2/5/2013"), std::nullopt}, false, QDate(2013, 5, 2)},
+        {{QStringLiteral("2012-09-30"), std::nullopt}, false, QDate(2012, 9, 30)},
+        {{QStringLiteral("2012-09-30 00:00:00"), std::nullopt}, false, QDate(2012, 9, 30)},
+        {{QStringLiteral("31/02/2013"), std::nullopt}, false, std::nullopt},
+        {{QStringLiteral("mayo"), std::nullopt}, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.text.toStdString());
+        EXPECT_EQ(birthDateFromCell(c.cell, c.date1904), c.date);
+    }
+}
+
+TEST(StudentImport, HeaderBelowATitleAndColumnsInAnyOrder) {
+    const SpreadsheetTable t = table({
+        {"ESCUELA PRIMARIA", "", ""},
+        {"Ciclo 2025-2026"},
+        {"Sexo", "Nombre(s)", "Apellido paterno", "Apellido materno"},
+        {"M", "  ANA   MARÍA", "PÉREZ", ""},
+        {"", "", "", ""},
+        {"H", "LUIS", "GÓMEZ", "RUIZ"},
+    });
+    EXPECT_EQ(findImportHeader(t)->row, 2);
+    const ImportPreview preview = previewStudentImport(t, QStringLiteral("g1"), {}, {true, kToday});
+    ASSERT_TRUE(preview.ok());
+    ASSERT_EQ(preview.rows.size(), 2);
+    EXPECT_EQ(preview.rows[0].rowNumber, 4);
+    EXPECT_EQ(preview.rows[0].alumno.nombres(), QStringLiteral("Ana María"));
+    EXPECT_EQ(preview.rows[0].alumno.apellidoPaterno(), QStringLiteral("Pérez"));
+    EXPECT_EQ(preview.rows[0].alumno.apellidoMaterno(), std::nullopt);
+    EXPECT_EQ(preview.rows[0].alumno.genero(), QStringLiteral("Femenino"));
+    EXPECT_EQ(preview.rows[0].alumno.grupoId(), QStringLiteral("g1"));
+    EXPECT_EQ(preview.rows[1].rowNumber, 6);
+    EXPECT_EQ(preview.rows[1].alumno.nombreCompleto(), QStringLiteral("Gómez Ruiz Luis"));
+    EXPECT_EQ(preview.toCreate(), 2);
+
+    const ImportPreview none =
+        previewStudentImport(table({{"uno", "dos"}, {"1", "2"}}), QStringLiteral("g1"), {});
+    EXPECT_FALSE(none.ok());
+    EXPECT_TRUE(none.rows.isEmpty());
+}
+
+TEST(StudentImport, FullNameColumnIsSplitIntoSurnamesAndNames) {
+    const struct {
+        const char* text;
+        const char* paterno;
+        std::optional<QString> materno;
+        const char* nombres;
+    } cases[] = {
+        {"PÉREZ LÓPEZ ANA MARÍA", "PÉREZ", QStringLiteral("LÓPEZ"), "ANA MARÍA"},
+        {" GÓMEZ  RUIZ   LUIS ", "GÓMEZ", QStringLiteral("RUIZ"), "LUIS"},
+        {"RÍOS LUCÍA", "RÍOS", std::nullopt, "LUCÍA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ImportPreview preview = previewStudentImport(
+            table({{"NOMBRE DEL ALUMNO", "SEXO"}, {c.text, "H"}}), QStringLiteral("g1"), {}, {false, kToday});
+        ASSERT_EQ(preview.rows.size(), 1);
+        EXPECT_EQ(preview.rows[0].alumno.apellidoPaterno(), QString::fromUtf8(c.paterno));
+        EXPECT_EQ(preview.rows[0].alumno.apellidoMaterno(), c.materno);
+        EXPECT_EQ(preview.rows[0].alumno.nombres(), QString::fromUtf8(c.nombres));
+    }
+    // A single word has no given names.
+    const ImportPreview lone =
+        previewStudentImport(table({{"NOMBRE", "SEXO"}, {"PÉREZ", "H"}}), QStringLiteral("g1"), {});
+    ASSERT_EQ(lone.rows.size(), 1);
+    EXPECT_FALSE(lone.rows[0].willCreate());
+    EXPECT_EQ(lone.rows[0].problemTexts(), QStringList{QStringLiteral("Falta el nombre.")});
+}
+
+TEST(StudentImport, CurpFillsGenderAndAgeUnlessTheFileGivesThem) {
+    const QString ana = curp("PELA130315MDFRPNA");  // born 2013-03-15, female
+    const QString luis = curp("MAGL121201HNLRMSA"); // born 2012-12-01, male
+    const SpreadsheetTable t = table({
+        {"CURP", "APELLIDO PATERNO", "NOMBRE", "SEXO", "EDAD", "FECHA DE NACIMIENTO"},
+        {ana.toUtf8().constData(), "PEREZ", "ANA", "", "", ""},
+        {luis.toLower().toUtf8().constData(), "GOMEZ", "LUIS", "M", "", "2014-01-10"},
+        {luis.toUtf8().constData(), "GOMEZ", "ALBERTO", "", "9", ""},
+    });
+    const ImportPreview preview =
+        previewStudentImport(t, QStringLiteral("g1"), {}, {false, QDate(2026, 6, 20)});
+    ASSERT_EQ(preview.rows.size(), 3);
+    // Ages on 2025-09-01: the school year under way in June 2026 began in 2025.
+    EXPECT_EQ(preview.rows[0].alumno.genero(), QStringLiteral("Femenino"));
+    EXPECT_EQ(preview.rows[0].alumno.edad(), 12);
+    EXPECT_EQ(preview.rows[0].alumno.curp(), ana);
+    EXPECT_EQ(preview.rows[1].alumno.genero(), QStringLiteral("Femenino")); // the file's sex wins
+    EXPECT_EQ(preview.rows[1].alumno.edad(), 11);                           // the file's birth date wins
+    EXPECT_EQ(preview.rows[1].alumno.curp(), luis);
+    EXPECT_EQ(preview.rows[2].alumno.edad(), 9); // the file's age wins
+    EXPECT_EQ(preview.rows[2].problemTexts(), QStringList{QStringLiteral("Repite la fila 3 (misma CURP).")});
+}
+
+TEST(StudentImport, ProblemsAreMarkedAndBlockingRowsAreNotCreated) {
+    const QString sofia = curp("HERS130720MMCRZFA");
+    const QString ana = curp("PELA130315MDFRPNA");
+    QString wrongDigit = curp("MAGL121201HNLRMSA");
+    wrongDigit[17] = wrongDigit[17] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    const QList<Alumno> existing{
+        Alumno(QStringLiteral("a1"), QStringLiteral("g1"), std::nullopt, QStringLiteral("Pérez"),
+               QStringLiteral("López"), QStringLiteral("Ana María"), QStringLiteral("Femenino"), 12,
+               std::nullopt, std::nullopt),
+        Alumno(QStringLiteral("a2"), QStringLiteral("g1"), std::nullopt, QStringLiteral("Otra"), std::nullopt,
+               QStringLiteral("Persona"), QStringLiteral("Femenino"), 12, std::nullopt, ana),
+    };
+    const SpreadsheetTable t = table({
+        {"CURP", "APELLIDO PATERNO", "APELLIDO MATERNO", "NOMBRE", "SEXO"},
+        {"", "PEREZ", "LOPEZ", "ANA  MARIA", "M"},                      // 2 in the group by name
+        {ana.toUtf8().constData(), "PAZ", "", "ANA", ""},               // 3 in the group by CURP
+        {sofia.toUtf8().constData(), "HERNANDEZ", "RUIZ", "SOFIA", ""}, // 4 created
+        {"", "Hernández", "Ruíz", "Sofía", "M"},                        // 5 repeats 4 by name
+        {wrongDigit.toUtf8().constData(), "MARTINEZ", "", "LUIS", "H"}, // 6 created without CURP
+        {"ABC", "TORRES", "", "PEDRO", ""},                             // 7 no gender
+        {"", "", "SALAS", "", "Z"},                                     // 8 no names
+    });
+    const ImportPreview preview = previewStudentImport(t, QStringLiteral("g1"), existing, {false, kToday});
+    ASSERT_EQ(preview.rows.size(), 7);
+    const struct {
+        int rowNumber;
+        bool created;
+        QStringList problems;
+    } expected[] = {
+        {2, false, {QStringLiteral("Ya está en el grupo (mismo nombre).")}},
+        {3, false, {QStringLiteral("Ya está en el grupo (misma CURP).")}},
+        {4, true, {}},
+        {5, false, {QStringLiteral("Repite la fila 4 (mismo nombre).")}},
+        {6, true, {QStringLiteral("El dígito verificador de la CURP no corresponde. Se importa sin CURP.")}},
+        {7,
+         false,
+         {QStringLiteral("La CURP debe tener 18 caracteres; tiene 3. Se importa sin CURP."),
+          QStringLiteral("Falta el sexo (H o M) y no hay una CURP válida de la que tomarlo.")}},
+        {8,
+         false,
+         {QStringLiteral("Falta el nombre."), QStringLiteral("Falta el apellido paterno."),
+          QStringLiteral("No se entiende el sexo «Z» (se espera H o M)."),
+          QStringLiteral("Falta el sexo (H o M) y no hay una CURP válida de la que tomarlo.")}},
+    };
+    for (int i = 0; i < preview.rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].rowNumber);
+        EXPECT_EQ(preview.rows[i].rowNumber, expected[i].rowNumber);
+        EXPECT_EQ(preview.rows[i].willCreate(), expected[i].created);
+        EXPECT_EQ(preview.rows[i].problemTexts(), expected[i].problems);
+    }
+    EXPECT_EQ(preview.rows[4].alumno.curp(), std::nullopt);
+    EXPECT_EQ(preview.toCreate(), 2);
+    EXPECT_EQ(preview.toSkip(), 5);
+}
+
+} // namespace
+} // namespace tavoru
