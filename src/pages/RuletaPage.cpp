@@ -29,8 +29,8 @@ namespace tavoru {
 
 namespace {
 
-constexpr int kExcludedRowHeight = 36;
-constexpr int kExcludedMaxHeight = 140;
+constexpr int kExcludedRowHeight = 42;
+constexpr int kExcludedMaxHeight = 168;
 const QColor kOrange(0xE67E22);
 const QColor kRed(0xC62828);
 const QColor kGreen(0x2E7D32);
@@ -441,11 +441,16 @@ QWidget* RuletaPage::_buildExcludedSection() {
         name->setStyleSheet(QStringLiteral(
             "color: #9E9E9E; font-size: 13px; text-decoration: line-through; background: transparent;"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        line->addWidget(name, 1);
-        // Why the student is off the wheel, so an absence is never mistaken for a turn taken.
+        // Why the student is off the wheel, under the name, so an absence is never mistaken for a
+        // turn taken.
         QLabel* reason = makeStyledLabel(rouletteExclusionLabel(excluded.at(i).reason), 11, true, kOrange);
         reason->setObjectName(QStringLiteral("excluidoMotivo"));
-        line->addWidget(reason);
+        auto* texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 0, 0, 0);
+        texts->setSpacing(0);
+        texts->addWidget(name);
+        texts->addWidget(reason);
+        line->addLayout(texts, 1);
         QPushButton* restaurar = makeChip(QStringLiteral("Restaurar"), QStringLiteral("undo"), kGreen,
                                           QStringLiteral("restaurarButton"));
         connect(restaurar, &QPushButton::clicked, this, [this, i] { _restoreAlumno(i); });
