@@ -3,6 +3,7 @@
 #include "BackupService.h"
 #include "KeyValueStore.h"
 #include "LoggingService.h"
+#include "TestFiles.h"
 #include "TestServices.h"
 
 #include <QDir>
@@ -11,17 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace tavoru {
 namespace {
 
-unsigned modeOf(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0xFFFF;
-    return info.st_mode & 07777;
-}
+using test::modeOf;
 
 void touch(const QString& path, unsigned mode) {
     QFile file(path);

@@ -15,6 +15,20 @@ protected:
     test::TempStore temp;
     KeyValueStore& store() { return temp.store(); }
     PreferencesService prefs{temp.store()};
+
+    // Stores every key with a text value, in one write.
+    void storeKeys(const QStringList& keys) {
+        WriteBatch batch;
+        for (const QString& key : keys)
+            batch.setString(key, QStringLiteral("valor de ") + key);
+        store().write(batch);
+    }
+    // `keys` in the store's order (by their UTF-8 bytes), as keys() lists them.
+    static QStringList inStoreOrder(QStringList keys) {
+        std::sort(keys.begin(), keys.end(),
+                  [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+        return keys;
+    }
 };
 
 TEST_F(ServicesPreferences, GettersGiveDefaultsForAbsentOrMistypedKeys) {
@@ -175,17 +189,11 @@ TEST_F(ServicesPreferences, ClearAllUserDataRemovesRecordsAndTeacherKeysOnly) {
         QStringLiteral("selected_theme_id"),        QStringLiteral("videoteca_cache"),
         QStringLiteral("alumnos_archivo"),          QStringLiteral("mis_rasgos_evaluacion_g1"),
     };
-    WriteBatch batch;
-    for (const QString& key : removed + kept)
-        batch.setString(key, QStringLiteral("valor de ") + key);
-    store().write(batch);
+    storeKeys(removed + kept);
 
     prefs.clearAllUserData();
 
-    QStringList expected = kept;
-    std::sort(expected.begin(), expected.end(),
-              [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
-    EXPECT_EQ(store().keys(), expected);
+    EXPECT_EQ(store().keys(), inStoreOrder(kept));
     EXPECT_EQ(store().string(QStringLiteral("selected_theme_id")),
               QStringLiteral("valor de selected_theme_id"));
     EXPECT_EQ(prefs.getProfileCheckOutcome(), std::nullopt);
@@ -207,17 +215,11 @@ TEST_F(ServicesPreferences, ClearLocalDatabasesKeepsCalendarsProfileAndPreferenc
         QStringLiteral("selected_theme_id"),        QStringLiteral("app_last_upload"),
         QStringLiteral("mis_rasgos_evaluacion_g1"),
     };
-    WriteBatch batch;
-    for (const QString& key : removed + kept)
-        batch.setString(key, QStringLiteral("valor de ") + key);
-    store().write(batch);
+    storeKeys(removed + kept);
 
     prefs.clearLocalDatabases();
 
-    QStringList expected = kept;
-    std::sort(expected.begin(), expected.end(),
-              [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
-    EXPECT_EQ(store().keys(), expected);
+    EXPECT_EQ(store().keys(), inStoreOrder(kept));
 }
 
 TEST_F(ServicesPreferences, ResetAppPreferencesReturnsStateAndSyncSwitchToDefaults) {

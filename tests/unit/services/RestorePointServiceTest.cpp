@@ -1,6 +1,7 @@
 #include "RestorePointService.h"
 #include "ServicesTestSupport.h"
 #include "TempStore.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,19 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <csignal>
 
 namespace tavoru {
 namespace {
 
-unsigned modeOf(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0xFFFF;
-    return info.st_mode & 07777;
-}
+using test::modeOf;
 
 QDateTime moment(int minute) {
     return QDateTime(QDate(2026, 12, 14), QTime(10, minute, 0, 5));
