@@ -1,6 +1,7 @@
 #include "AlumnoImportService.h"
 
 #include "CliCommands.h"
+#include "CliRun.h"
 #include "Curp.h"
 #include "KeyValueStore.h"
 #include "LocalAlumnoRepository.h"
@@ -226,20 +227,8 @@ TEST_F(AlumnoImport, ALargeListIsImportedWhole) {
     EXPECT_EQ(stored().size(), kRows);
 }
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& arguments) {
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = runCliCommand(arguments, out, err);
-    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
+using test::CliRun;
+using test::runCli;
 
 TEST_F(AlumnoImport, CliPrintsThePreviewAndImports) {
     temp.store().setText(QStringLiteral("grupos"),
@@ -250,20 +239,21 @@ TEST_F(AlumnoImport, CliPrintsThePreviewAndImports) {
                                QStringLiteral("--grupo"), kGrupo, file};
 
     const CliRun simulated = runCli(importar + QStringList{QStringLiteral("--simular")});
-    EXPECT_EQ(simulated.code, kCliOk) << simulated.err.toStdString();
-    EXPECT_TRUE(simulated.out.contains(QStringLiteral("Fila 3: HERNANDEZ RUIZ SOFIA — se agrega\n")));
-    EXPECT_TRUE(simulated.out.contains(
+    EXPECT_EQ(simulated.code, kCliOk) << simulated.errText().toStdString();
+    EXPECT_TRUE(simulated.outText().contains(QStringLiteral("Fila 3: HERNANDEZ RUIZ SOFIA — se agrega\n")));
+    EXPECT_TRUE(simulated.outText().contains(
         QStringLiteral("Fila 4: HERNÁNDEZ RUÍZ SOFÍA — se omite: Repite la fila 3 (misma CURP).\n")));
-    EXPECT_TRUE(simulated.out.contains(QStringLiteral("Fila 6: MARTINEZ GOMEZ LUIS ANGEL — se agrega; aviso: "
-                                                      "El dígito verificador de la CURP no corresponde.")));
-    EXPECT_TRUE(simulated.out.contains(QStringLiteral("Fila 8: SALAS — se omite: Falta el nombre.")));
-    EXPECT_TRUE(simulated.out.endsWith(
+    EXPECT_TRUE(
+        simulated.outText().contains(QStringLiteral("Fila 6: MARTINEZ GOMEZ LUIS ANGEL — se agrega; aviso: "
+                                                    "El dígito verificador de la CURP no corresponde.")));
+    EXPECT_TRUE(simulated.outText().contains(QStringLiteral("Fila 8: SALAS — se omite: Falta el nombre.")));
+    EXPECT_TRUE(simulated.outText().endsWith(
         QStringLiteral("Simulación: se agregarían 3 alumnos y se omitirían 4; no se guardó nada.\n")));
     EXPECT_TRUE(stored().isEmpty());
 
     const CliRun imported = runCli(importar);
-    EXPECT_EQ(imported.code, kCliOk) << imported.err.toStdString();
-    EXPECT_TRUE(imported.out.endsWith(QStringLiteral("Alumnos agregados: 3; omitidos: 4.\n")));
+    EXPECT_EQ(imported.code, kCliOk) << imported.errText().toStdString();
+    EXPECT_TRUE(imported.outText().endsWith(QStringLiteral("Alumnos agregados: 3; omitidos: 4.\n")));
     EXPECT_EQ(stored().size(), 3);
 
     const struct {
@@ -289,7 +279,7 @@ TEST_F(AlumnoImport, CliPrintsThePreviewAndImports) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
         const CliRun run = runCli(c.arguments);
         EXPECT_EQ(run.code, c.code);
-        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.err))) << run.err.toStdString();
+        EXPECT_TRUE(run.errText().contains(QString::fromUtf8(c.err))) << run.errText().toStdString();
     }
     EXPECT_EQ(stored().size(), 3);
 }

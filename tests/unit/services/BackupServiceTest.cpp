@@ -1,5 +1,6 @@
 #include "BackupService.h"
 #include "CliCommands.h"
+#include "CliRun.h"
 #include "ServicesTestSupport.h"
 #include "TempStore.h"
 
@@ -237,20 +238,8 @@ TEST_F(ServicesBackup, ReadFileGivesWhatRestoreWrites) {
     EXPECT_THROW(BackupService::readFile(path("falta.json")), BackupError);
 }
 
-struct CliRun {
-    int code;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList& arguments) {
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = runCliCommand(arguments, out, err);
-    return {code, out.data(), err.data()};
-}
+using test::CliRun;
+using test::runCli;
 
 using ServicesCli = ServicesBackup;
 
