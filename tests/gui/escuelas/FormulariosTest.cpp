@@ -11,7 +11,20 @@ using namespace tavoru::test;
 
 namespace {
 
-using FormulariosTest = EscuelasFixture;
+class FormulariosTest : public EscuelasFixture {
+protected:
+    // Opens the enrol form of a new group of a new school; returns the group.
+    Grupo openNewStudentForm() {
+        const CentroTrabajo centro = seedCentro(QStringLiteral("Escuela"));
+        const Grupo grupo = seedGrupo(centro, QStringLiteral("Primer grado"), QStringLiteral("A"));
+        openPage();
+        openGrupo(centro, grupo);
+        EXPECT_TRUE(
+            waitUntil([&] { return findVisible(page, QStringLiteral("inscribirAlumnoButton")) != nullptr; }));
+        clickNamed(page, QStringLiteral("inscribirAlumnoButton"));
+        return grupo;
+    }
+};
 
 TEST_F(FormulariosTest, SchoolNameAndKeyRules) {
     openPage();
@@ -114,13 +127,7 @@ TEST_F(FormulariosTest, GroupFieldRulesAndLetterInCapitals) {
 }
 
 TEST_F(FormulariosTest, StudentRequiredFieldsAndOptionalValues) {
-    const CentroTrabajo centro = seedCentro(QStringLiteral("Escuela"));
-    const Grupo grupo = seedGrupo(centro, QStringLiteral("Primer grado"), QStringLiteral("A"));
-    openPage();
-    openGrupo(centro, grupo);
-    ASSERT_TRUE(
-        waitUntil([&] { return findVisible(page, QStringLiteral("inscribirAlumnoButton")) != nullptr; }));
-    clickNamed(page, QStringLiteral("inscribirAlumnoButton"));
+    const Grupo grupo = openNewStudentForm();
     QDialog* form = waitForForm();
     ASSERT_NE(form, nullptr);
 
@@ -155,13 +162,7 @@ TEST_F(FormulariosTest, StudentRequiredFieldsAndOptionalValues) {
 }
 
 TEST_F(FormulariosTest, ATypedCurpIsCheckedAndFillsGenderAndAge) {
-    const CentroTrabajo centro = seedCentro(QStringLiteral("Escuela"));
-    const Grupo grupo = seedGrupo(centro, QStringLiteral("Primer grado"), QStringLiteral("A"));
-    openPage();
-    openGrupo(centro, grupo);
-    ASSERT_TRUE(
-        waitUntil([&] { return findVisible(page, QStringLiteral("inscribirAlumnoButton")) != nullptr; }));
-    clickNamed(page, QStringLiteral("inscribirAlumnoButton"));
+    openNewStudentForm();
     QDialog* form = waitForForm();
     ASSERT_NE(form, nullptr);
     setText(form, QStringLiteral("nombres"), QStringLiteral("Mario"));
