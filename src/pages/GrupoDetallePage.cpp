@@ -6,6 +6,7 @@
 #include "BusyIndicator.h"
 #include "DialogService.h"
 #include "Icons.h"
+#include "ImportarAlumnosDialog.h"
 #include "RasgosEvaluarTab.h"
 #include "RecordForm.h"
 #include "SnackBar.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -123,7 +125,7 @@ void GrupoDetallePage::_rebuildAlumnos() {
         add->setObjectName(QStringLiteral("inscribirAlumnoButton"));
         connect(add, &QPushButton::clicked, this, [this] { _openAlumnoForm(std::nullopt); });
         body = makeEmptyState(QStringLiteral("person_off"),
-                              QStringLiteral("No hay alumnos adscritos a este grupo"), add);
+                              QStringLiteral("No hay alumnos adscritos a este grupo"), _alumnoActions(add));
     } else {
         QLabel* count = makeLabel(QStringLiteral("Alumnos Matriculados (%1)").arg(alumnos.size()),
                                   StyleRole::SectionTitle);
@@ -135,7 +137,7 @@ void GrupoDetallePage::_rebuildAlumnos() {
         QList<QWidget*> cards;
         for (const Alumno& alumno : alumnos)
             cards.append(_buildAlumnoCard(alumno));
-        body = makeCardList(count, add, cards);
+        body = makeCardList(count, _alumnoActions(add), cards);
     }
     replaceInLayout(m_alumnosLayout, m_alumnosBody, body);
 }
@@ -169,6 +171,35 @@ QWidget* GrupoDetallePage::_buildAlumnoCard(const Alumno& alumno) {
     row->addWidget(edit);
     row->addWidget(remove);
     return card;
+}
+
+QWidget* GrupoDetallePage::_alumnoActions(QPushButton* add) {
+    auto* actions = new QWidget;
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QPushButton* importar = makeButton(QStringLiteral("Importar alumnos…"), StyleRole::Outlined,
+                                       QStringLiteral("upload_file"), actions);
+    importar->setObjectName(QStringLiteral("importarAlumnosButton"));
+    importar->setToolTip(QStringLiteral("Agregar los alumnos de una lista en Excel o CSV"));
+    connect(importar, &QPushButton::clicked, this, [this] { _importAlumnos(); });
+    add->setParent(actions);
+    row->addWidget(importar);
+    row->addWidget(add);
+    return actions;
+}
+
+void GrupoDetallePage::_importAlumnos() {
+    const std::optional<QString> path =
+        m_scope.dialogs().chooseOpenFile(this, QStringLiteral("Importar alumnos"),
+                                         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                         QStringLiteral("Listas de alumnos (*.xlsx *.csv)"));
+    if (!path)
+        return;
+    auto* dialog = new ImportarAlumnosDialog(m_scope, m_grupo.id(), *path, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
 }
 
 void GrupoDetallePage::_openAlumnoForm(const std::optional<Alumno>& alumno) {

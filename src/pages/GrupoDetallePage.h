@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -28,6 +29,9 @@ private:
     void _loadAlumnos();
     void _rebuildAlumnos();
     QWidget* _buildAlumnoCard(const Alumno& alumno);
+    // The enrol button with the class list import beside it.
+    QWidget* _alumnoActions(QPushButton* add);
+    void _importAlumnos();
     void _openAlumnoForm(const std::optional<Alumno>& alumno);
     void _confirmDelete(const Alumno& alumno);
 

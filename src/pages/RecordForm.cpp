@@ -130,7 +130,7 @@ void ElidedLabel::updateElision() {
     setToolTip(shown == m_fullText ? QString() : m_fullText);
 }
 
-QWidget* makeEmptyState(const QString& iconName, const QString& text, QPushButton* action, QWidget* parent) {
+QWidget* makeEmptyState(const QString& iconName, const QString& text, QWidget* action, QWidget* parent) {
     auto* holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("emptyState"));
     auto* column = new QVBoxLayout(holder);
@@ -152,7 +152,7 @@ QWidget* makeEmptyState(const QString& iconName, const QString& text, QPushButto
     return holder;
 }
 
-QFrame* makeListHeader(QLabel* title, QPushButton* action, QWidget* parent) {
+QFrame* makeListHeader(QLabel* title, QWidget* action, QWidget* parent) {
     auto* band = new QFrame(parent);
     setRole(band, StyleRole::Band);
     auto* row = new QHBoxLayout(band);
@@ -167,7 +167,7 @@ QFrame* makeListHeader(QLabel* title, QPushButton* action, QWidget* parent) {
     return band;
 }
 
-QWidget* makeCardList(QLabel* title, QPushButton* action, const QList<QWidget*>& cards) {
+QWidget* makeCardList(QLabel* title, QWidget* action, const QList<QWidget*>& cards) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

@@ -48,14 +48,14 @@ private:
 
 // Pieces shared by the lists of schools, groups and students.
 
-// A centred column: a large grey icon, a grey text and an action button.
-QWidget* makeEmptyState(const QString& iconName, const QString& text, QPushButton* action,
+// A centred column: a large grey icon, a grey text and an action (a button or a row of them).
+QWidget* makeEmptyState(const QString& iconName, const QString& text, QWidget* action,
                         QWidget* parent = nullptr);
 // The light band above a list: a grey bold title at the left, an action at the right.
-QFrame* makeListHeader(QLabel* title, QPushButton* action, QWidget* parent = nullptr);
+QFrame* makeListHeader(QLabel* title, QWidget* action, QWidget* parent = nullptr);
 // A list panel: the header band (title and action), a divider, then the cards 8 px apart in a
 // scrolling column with 16 px of margin.
-QWidget* makeCardList(QLabel* title, QPushButton* action, const QList<QWidget*>& cards);
+QWidget* makeCardList(QLabel* title, QWidget* action, const QList<QWidget*>& cards);
 // A round icon-only button of a list row.
 QToolButton* makeRowButton(const QString& iconName, const QColor& color, const QString& toolTip,
                            const QString& objectName, QWidget* parent = nullptr);

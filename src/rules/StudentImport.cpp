@@ -88,8 +88,8 @@ bool namesStudent(const ImportHeader& header) {
            header.columns.contains(ImportColumn::nombreCompleto);
 }
 
-void addProblem(ImportRow& row, QString text, bool blocking) {
-    row.problems.append(ImportProblem{std::move(text), blocking});
+void addProblem(ImportRow& row, ImportProblemKind kind, QString text, bool blocking) {
+    row.problems.append(ImportProblem{std::move(text), blocking, kind});
 }
 
 std::optional<QString> noneIfEmpty(const QString& text) {
@@ -108,6 +108,61 @@ struct SeenKeys {
     QHash<QString, int> curps;
     QHash<QString, int> names;
 };
+
+// The group's students as the duplicate check compares them.
+struct KnownStudents {
+    QSet<QString> curps;
+    QSet<QString> names;
+};
+
+KnownStudents knownStudents(const QList<Alumno>& existing) {
+    KnownStudents known;
+    for (const Alumno& alumno : existing) {
+        if (alumno.curp() && !alumno.curp()->trimmed().isEmpty())
+            known.curps.insert(alumno.curp()->trimmed().toUpper());
+        known.names.insert(nameKey(alumno.apellidoPaterno(), alumno.apellidoMaterno().value_or(QString()),
+                                   alumno.nombres()));
+    }
+    return known;
+}
+
+// The problems that follow from the row's student as it stands (missing names or gender, already in
+// the group, repeating an earlier row), listed in their place among the others.
+void addStudentProblems(ImportRow& row, const KnownStudents& known, SeenKeys& seen) {
+    const Alumno& alumno = row.alumno;
+    const QString& nombres = alumno.nombres();
+    const QString& paterno = alumno.apellidoPaterno();
+    if (nombres.isEmpty())
+        addProblem(row, ImportProblemKind::missingNombre, QStringLiteral("Falta el nombre."), true);
+    if (paterno.isEmpty())
+        addProblem(row, ImportProblemKind::missingApellido, QStringLiteral("Falta el apellido paterno."),
+                   true);
+    if (alumno.genero().isEmpty())
+        addProblem(row, ImportProblemKind::missingGenero,
+                   QStringLiteral("Falta el sexo (H o M) y no hay una CURP válida de la que tomarlo."), true);
+
+    if (!nombres.isEmpty() && !paterno.isEmpty()) {
+        const QString name = nameKey(paterno, alumno.apellidoMaterno().value_or(QString()), nombres);
+        const QString curp = alumno.curp().value_or(QString());
+        const auto duplicate = [&row](QString text) {
+            addProblem(row, ImportProblemKind::duplicate, std::move(text), true);
+        };
+        if (!curp.isEmpty() && known.curps.contains(curp))
+            duplicate(QStringLiteral("Ya está en el grupo (misma CURP)."));
+        else if (known.names.contains(name))
+            duplicate(QStringLiteral("Ya está en el grupo (mismo nombre)."));
+        else if (!curp.isEmpty() && seen.curps.contains(curp))
+            duplicate(QStringLiteral("Repite la fila %1 (misma CURP).").arg(seen.curps.value(curp)));
+        else if (seen.names.contains(name))
+            duplicate(QStringLiteral("Repite la fila %1 (mismo nombre).").arg(seen.names.value(name)));
+        if (!curp.isEmpty() && !seen.curps.contains(curp))
+            seen.curps.insert(curp, row.rowNumber);
+        if (!seen.names.contains(name))
+            seen.names.insert(name, row.rowNumber);
+    }
+    std::stable_sort(row.problems.begin(), row.problems.end(),
+                     [](const ImportProblem& a, const ImportProblem& b) { return a.kind < b.kind; });
+}
 
 } // namespace
 
@@ -234,14 +289,7 @@ ImportPreview previewStudentImport(const SpreadsheetTable& table, const QString&
     }
     const auto column = [&](ImportColumn kind) { return header->columns.value(kind, -1); };
 
-    QSet<QString> existingCurps;
-    QSet<QString> existingNames;
-    for (const Alumno& alumno : existing) {
-        if (alumno.curp() && !alumno.curp()->trimmed().isEmpty())
-            existingCurps.insert(alumno.curp()->trimmed().toUpper());
-        existingNames.insert(nameKey(alumno.apellidoPaterno(), alumno.apellidoMaterno().value_or(QString()),
-                                     alumno.nombres()));
-    }
+    const KnownStudents known = knownStudents(existing);
     SeenKeys seen;
     const QDate ageDay = schoolYearAgeDay(options.today);
 
@@ -270,10 +318,6 @@ ImportPreview previewStudentImport(const SpreadsheetTable& table, const QString&
             materno = tidyName(cellText(cells, column(ImportColumn::apellidoMaterno)), options.tipoOracion);
             nombres = tidyName(cellText(cells, column(ImportColumn::nombres)), options.tipoOracion);
         }
-        if (nombres.isEmpty())
-            addProblem(row, QStringLiteral("Falta el nombre."), true);
-        if (paterno.isEmpty())
-            addProblem(row, QStringLiteral("Falta el apellido paterno."), true);
 
         std::optional<CurpInfo> curp;
         const QString curpText = cellText(cells, column(ImportColumn::curp)).remove(QLatin1Char(' '));
@@ -282,20 +326,17 @@ ImportPreview previewStudentImport(const SpreadsheetTable& table, const QString&
             if (check.ok())
                 curp = check.info;
             else
-                addProblem(row, check.problem + QStringLiteral(" Se importa sin CURP."), false);
+                addProblem(row, ImportProblemKind::curp,
+                           check.problem + QStringLiteral(" Se importa sin CURP."), false);
         }
 
         const QString sexoText = cellText(cells, column(ImportColumn::sexo));
         QString genero = generoFromSexo(sexoText);
         if (!sexoText.isEmpty() && genero.isEmpty())
-            addProblem(row, QStringLiteral("No se entiende el sexo «%1» (se espera H o M).").arg(sexoText),
-                       false);
+            addProblem(row, ImportProblemKind::sexo,
+                       QStringLiteral("No se entiende el sexo «%1» (se espera H o M).").arg(sexoText), false);
         if (genero.isEmpty() && curp)
             genero = curp->genero;
-        if (genero.isEmpty())
-            addProblem(row,
-                       QStringLiteral("Falta el sexo (H o M) y no hay una CURP válida de la que tomarlo."),
-                       true);
 
         std::optional<int> edad;
         const QString edadText = cellText(cells, column(ImportColumn::edad));
@@ -305,7 +346,8 @@ ImportPreview previewStudentImport(const SpreadsheetTable& table, const QString&
             if (isNumber && value >= 0 && value < 100 && value == std::floor(value))
                 edad = int(value);
             else
-                addProblem(row, QStringLiteral("No se entiende la edad «%1».").arg(edadText), false);
+                addProblem(row, ImportProblemKind::edad,
+                           QStringLiteral("No se entiende la edad «%1».").arg(edadText), false);
         }
         const int fechaColumn = column(ImportColumn::fechaNacimiento);
         if (!edad && fechaColumn >= 0 && !cellText(cells, fechaColumn).isEmpty()) {
@@ -313,7 +355,7 @@ ImportPreview previewStudentImport(const SpreadsheetTable& table, const QString&
             if (birth)
                 edad = ageOn(*birth, ageDay);
             else
-                addProblem(row,
+                addProblem(row, ImportProblemKind::edad,
                            QStringLiteral("No se entiende la fecha de nacimiento «%1».")
                                .arg(cellText(cells, fechaColumn)),
                            false);
@@ -325,28 +367,33 @@ ImportPreview previewStudentImport(const SpreadsheetTable& table, const QString&
                             paterno, noneIfEmpty(materno), nombres, genero, edad, std::nullopt,
                             curp ? std::optional<QString>(curp->curp) : std::nullopt);
 
-        if (!nombres.isEmpty() && !paterno.isEmpty()) {
-            const QString name = nameKey(paterno, materno, nombres);
-            if (curp && existingCurps.contains(curp->curp))
-                addProblem(row, QStringLiteral("Ya está en el grupo (misma CURP)."), true);
-            else if (existingNames.contains(name))
-                addProblem(row, QStringLiteral("Ya está en el grupo (mismo nombre)."), true);
-            else if (curp && seen.curps.contains(curp->curp))
-                addProblem(
-                    row, QStringLiteral("Repite la fila %1 (misma CURP).").arg(seen.curps.value(curp->curp)),
-                    true);
-            else if (seen.names.contains(name))
-                addProblem(row,
-                           QStringLiteral("Repite la fila %1 (mismo nombre).").arg(seen.names.value(name)),
-                           true);
-            if (curp && !seen.curps.contains(curp->curp))
-                seen.curps.insert(curp->curp, row.rowNumber);
-            if (!seen.names.contains(name))
-                seen.names.insert(name, row.rowNumber);
-        }
+        addStudentProblems(row, known, seen);
         preview.rows.append(row);
     }
     return preview;
+}
+
+QList<ImportRow> reviewImportRows(const QList<ImportRow>& rows, const QList<Alumno>& existing) {
+    const KnownStudents known = knownStudents(existing);
+    SeenKeys seen;
+    QList<ImportRow> reviewed;
+    reviewed.reserve(rows.size());
+    for (const ImportRow& original : rows) {
+        ImportRow row;
+        row.rowNumber = original.rowNumber;
+        const Alumno& a = original.alumno;
+        row.alumno = Alumno(a.id(), a.grupoId(), a.matricula(), tidyName(a.apellidoPaterno(), false),
+                            noneIfEmpty(tidyName(a.apellidoMaterno().value_or(QString()), false)),
+                            tidyName(a.nombres(), false), a.genero(), a.edad(), a.observaciones(), a.curp());
+        for (const ImportProblem& problem : original.problems) {
+            if (problem.kind == ImportProblemKind::curp || problem.kind == ImportProblemKind::sexo ||
+                problem.kind == ImportProblemKind::edad)
+                row.problems.append(problem);
+        }
+        addStudentProblems(row, known, seen);
+        reviewed.append(row);
+    }
+    return reviewed;
 }
 
 } // namespace tavoru

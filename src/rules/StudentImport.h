@@ -55,10 +55,22 @@ QString generoFromSexo(const QString& text);
 // dd/mm/yyyy, dd-mm-yyyy or yyyy-mm-dd.
 std::optional<QDate> birthDateFromCell(const SpreadsheetCell& cell, bool date1904);
 
+// What a problem of a row is about, in the order the problems are listed.
+enum class ImportProblemKind {
+    missingNombre,
+    missingApellido,
+    curp,
+    sexo,
+    missingGenero,
+    edad,
+    duplicate,
+};
+
 // One problem of a row. A blocking one keeps the row from being created.
 struct ImportProblem {
     QString text; // Spanish, for the teacher
     bool blocking = false;
+    ImportProblemKind kind;
 };
 
 // One data row of the file and what importing it does.
@@ -92,5 +104,11 @@ struct ImportPreview {
 // the preview with its problem and not created. Blank rows are left out.
 ImportPreview previewStudentImport(const SpreadsheetTable& table, const QString& grupoId,
                                    const QList<Alumno>& existing, const ImportOptions& options = {});
+
+// The rows again after the teacher edited their students: names tidied (no case change), and the
+// problems that depend on the names and the gender (missing given names, first surname or gender;
+// already in the group or repeating an earlier row) worked out anew from the current values. The
+// problems read from the file's other cells (CURP, sex and age texts) are kept.
+QList<ImportRow> reviewImportRows(const QList<ImportRow>& rows, const QList<Alumno>& existing);
 
 } // namespace tavoru

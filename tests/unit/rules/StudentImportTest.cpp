@@ -262,5 +262,92 @@ TEST(StudentImport, ProblemsAreMarkedAndBlockingRowsAreNotCreated) {
     EXPECT_EQ(preview.toSkip(), 5);
 }
 
+// The row with its student's names and gender replaced, as the teacher edits them in the preview.
+ImportRow edited(ImportRow row, const char* paterno, const char* materno, const char* nombres,
+                 const char* genero) {
+    const Alumno& a = row.alumno;
+    row.alumno =
+        Alumno(a.id(), a.grupoId(), a.matricula(), QString::fromUtf8(paterno), QString::fromUtf8(materno),
+               QString::fromUtf8(nombres), QString::fromUtf8(genero), a.edad(), a.observaciones(), a.curp());
+    return row;
+}
+
+TEST(StudentImport, ReviewWorksOutNameGenderAndDuplicateProblemsFromTheEdits) {
+    const QList<Alumno> existing{Alumno(QStringLiteral("a1"), QStringLiteral("g1"), std::nullopt,
+                                        QStringLiteral("Pérez"), QStringLiteral("López"),
+                                        QStringLiteral("Ana María"), QStringLiteral("Femenino"), 12,
+                                        std::nullopt, std::nullopt)};
+    const SpreadsheetTable t = table({
+        {"CURP", "APELLIDO PATERNO", "APELLIDO MATERNO", "NOMBRE", "SEXO", "EDAD"},
+        {"", "PEREZ", "LOPEZ", "ANA MARIA", "M", ""}, // 2 in the group
+        {"ABC", "TORRES", "", "PEDRO", "", "diez"},   // 3 CURP and age warnings, no gender
+        {"", "Ruiz", "", "Sofía", "", ""},            // 4 no gender
+        {"", "Ruiz", "", "Sofia", "X", ""},           // 5 repeats 4, unreadable sex
+    });
+    const ImportPreview preview = previewStudentImport(t, QStringLiteral("g1"), existing, {false, kToday});
+    ASSERT_EQ(preview.rows.size(), 4);
+
+    // Nothing edited: the same problems, in the same order.
+    const QList<ImportRow> unchanged = reviewImportRows(preview.rows, existing);
+    ASSERT_EQ(unchanged.size(), preview.rows.size());
+    for (int i = 0; i < unchanged.size(); ++i)
+        EXPECT_EQ(unchanged[i].problemTexts(), preview.rows[i].problemTexts()) << i;
+
+    const QString curpWarning =
+        QStringLiteral("La CURP debe tener 18 caracteres; tiene 3. Se importa sin CURP.");
+    const QString ageWarning = QStringLiteral("No se entiende la edad «diez».");
+    const QString sexWarning = QStringLiteral("No se entiende el sexo «X» (se espera H o M).");
+    const QString noGender =
+        QStringLiteral("Falta el sexo (H o M) y no hay una CURP válida de la que tomarlo.");
+    const ImportRow& r2 = preview.rows[0];
+    const ImportRow& r3 = preview.rows[1];
+    const ImportRow& r4 = preview.rows[2];
+    const ImportRow& r5 = preview.rows[3];
+    const QString inGroup = QStringLiteral("Ya está en el grupo (mismo nombre).");
+    const QString repeats4 = QStringLiteral("Repite la fila 4 (mismo nombre).");
+    const struct {
+        const char* what;
+        QList<ImportRow> rows;
+        QList<QStringList> problems;
+        QList<bool> created;
+    } cases[] = {
+        {"genders chosen: the file's warnings stay, rows 3 and 4 are created",
+         {r2, edited(r3, "TORRES", "", "PEDRO", "Masculino"), edited(r4, "Ruiz", "", "Sofía", "Femenino"),
+          edited(r5, "Ruiz", "", "Sofia", "Femenino")},
+         {{inGroup}, {curpWarning, ageWarning}, {}, {sexWarning, repeats4}},
+         {false, true, true, false}},
+        {"renamed rows are no longer repeats; a row renamed like a student of the group is",
+         {edited(r2, "Pérez", "López", "Ana", "Femenino"),
+          edited(r3, "  PÉREZ ", "lopez", " ana   maría", "Masculino"),
+          edited(r4, "Ruiz", "", "Sofía Elena", "Femenino"), edited(r5, "Ruiz", "", "Sofia", "Femenino")},
+         {{}, {curpWarning, ageWarning, inGroup}, {}, {sexWarning}},
+         {true, false, true, true}},
+        {"cleared names and gender are missing again",
+         {edited(r2, "", "", "  ", ""), r3, r4, r5},
+         {{QStringLiteral("Falta el nombre."), QStringLiteral("Falta el apellido paterno."), noGender},
+          {curpWarning, noGender, ageWarning},
+          {noGender},
+          {sexWarning, noGender, repeats4}},
+         {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<ImportRow> reviewed = reviewImportRows(c.rows, existing);
+        ASSERT_EQ(reviewed.size(), c.problems.size());
+        for (int i = 0; i < reviewed.size(); ++i) {
+            EXPECT_EQ(reviewed[i].problemTexts(), c.problems[i]) << "row " << reviewed[i].rowNumber;
+            EXPECT_EQ(reviewed[i].willCreate(), c.created[i]) << "row " << reviewed[i].rowNumber;
+        }
+    }
+
+    // Edited names are tidied but keep the teacher's capitals.
+    const QList<ImportRow> tidied =
+        reviewImportRows({edited(r4, "  de la  Cruz ", "   ", " SOFÍA  elena ", "Femenino")}, existing);
+    EXPECT_EQ(tidied[0].alumno.apellidoPaterno(), QStringLiteral("de la Cruz"));
+    EXPECT_EQ(tidied[0].alumno.apellidoMaterno(), std::nullopt);
+    EXPECT_EQ(tidied[0].alumno.nombres(), QStringLiteral("SOFÍA elena"));
+    EXPECT_TRUE(tidied[0].willCreate());
+}
+
 } // namespace
 } // namespace tavoru
