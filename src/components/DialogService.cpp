@@ -8,7 +8,9 @@
 #include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -187,7 +189,12 @@ std::optional<QString> DialogService::chooseFolder(QWidget* parent, const QStrin
 
 std::optional<QString> DialogService::chooseSaveFile(QWidget* parent, const QString& title,
                                                      const QString& suggestedPath, const QString& filter) {
-    const QString path = QFileDialog::getSaveFileName(parent, title, suggestedPath, filter);
+    // A suggested folder that does not exist (no Documents folder) would end up typed in as a name.
+    const QFileInfo suggested(suggestedPath);
+    const QString start = QFileInfo(suggested.absolutePath()).isDir()
+                              ? suggestedPath
+                              : QDir::home().filePath(suggested.fileName());
+    const QString path = QFileDialog::getSaveFileName(parent, title, start, filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -195,7 +202,8 @@ std::optional<QString> DialogService::chooseSaveFile(QWidget* parent, const QStr
 
 std::optional<QString> DialogService::chooseOpenFile(QWidget* parent, const QString& title,
                                                      const QString& folder, const QString& filter) {
-    const QString path = QFileDialog::getOpenFileName(parent, title, folder, filter);
+    const QString path = QFileDialog::getOpenFileName(
+        parent, title, QFileInfo(folder).isDir() ? folder : QDir::homePath(), filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;

@@ -13,6 +13,7 @@ bool signOutTeacher(AppScope& scope, QObject* context, const QString& clearFailu
     Services& services = scope.services();
     try {
         services.preferences.clearAllUserData();
+        services.restorePoints.removeAll();
     } catch (const std::exception& error) {
         scope.snackBar().showMessage(clearFailurePrefix + QString::fromUtf8(error.what()), SnackKind::Error);
         return false;

@@ -65,6 +65,14 @@ QList<RestorePoint> RestorePointService::list() const {
     return points;
 }
 
+void RestorePointService::removeAll() {
+    for (const RestorePoint& point : list()) {
+        if (!QFile::remove(point.filePath))
+            reportWarning(
+                QStringLiteral("No se pudo borrar el punto de restauración %1").arg(point.filePath));
+    }
+}
+
 RestorePoint RestorePointService::restore(const BackupContents& contents, const QDateTime& now) {
     RestorePoint before = create(RestorePointReason::BackupRestore, now);
     BackupService::restoreContents(m_store, contents);

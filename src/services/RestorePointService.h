@@ -42,6 +42,10 @@ public:
     // The restore points in the folder, newest first; files with other names are ignored.
     QList<RestorePoint> list() const;
 
+    // Deletes every restore point (at sign-out: they hold the teacher's records, which must not be
+    // left for the next account on this computer). A point that cannot be deleted is logged.
+    void removeAll();
+
     // Replaces the whole store with `contents` (a parsed backup file or restore point), after writing
     // a restore point of the current store, which it returns. Throws BackupError; the store is then
     // unchanged.

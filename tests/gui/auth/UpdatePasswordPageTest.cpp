@@ -57,6 +57,8 @@ TEST_F(UpdatePasswordPageTest, CancelClearsTheTeachersDataSignsOutAndFinishes) {
                                      QStringLiteral("femenino"));
     preferences().saveEstadoMexico(QStringLiteral("Yucatán"));
     store().setText(QStringLiteral("centros_trabajo"), QByteArrayLiteral("[]"));
+    RestorePointService& points = services->services.restorePoints;
+    points.create(RestorePointReason::CloudDownload);
     open();
 
     QTest::mouseClick(find<QPushButton>(QStringLiteral("cancelRecoveryButton")), Qt::LeftButton);
@@ -65,6 +67,8 @@ TEST_F(UpdatePasswordPageTest, CancelClearsTheTeachersDataSignsOutAndFinishes) {
     EXPECT_TRUE(preferences().getMaestroFirstName().isEmpty());
     EXPECT_FALSE(store().text(QStringLiteral("centros_trabajo")).has_value());
     EXPECT_EQ(preferences().getEstadoMexico(), QStringLiteral("Yucatán"));
+    // The restore points hold the same records: the next account on this computer must not see them.
+    EXPECT_TRUE(points.list().isEmpty());
 }
 
 // While the teacher's data cannot be cleared, cancelling says why and signs nobody out; the next
