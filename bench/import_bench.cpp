@@ -1,7 +1,7 @@
 // Median time of importing a class list of 2 000 students into an empty group, as the import dialog
 // and `tavoru-cli alumnos importar` do: reading the file, the preview, and the one store write.
 #include "AlumnoImportService.h"
-#include "Curp.h"
+#include "GeneratedCurp.h"
 #include "KeyValueStore.h"
 #include "LocalAlumnoRepository.h"
 
@@ -18,21 +18,13 @@ namespace {
 constexpr int kRows = 2000;
 const QString kGrupo = QStringLiteral("g1");
 
-// A valid and distinct CURP per student (born 2013, so the differentiator is a letter).
-QString curpOf(int n) {
-    const QString first17 = QStringLiteral("GOPA13%1%2%3DFRRN%4")
-                                .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
-                                .arg(1 + n % 28, 2, 10, QLatin1Char('0'))
-                                .arg(n % 2 ? QLatin1Char('H') : QLatin1Char('M'))
-                                .arg(QChar(u'A' + n / 28 % 26));
-    return first17 + QString::number(curpCheckDigit(first17));
-}
+using test::generatedCurp;
 
 const char* kHeaders[] = {"CURP", "PRIMER APELLIDO", "SEGUNDO APELLIDO", "NOMBRE(S)", "SEXO"};
 
 QStringList rowOf(int n) {
-    return {curpOf(n), QStringLiteral("GÓMEZ"), QStringLiteral("PÉREZ  "), QStringLiteral("ALUMNO %1").arg(n),
-            n % 2 ? QStringLiteral("H") : QStringLiteral("M")};
+    return {generatedCurp(n), QStringLiteral("GÓMEZ"), QStringLiteral("PÉREZ  "),
+            QStringLiteral("ALUMNO %1").arg(n), n % 2 ? QStringLiteral("H") : QStringLiteral("M")};
 }
 
 QString writeCsv(const QString& folder) {

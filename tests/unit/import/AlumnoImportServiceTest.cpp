@@ -3,6 +3,7 @@
 #include "CliCommands.h"
 #include "CliRun.h"
 #include "Curp.h"
+#include "GeneratedCurp.h"
 #include "KeyValueStore.h"
 #include "LocalAlumnoRepository.h"
 #include "QtPrinters.h"
@@ -199,15 +200,7 @@ TEST_F(AlumnoImport, AFailedWriteStoresNoneOfTheRows) {
     EXPECT_TRUE(stored().isEmpty());
 }
 
-// A valid CURP for the n-th generated student (born in 2013, a letter as differentiator).
-QString generatedCurp(int n) {
-    const QString first17 = QStringLiteral("GOPA13%1%2%3DFRRN%4")
-                                .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
-                                .arg(1 + n % 28, 2, 10, QLatin1Char('0'))
-                                .arg(n % 2 ? QLatin1Char('H') : QLatin1Char('M'))
-                                .arg(QChar(u'A' + n / 28 % 26));
-    return first17 + QString::number(curpCheckDigit(first17));
-}
+using test::generatedCurp;
 
 TEST_F(AlumnoImport, ALargeListIsImportedWhole) {
     QByteArray csv = "CURP;PRIMER APELLIDO;SEGUNDO APELLIDO;NOMBRE(S)\n";
