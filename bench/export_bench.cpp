@@ -6,7 +6,6 @@
 #include "CalendarioProvider.h"
 #include "CalificacionProvider.h"
 #include "CentroTrabajoProvider.h"
-#include "DocumentCache.h"
 #include "EvidenciaProvider.h"
 #include "GrupoProvider.h"
 #include "KeyValueStore.h"
@@ -17,6 +16,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -29,15 +30,25 @@ const QDate kToday(2025, 10, 15);
 
 // The holders `tavoru-cli export` makes on the store.
 struct Holders {
-    PreferencesService preferences{bench::benchStore()};
-    AlumnoProvider alumnos{bench::benchStore()};
-    AsistenciaProvider asistencias{bench::benchStore()};
-    RasgoEvaluacionProvider rasgos{bench::benchStore()};
-    EvidenciaProvider evidencias{bench::benchStore()};
-    CalificacionProvider calificaciones{bench::benchStore()};
-    GrupoProvider grupos{bench::benchStore()};
-    CentroTrabajoProvider centros{bench::benchStore()};
-    CalendarioProvider calendario{bench::benchStore()};
+    explicit Holders(KeyValueStore& store)
+        : preferences(store)
+        , alumnos(store)
+        , asistencias(store)
+        , rasgos(store)
+        , evidencias(store)
+        , calificaciones(store)
+        , grupos(store)
+        , centros(store)
+        , calendario(store) {}
+    PreferencesService preferences;
+    AlumnoProvider alumnos;
+    AsistenciaProvider asistencias;
+    RasgoEvaluacionProvider rasgos;
+    EvidenciaProvider evidencias;
+    CalificacionProvider calificaciones;
+    GrupoProvider grupos;
+    CentroTrabajoProvider centros;
+    CalendarioProvider calendario;
     RegisterHolders holders() {
         return {alumnos, asistencias, rasgos, evidencias, calificaciones, grupos, centros, preferences};
     }
@@ -58,33 +69,43 @@ void exportGroup(Holders& h, const Grupo& grupo, const QString& folder, benchmar
     QFile::remove(*result.filePath);
 }
 
-// Cold: the store's parsed documents are dropped first, as in a new `tavoru-cli` process or the first
-// export after start-up; warm: as in the app, where the screens have read them already.
+// Cold: each export opens the store anew (nothing of it in the connection's cache), as a new
+// `tavoru-cli` process does; warm: as in the app, where the store has been in use.
 void oneGroup(benchmark::State& state, bool cold) {
     bench::benchTeacher();
-    Holders h;
     QTemporaryDir folder;
-    const Grupo grupo = h.grupos.loadAllGrupos().first();
+    const Grupo grupo = Holders(bench::benchStore()).grupos.loadAllGrupos().first();
+    std::optional<Holders> warm;
+    if (!cold)
+        warm.emplace(bench::benchStore());
     for (auto _ : state) {
-        if (cold)
-            DocumentCache::clear();
+        if (warm) {
+            exportGroup(*warm, grupo, folder.path(), state);
+            continue;
+        }
+        KeyValueStore store(bench::benchStore().filePath());
+        Holders h(store);
         exportGroup(h, grupo, folder.path(), state);
     }
-    state.counters["alumnos"] = double(h.alumnos.alumnos().size());
-    state.counters["evidencias"] = double(h.evidencias.evidencias().size());
 }
 
 // What `tavoru-cli export --todos-los-grupos` does: every group in turn on the same holders.
 void allGroups(benchmark::State& state, bool cold) {
     bench::benchTeacher();
-    Holders h;
     QTemporaryDir folder;
-    const QList<Grupo> grupos = h.grupos.loadAllGrupos();
+    const QList<Grupo> grupos = Holders(bench::benchStore()).grupos.loadAllGrupos();
+    std::optional<Holders> warm;
+    if (!cold)
+        warm.emplace(bench::benchStore());
     for (auto _ : state) {
-        if (cold)
-            DocumentCache::clear();
+        std::optional<KeyValueStore> store;
+        std::optional<Holders> fresh;
+        if (!warm) {
+            store.emplace(bench::benchStore().filePath());
+            fresh.emplace(*store);
+        }
         for (const Grupo& grupo : grupos)
-            exportGroup(h, grupo, folder.path(), state);
+            exportGroup(warm ? *warm : *fresh, grupo, folder.path(), state);
     }
     state.counters["grupos"] = double(grupos.size());
 }

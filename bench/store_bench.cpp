@@ -1,46 +1,69 @@
 // Median time of the interactive store operations for a teacher with a large load, next to the
-// floor of each: moving the same number of bytes through the store without any JSON work.
+// floor of each: the same rows read or written through the store without the holders' work.
 #include "AlumnoProvider.h"
 #include "AsistenciaProvider.h"
 #include "BigTeacher.h"
 #include "CalificacionProvider.h"
-#include "DocumentCache.h"
 #include "KeyValueStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
 
 using namespace tavoru;
 
 namespace {
 
-void readFloor(benchmark::State& state, const QString& key) {
-    bench::benchTeacher();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bench::benchStore().text(key));
+// A cold read is the first of a new connection to the file: nothing of it in SQLite's page cache,
+// as at the first read of a run. The opening itself is not timed.
+KeyValueStore& storeFor(bool cold, std::optional<KeyValueStore>& fresh, benchmark::State& state) {
+    if (!cold)
+        return bench::benchStore();
+    state.PauseTiming();
+    fresh.reset();
+    fresh.emplace(bench::benchStore().filePath());
+    state.ResumeTiming();
+    return *fresh;
 }
 
-void writeFloor(benchmark::State& state, const QString& key) {
+// The floors: the same rows read, or written, through the store without any record parsing.
+void readFloor(benchmark::State& state, const QString& key, const RecordQuery& query) {
     bench::benchTeacher();
-    // Two texts of different lengths: SQLite skips unchanged pages when a value is rewritten with
-    // the same size, which a real save (a changed document) never benefits from.
-    const QByteArray texts[2] = {*bench::benchStore().text(key), *bench::benchStore().text(key) + ' '};
-    int turn = 0;
     for (auto _ : state)
-        bench::benchStore().setText(key, texts[turn++ % 2]);
+        benchmark::DoNotOptimize(bench::benchStore().records(key, query));
 }
+
+void writeFloor(benchmark::State& state, const QString& key, const QList<StoredRecord>& rows) {
+    for (auto _ : state) {
+        WriteBatch batch;
+        for (const StoredRecord& row : rows)
+            batch.putRecord(key, row.position, row.json);
+        bench::benchStore().write(batch);
+    }
+}
+
+RecordQuery monthQuery() {
+    const auto& t = bench::benchTeacher();
+    const QDate first(t.year, t.month, 1);
+    return RecordQuery::ofGrupo(t.grupoIds.first()).between(first, first.addMonths(1).addDays(-1));
+}
+
+const QString kAsistencias = QStringLiteral("asistencias");
+const QString kCalificaciones = QStringLiteral("calificaciones_data");
+const QString kAlumnos = QStringLiteral("alumnos");
 
 void loadAsistencias(benchmark::State& state, bool cold) {
     const auto& t = bench::benchTeacher();
-    AsistenciaProvider provider(bench::benchStore());
+    std::optional<KeyValueStore> fresh;
+    qsizetype marks = 0;
     for (auto _ : state) {
-        if (cold)
-            DocumentCache::clear();
+        AsistenciaProvider provider(storeFor(cold, fresh, state));
         provider.loadAsistencias(t.grupoIds.first(), t.year, t.month);
+        marks = provider.asistencias().size();
     }
-    state.counters["marcas"] = double(provider.asistencias().size());
+    state.counters["marcas"] = double(marks);
 }
 
 void saveAsistenciasChanges(benchmark::State& state) {
@@ -64,13 +87,14 @@ void saveAsistenciasChanges(benchmark::State& state) {
 
 void loadCalificaciones(benchmark::State& state, bool cold) {
     const auto& t = bench::benchTeacher();
-    CalificacionProvider provider(bench::benchStore());
+    std::optional<KeyValueStore> fresh;
+    qsizetype grades = 0;
     for (auto _ : state) {
-        if (cold)
-            DocumentCache::clear();
+        CalificacionProvider provider(storeFor(cold, fresh, state));
         provider.loadCalificaciones(t.evidenciaIds);
+        grades = provider.getAllLoadedCalificaciones().size();
     }
-    state.counters["calificaciones"] = double(provider.getAllLoadedCalificaciones().size());
+    state.counters["calificaciones"] = double(grades);
 }
 
 void setCalificacion(benchmark::State& state) {
@@ -86,10 +110,9 @@ void setCalificacion(benchmark::State& state) {
 
 void loadAlumnos(benchmark::State& state, bool cold) {
     const auto& t = bench::benchTeacher();
-    AlumnoProvider provider(bench::benchStore());
+    std::optional<KeyValueStore> fresh;
     for (auto _ : state) {
-        if (cold)
-            DocumentCache::clear();
+        AlumnoProvider provider(storeFor(cold, fresh, state));
         provider.loadAlumnos(t.grupoIds.first());
     }
 }
@@ -144,15 +167,25 @@ void registerAll() {
     configure(benchmark::RegisterBenchmark("setCalificacion", setCalificacion));
     configure(benchmark::RegisterBenchmark("loadAlumnos", loadAlumnos, false));
     configure(benchmark::RegisterBenchmark("loadAlumnos_en_frio", loadAlumnos, true));
-    configure(
-        benchmark::RegisterBenchmark("piso_leer_asistencias", readFloor, QStringLiteral("asistencias")));
-    configure(
-        benchmark::RegisterBenchmark("piso_escribir_asistencias", writeFloor, QStringLiteral("asistencias")));
-    configure(benchmark::RegisterBenchmark("piso_leer_calificaciones", readFloor,
-                                           QStringLiteral("calificaciones_data")));
-    configure(benchmark::RegisterBenchmark("piso_escribir_calificaciones", writeFloor,
-                                           QStringLiteral("calificaciones_data")));
-    configure(benchmark::RegisterBenchmark("piso_leer_alumnos", readFloor, QStringLiteral("alumnos")));
+    configure(benchmark::RegisterBenchmark("piso_leer_asistencias", [](benchmark::State& state) {
+        readFloor(state, kAsistencias, monthQuery());
+    }));
+    configure(benchmark::RegisterBenchmark("piso_escribir_asistencias", [](benchmark::State& state) {
+        writeFloor(state, kAsistencias, bench::benchStore().records(kAsistencias, monthQuery()).mid(0, 45));
+    }));
+    configure(benchmark::RegisterBenchmark("piso_leer_calificaciones", [](benchmark::State& state) {
+        readFloor(state, kCalificaciones, RecordQuery::ofEvidencias(bench::benchTeacher().evidenciaIds));
+    }));
+    configure(benchmark::RegisterBenchmark("piso_escribir_calificaciones", [](benchmark::State& state) {
+        const auto& t = bench::benchTeacher();
+        writeFloor(state, kCalificaciones,
+                   bench::benchStore()
+                       .records(kCalificaciones, RecordQuery::ofEvidencias(t.evidenciaIds))
+                       .mid(0, 1));
+    }));
+    configure(benchmark::RegisterBenchmark("piso_leer_alumnos", [](benchmark::State& state) {
+        readFloor(state, kAlumnos, RecordQuery::ofGrupo(bench::benchTeacher().grupoIds.first()));
+    }));
 }
 
 } // namespace

@@ -5,41 +5,36 @@
 namespace tavoru {
 
 LocalAlumnoRepository::LocalAlumnoRepository(KeyValueStore& store)
-    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    : m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Alumno> LocalAlumnoRepository::getAlumnos(const QString& grupoId) const {
-    return filtered<Alumno>(m_document.read(),
-                            [&](const Alumno& a) { return a.grupoId() == grupoId && !a.isDeleted(); });
+    return filtered<Alumno>(m_records.read(RecordQuery::ofGrupo(grupoId)),
+                            [](const Alumno& a) { return !a.isDeleted(); });
 }
 
 void LocalAlumnoRepository::addAlumno(const Alumno& alumno) const {
-    m_document.modify([&](QList<Alumno>& alumnos) {
-        alumnos.append(alumno);
-        return true;
-    });
+    m_records.append({alumno});
 }
 
 void LocalAlumnoRepository::addAlumnos(const QList<Alumno>& added) const {
-    if (added.isEmpty())
-        return;
-    m_document.modify([&](QList<Alumno>& alumnos) {
-        alumnos.append(added);
-        return true;
-    });
+    m_records.append(added);
 }
 
 void LocalAlumnoRepository::updateAlumno(const Alumno& alumno) const {
-    m_document.modify([&](QList<Alumno>& alumnos) { return replaceFirst(alumnos, alumno); });
+    m_records.changeFirst(alumno.id(), [&](const Alumno&) { return alumno; });
 }
 
 void LocalAlumnoRepository::deleteAlumno(const QString& id) const {
-    m_document.modify([&](QList<Alumno>& alumnos) { return markFirstDeleted(alumnos, id); });
+    m_records.changeFirst(id, [](const Alumno& stored) { return stored.markedDeleted(); });
 }
 
 void LocalAlumnoRepository::deleteAlumnosPorGrupo(const QString& grupoId) const {
-    m_document.modify([&](QList<Alumno>& alumnos) {
-        return markDeletedWhere(alumnos, [&](const Alumno& r) { return r.grupoId() == grupoId; });
-    });
+    QList<RecordRows<Alumno>::Found> deleted;
+    for (const auto& found : m_records.find(RecordQuery::ofGrupo(grupoId))) {
+        if (!found.record.isDeleted())
+            deleted.append({found.position, found.record.markedDeleted()});
+    }
+    m_records.write(deleted);
 }
 
 } // namespace tavoru

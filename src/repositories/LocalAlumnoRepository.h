@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Alumno.h"
-#include "RecordDocument.h"
+#include "RecordKinds.h"
+#include "RecordRows.h"
 
 namespace tavoru {
 
@@ -10,7 +11,7 @@ namespace tavoru {
 class LocalAlumnoRepository {
 public:
     // The store key of the document.
-    static constexpr QLatin1String kKey{"alumnos"};
+    static constexpr QLatin1String kKey = recordkeys::kAlumnos;
 
     explicit LocalAlumnoRepository(KeyValueStore& store);
 
@@ -23,7 +24,7 @@ public:
     void deleteAlumnosPorGrupo(const QString& grupoId) const;
 
 private:
-    RecordDocument<Alumno> m_document;
+    RecordRows<Alumno> m_records;
 };
 
 } // namespace tavoru

@@ -1,48 +1,49 @@
 #include "LocalAsistenciaRepository.h"
 
-#include "RecordListOps.h"
-
 #include <QHash>
 
 namespace tavoru {
 
 LocalAsistenciaRepository::LocalAsistenciaRepository(KeyValueStore& store)
-    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    : m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Asistencia> LocalAsistenciaRepository::getAsistenciasPorGrupoMes(const QString& grupoId, int year,
                                                                        int month) const {
-    return filtered<Asistencia>(m_document.read(), [&](const Asistencia& a) {
-        return a.grupoId() == grupoId && a.fecha().year() == year && a.fecha().month() == month;
-    });
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return {};
+    return m_records.read(RecordQuery::ofGrupo(grupoId).between(first, first.addMonths(1).addDays(-1)));
 }
 
 QList<Asistencia> LocalAsistenciaRepository::getAsistenciasPorGrupoRango(const QString& grupoId,
                                                                          const QDateTime& start,
                                                                          const QDateTime& end) const {
-    const QDate first = start.date();
-    const QDate last = end.date();
-    return filtered<Asistencia>(m_document.read(), [&](const Asistencia& a) {
-        return a.grupoId() == grupoId && a.fecha() >= first && a.fecha() <= last;
-    });
+    return m_records.read(RecordQuery::ofGrupo(grupoId).between(start.date(), end.date()));
 }
 
 void LocalAsistenciaRepository::saveAsistencias(const QList<Asistencia>& marks) const {
-    m_document.modify([&](QList<Asistencia>& stored) {
-        QHash<QString, qsizetype> position;
-        position.reserve(stored.size() + marks.size());
-        for (qsizetype i = 0; i < stored.size(); ++i)
-            position.insert(stored.at(i).id(), i); // a duplicated stored id keeps its last position
-        for (const Asistencia& mark : marks) {
-            const auto it = position.constFind(mark.id());
-            if (it != position.cend()) {
-                stored[*it] = mark;
-            } else {
-                position.insert(mark.id(), stored.size());
-                stored.append(mark);
-            }
+    if (marks.isEmpty())
+        return;
+    QStringList ids;
+    ids.reserve(marks.size());
+    for (const Asistencia& mark : marks)
+        ids.append(mark.id());
+    QHash<QString, qint64> position;
+    for (const auto& found : m_records.find(RecordQuery::withIds(ids)))
+        position.insert(found.record.id(), found.position); // a duplicated stored id keeps its last position
+    qint64 next = m_records.endPosition();
+    QList<RecordRows<Asistencia>::Found> changes;
+    changes.reserve(marks.size());
+    for (const Asistencia& mark : marks) {
+        const auto it = position.constFind(mark.id());
+        if (it != position.cend()) {
+            changes.append({*it, mark});
+        } else {
+            position.insert(mark.id(), next);
+            changes.append({next++, mark});
         }
-        return true;
-    });
+    }
+    m_records.write(changes);
 }
 
 } // namespace tavoru

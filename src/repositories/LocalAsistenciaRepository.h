@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Asistencia.h"
-#include "RecordDocument.h"
+#include "RecordKinds.h"
+#include "RecordRows.h"
 
 #include <QDateTime>
 
@@ -11,7 +12,7 @@ namespace tavoru {
 class LocalAsistenciaRepository {
 public:
     // The store key of the document.
-    static constexpr QLatin1String kKey{"asistencias"};
+    static constexpr QLatin1String kKey = recordkeys::kAsistencias;
 
     explicit LocalAsistenciaRepository(KeyValueStore& store);
 
@@ -23,7 +24,7 @@ public:
     void saveAsistencias(const QList<Asistencia>& marks) const;
 
 private:
-    RecordDocument<Asistencia> m_document;
+    RecordRows<Asistencia> m_records;
 };
 
 } // namespace tavoru

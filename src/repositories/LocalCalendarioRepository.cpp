@@ -5,16 +5,16 @@
 namespace tavoru {
 
 LocalCalendarioRepository::LocalCalendarioRepository(KeyValueStore& store)
-    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    : m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<CalendarioEscolar> LocalCalendarioRepository::getAllCalendarios() const {
-    return m_document.read();
+    return m_records.read();
 }
 
 std::optional<CalendarioEscolar>
 LocalCalendarioRepository::getCalendarioEscuela(const QString& centroTrabajoId, QDate today) const {
     return _selectBestCalendario(
-        filtered<CalendarioEscolar>(m_document.read(),
+        filtered<CalendarioEscolar>(m_records.read(),
                                     [&](const CalendarioEscolar& c) {
                                         return c.centroTrabajoId() == centroTrabajoId && c.isActive();
                                     }),
@@ -24,7 +24,7 @@ LocalCalendarioRepository::getCalendarioEscuela(const QString& centroTrabajoId, 
 std::optional<CalendarioEscolar> LocalCalendarioRepository::getCalendarioEstatal(const QString& estado,
                                                                                  QDate today) const {
     const QList<CalendarioEscolar> candidatos = filtered<CalendarioEscolar>(
-        m_document.read(), [](const CalendarioEscolar& c) { return !c.centroTrabajoId() && c.isActive(); });
+        m_records.read(), [](const CalendarioEscolar& c) { return !c.centroTrabajoId() && c.isActive(); });
     if (candidatos.isEmpty())
         return std::nullopt;
     for (const QString& wanted : {estado, QStringLiteral("Federal")}) {
@@ -39,10 +39,7 @@ std::optional<CalendarioEscolar> LocalCalendarioRepository::getCalendarioEstatal
 }
 
 void LocalCalendarioRepository::saveCalendario(const CalendarioEscolar& calendario) const {
-    m_document.modify([&](QList<CalendarioEscolar>& calendarios) {
-        upsert(calendarios, calendario);
-        return true;
-    });
+    m_records.upsert(calendario);
 }
 
 std::optional<CalendarioEscolar>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "CalendarioEscolar.h"
-#include "RecordDocument.h"
+#include "RecordKinds.h"
+#include "RecordRows.h"
 
 #include <optional>
 
@@ -12,7 +13,7 @@ namespace tavoru {
 class LocalCalendarioRepository {
 public:
     // The store key of the document.
-    static constexpr QLatin1String kKey{"calendarios_escolares"};
+    static constexpr QLatin1String kKey = recordkeys::kCalendarios;
 
     explicit LocalCalendarioRepository(KeyValueStore& store);
 
@@ -32,7 +33,7 @@ private:
     static std::optional<CalendarioEscolar> _selectBestCalendario(const QList<CalendarioEscolar>& calendarios,
                                                                   QDate today);
 
-    RecordDocument<CalendarioEscolar> m_document;
+    RecordRows<CalendarioEscolar> m_records;
 };
 
 } // namespace tavoru

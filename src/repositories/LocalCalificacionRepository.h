@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Calificacion.h"
-#include "RecordDocument.h"
+#include "RecordKinds.h"
+#include "RecordRows.h"
 
 #include <QStringList>
 
@@ -11,7 +12,7 @@ namespace tavoru {
 class LocalCalificacionRepository {
 public:
     // The store key of the document.
-    static constexpr QLatin1String kKey{"calificaciones_data"};
+    static constexpr QLatin1String kKey = recordkeys::kCalificaciones;
 
     explicit LocalCalificacionRepository(KeyValueStore& store);
 
@@ -19,7 +20,7 @@ public:
     void saveCalificacion(const Calificacion& calificacion) const;
 
 private:
-    RecordDocument<Calificacion> m_document;
+    RecordRows<Calificacion> m_records;
 };
 
 } // namespace tavoru

@@ -5,25 +5,22 @@
 namespace tavoru {
 
 LocalCentroTrabajoRepository::LocalCentroTrabajoRepository(KeyValueStore& store)
-    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    : m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<CentroTrabajo> LocalCentroTrabajoRepository::getCentros() const {
-    return filtered<CentroTrabajo>(m_document.read(), [](const CentroTrabajo& c) { return !c.isDeleted(); });
+    return filtered<CentroTrabajo>(m_records.read(), [](const CentroTrabajo& c) { return !c.isDeleted(); });
 }
 
 void LocalCentroTrabajoRepository::addCentro(const CentroTrabajo& centro) const {
-    m_document.modify([&](QList<CentroTrabajo>& centros) {
-        centros.append(centro);
-        return true;
-    });
+    m_records.append({centro});
 }
 
 void LocalCentroTrabajoRepository::updateCentro(const CentroTrabajo& centro) const {
-    m_document.modify([&](QList<CentroTrabajo>& centros) { return replaceFirst(centros, centro); });
+    m_records.changeFirst(centro.id(), [&](const CentroTrabajo&) { return centro; });
 }
 
 void LocalCentroTrabajoRepository::deleteCentro(const QString& id) const {
-    m_document.modify([&](QList<CentroTrabajo>& centros) { return markFirstDeleted(centros, id); });
+    m_records.changeFirst(id, [](const CentroTrabajo& stored) { return stored.markedDeleted(); });
 }
 
 } // namespace tavoru

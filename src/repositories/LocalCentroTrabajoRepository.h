@@ -1,7 +1,8 @@
 #pragma once
 
 #include "CentroTrabajo.h"
-#include "RecordDocument.h"
+#include "RecordKinds.h"
+#include "RecordRows.h"
 
 namespace tavoru {
 
@@ -9,7 +10,7 @@ namespace tavoru {
 class LocalCentroTrabajoRepository {
 public:
     // The store key of the document.
-    static constexpr QLatin1String kKey{"centros_trabajo"};
+    static constexpr QLatin1String kKey = recordkeys::kCentros;
 
     explicit LocalCentroTrabajoRepository(KeyValueStore& store);
 
@@ -19,7 +20,7 @@ public:
     void deleteCentro(const QString& id) const;
 
 private:
-    RecordDocument<CentroTrabajo> m_document;
+    RecordRows<CentroTrabajo> m_records;
 };
 
 } // namespace tavoru

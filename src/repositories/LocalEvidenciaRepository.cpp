@@ -5,20 +5,17 @@
 namespace tavoru {
 
 LocalEvidenciaRepository::LocalEvidenciaRepository(KeyValueStore& store)
-    : m_document(store, QString(kKey), UnreadableDocument::Fails) {}
+    : m_records(store, QString(kKey), UnreadableDocument::Fails) {}
 
 QList<Evidencia> LocalEvidenciaRepository::getEvidenciasPorGrupoTrimestre(const QString& grupoId,
                                                                           int trimestre) const {
-    return filtered<Evidencia>(m_document.read(), [&](const Evidencia& e) {
-        return e.grupoId() == grupoId && e.trimestre() == trimestre && !e.isDeleted();
+    return filtered<Evidencia>(m_records.read(RecordQuery::ofGrupo(grupoId)), [&](const Evidencia& e) {
+        return e.trimestre() == trimestre && !e.isDeleted();
     });
 }
 
 void LocalEvidenciaRepository::saveEvidencia(const Evidencia& evidencia) const {
-    m_document.modify([&](QList<Evidencia>& evidencias) {
-        upsert(evidencias, evidencia);
-        return true;
-    });
+    m_records.upsert(evidencia);
 }
 
 void LocalEvidenciaRepository::deleteEvidencia(const Evidencia& evidencia) const {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Evidencia.h"
-#include "RecordDocument.h"
+#include "RecordKinds.h"
+#include "RecordRows.h"
 
 namespace tavoru {
 
@@ -9,7 +10,7 @@ namespace tavoru {
 class LocalEvidenciaRepository {
 public:
     // The store key of the document.
-    static constexpr QLatin1String kKey{"evidencias_data"};
+    static constexpr QLatin1String kKey = recordkeys::kEvidencias;
 
     explicit LocalEvidenciaRepository(KeyValueStore& store);
 
@@ -19,7 +20,7 @@ public:
     void deleteEvidencia(const Evidencia& evidencia) const;
 
 private:
-    RecordDocument<Evidencia> m_document;
+    RecordRows<Evidencia> m_records;
 };
 
 } // namespace tavoru

@@ -5,38 +5,37 @@
 namespace tavoru {
 
 LocalGrupoRepository::LocalGrupoRepository(KeyValueStore& store)
-    : m_document(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    : m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Grupo> LocalGrupoRepository::getGrupos(const QString& centroTrabajoId) const {
-    return filtered<Grupo>(m_document.read(), [&](const Grupo& g) {
+    return filtered<Grupo>(m_records.read(), [&](const Grupo& g) {
         return g.centroTrabajoId() == centroTrabajoId && !g.isDeleted();
     });
 }
 
 QList<Grupo> LocalGrupoRepository::getAllGruposActive() const {
-    return filtered<Grupo>(m_document.read(), [](const Grupo& g) { return !g.isDeleted(); });
+    return filtered<Grupo>(m_records.read(), [](const Grupo& g) { return !g.isDeleted(); });
 }
 
 void LocalGrupoRepository::addGrupo(const Grupo& grupo) const {
-    m_document.modify([&](QList<Grupo>& grupos) {
-        grupos.append(grupo);
-        return true;
-    });
+    m_records.append({grupo});
 }
 
 void LocalGrupoRepository::updateGrupo(const Grupo& grupo) const {
-    m_document.modify([&](QList<Grupo>& grupos) { return replaceFirst(grupos, grupo); });
+    m_records.changeFirst(grupo.id(), [&](const Grupo&) { return grupo; });
 }
 
 void LocalGrupoRepository::deleteGrupo(const QString& id) const {
-    m_document.modify([&](QList<Grupo>& grupos) { return markFirstDeleted(grupos, id); });
+    m_records.changeFirst(id, [](const Grupo& stored) { return stored.markedDeleted(); });
 }
 
 void LocalGrupoRepository::deleteGruposPorEscuela(const QString& centroTrabajoId) const {
-    m_document.modify([&](QList<Grupo>& grupos) {
-        return markDeletedWhere(grupos,
-                                [&](const Grupo& r) { return r.centroTrabajoId() == centroTrabajoId; });
-    });
+    QList<RecordRows<Grupo>::Found> deleted;
+    for (const auto& found : m_records.find()) {
+        if (!found.record.isDeleted() && found.record.centroTrabajoId() == centroTrabajoId)
+            deleted.append({found.position, found.record.markedDeleted()});
+    }
+    m_records.write(deleted);
 }
 
 } // namespace tavoru

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Grupo.h"
-#include "RecordDocument.h"
+#include "RecordKinds.h"
+#include "RecordRows.h"
 
 namespace tavoru {
 
@@ -9,7 +10,7 @@ namespace tavoru {
 class LocalGrupoRepository {
 public:
     // The store key of the document.
-    static constexpr QLatin1String kKey{"grupos"};
+    static constexpr QLatin1String kKey = recordkeys::kGrupos;
 
     explicit LocalGrupoRepository(KeyValueStore& store);
 
@@ -21,7 +22,7 @@ public:
     void deleteGruposPorEscuela(const QString& centroTrabajoId) const;
 
 private:
-    RecordDocument<Grupo> m_document;
+    RecordRows<Grupo> m_records;
 };
 
 } // namespace tavoru

@@ -1,15 +1,13 @@
 #include "LocalRasgoEvaluacionRepository.h"
 
-#include "RecordListOps.h"
-
 namespace tavoru {
 
-RecordDocument<RasgoEvaluacion> LocalRasgoEvaluacionRepository::documentOf(const QString& grupoId) const {
-    return RecordDocument<RasgoEvaluacion>(m_store, keyFor(grupoId), UnreadableDocument::Fails);
+RecordRows<RasgoEvaluacion> LocalRasgoEvaluacionRepository::documentOf(const QString& grupoId) const {
+    return RecordRows<RasgoEvaluacion>(m_store, keyFor(grupoId), UnreadableDocument::Fails);
 }
 
 QString LocalRasgoEvaluacionRepository::keyFor(const QString& grupoId) {
-    return QStringLiteral("rasgos_evaluacion_") + grupoId;
+    return recordkeys::kRasgosPrefix + grupoId;
 }
 
 bool LocalRasgoEvaluacionRepository::isDocumentKey(const QString& key) {
@@ -23,16 +21,11 @@ QList<RasgoEvaluacion> LocalRasgoEvaluacionRepository::getRasgos(const QString& 
 void LocalRasgoEvaluacionRepository::saveRasgos(const QList<RasgoEvaluacion>& rasgos) const {
     if (rasgos.isEmpty())
         return;
-    const auto document = documentOf(rasgos.first().grupoId());
-    // The list replaces the document without reading it; load() only tells whether the stored text
-    // is unusable and has to be set aside first.
-    document.save(rasgos, document.load());
+    documentOf(rasgos.first().grupoId()).replaceAll(rasgos);
 }
 
 void LocalRasgoEvaluacionRepository::saveRasgo(const RasgoEvaluacion& rasgo) const {
-    QList<RasgoEvaluacion> rasgos = getRasgos(rasgo.grupoId());
-    upsert(rasgos, rasgo);
-    saveRasgos(rasgos);
+    documentOf(rasgo.grupoId()).upsert(rasgo);
 }
 
 void LocalRasgoEvaluacionRepository::deleteRasgo(const RasgoEvaluacion& rasgo) const {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "RasgoEvaluacion.h"
-#include "RecordDocument.h"
+#include "RecordKinds.h"
+#include "RecordRows.h"
 
 namespace tavoru {
 
@@ -24,7 +25,7 @@ public:
     void deleteRasgo(const RasgoEvaluacion& rasgo) const;
 
 private:
-    RecordDocument<RasgoEvaluacion> documentOf(const QString& grupoId) const;
+    RecordRows<RasgoEvaluacion> documentOf(const QString& grupoId) const;
 
     KeyValueStore& m_store;
 };

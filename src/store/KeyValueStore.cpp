@@ -1,6 +1,8 @@
 #include "KeyValueStore.h"
 
 #include "PrivateFiles.h"
+#include "RecordFormatError.h"
+#include "SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -8,18 +10,15 @@ namespace tavoru {
 
 namespace {
 
-enum ValueType : int { kText = 0, kBool = 1, kInt = 2 };
+// kRecords: the key's document is the rows of its kind's table; the value column is null.
+enum ValueType : int { kText = 0, kBool = 1, kInt = 2, kRecords = 3 };
+
+// The layout version in the file's user_version: 0 (or none) had every record document as one
+// text in `kv`.
+constexpr int kRowLayout = 2;
 
 // Spare bytes after a text value: simdjson reads up to 64 bytes past the end of its input.
 constexpr qsizetype kTextPadding = 64;
-
-struct StatementReset {
-    sqlite3_stmt* statement;
-    ~StatementReset() {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-};
 
 void bindKey(sqlite3_stmt* statement, int index, const QByteArray& key) {
     sqlite3_bind_text(statement, index, key.constData(), int(key.size()), SQLITE_STATIC);
@@ -28,12 +27,22 @@ void bindKey(sqlite3_stmt* statement, int index, const QByteArray& key) {
 } // namespace
 
 WriteBatch& WriteBatch::put(const QString& key, StoreValue value) {
-    m_ops.push_back({key, std::move(value)});
+    m_ops.push_back({OpType::Put, key, std::move(value), 0, {}});
     return *this;
 }
 
 WriteBatch& WriteBatch::remove(const QString& key) {
-    m_ops.push_back({key, std::nullopt});
+    m_ops.push_back({OpType::Remove, key, std::nullopt, 0, {}});
+    return *this;
+}
+
+WriteBatch& WriteBatch::putRecord(const QString& key, qint64 position, const QByteArray& json) {
+    m_ops.push_back({OpType::PutRecord, key, std::nullopt, position, json});
+    return *this;
+}
+
+WriteBatch& WriteBatch::removeRecord(const QString& key, qint64 position) {
+    m_ops.push_back({OpType::RemoveRecord, key, std::nullopt, position, {}});
     return *this;
 }
 
@@ -45,8 +54,6 @@ WriteBatch& WriteBatch::clearAll() {
 
 KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs)
     : m_filePath(filePath) {
-    static quint64 lastInstanceId = 0;
-    m_instanceId = ++lastInstanceId;
     const QByteArray path = filePath.toUtf8();
     // Owner-only before SQLite opens it: SQLite gives its -wal and -shm files the database's mode.
     QString createError;
@@ -73,13 +80,17 @@ KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs)
         // being allocated (and faulted in) again each time.
         exec("PRAGMA cache_size=-65536");
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+        m_records = std::make_unique<RecordTables>(m_db, [this](const QString& what) { fail(what); });
         m_select = prepare("SELECT type, value FROM kv WHERE key = ?1");
+        m_selectType = prepare("SELECT type FROM kv WHERE key = ?1");
         m_upsert = prepare("INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
         m_delete = prepare("DELETE FROM kv WHERE key = ?1");
         m_dataVersion = prepare("PRAGMA data_version");
+        convertDocuments();
     } catch (...) {
-        for (sqlite3_stmt* statement : {m_select, m_upsert, m_delete, m_dataVersion})
+        m_records.reset();
+        for (sqlite3_stmt* statement : {m_select, m_selectType, m_upsert, m_delete, m_dataVersion})
             sqlite3_finalize(statement);
         sqlite3_close(m_db);
         throw;
@@ -88,9 +99,46 @@ KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs)
 }
 
 KeyValueStore::~KeyValueStore() {
-    for (sqlite3_stmt* statement : {m_select, m_upsert, m_delete, m_dataVersion})
+    m_records.reset();
+    for (sqlite3_stmt* statement : {m_select, m_selectType, m_upsert, m_delete, m_dataVersion})
         sqlite3_finalize(statement);
     sqlite3_close(m_db);
+}
+
+void KeyValueStore::convertDocuments() {
+    sqlite3_stmt* version = prepare("PRAGMA user_version");
+    const int rc = sqlite3_step(version);
+    const int layout = rc == SQLITE_ROW ? sqlite3_column_int(version, 0) : -1;
+    sqlite3_finalize(version);
+    if (layout < 0)
+        fail(QStringLiteral("No se pudo leer la versión del almacén"));
+    if (layout > kRowLayout)
+        throw StoreError(QStringLiteral("El almacén %1 fue escrito por una versión más reciente de Tavoru.")
+                             .arg(m_filePath)
+                             .toStdString());
+    if (layout == kRowLayout)
+        return;
+    // Every document moves to its rows in one transaction: a failure or a crash leaves the file as it
+    // was, to be converted at the next start.
+    exec("BEGIN IMMEDIATE");
+    try {
+        m_records->createSchema();
+        for (const QString& key : keys()) {
+            if (!recordKindOf(key))
+                continue;
+            if (const std::optional<StoreValue> stored = value(key))
+                putValue(key, *stored);
+        }
+        exec(QByteArray("PRAGMA user_version = " + QByteArray::number(kRowLayout)).constData());
+        exec("COMMIT");
+    } catch (const std::exception& error) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw StoreError(
+            QStringLiteral("No se pudieron convertir los registros al nuevo formato del almacén; "
+                           "se dejó como estaba. %1")
+                .arg(QString::fromUtf8(error.what()))
+                .toStdString());
+    }
 }
 
 void KeyValueStore::fail(const QString& what) const {
@@ -125,11 +173,15 @@ std::optional<StoreValue> KeyValueStore::value(const QString& key) const {
         return std::nullopt;
     if (rc != SQLITE_ROW)
         fail(QStringLiteral("No se pudo leer la clave %1").arg(key));
-    return columnValue(m_select, 0);
+    return columnValue(m_select, 0, key);
 }
 
-StoreValue KeyValueStore::columnValue(sqlite3_stmt* statement, int typeColumn) const {
+StoreValue KeyValueStore::columnValue(sqlite3_stmt* statement, int typeColumn, const QString& key) const {
     switch (sqlite3_column_int(statement, typeColumn)) {
+    case kRecords:
+        if (const RecordKind* kind = recordKindOf(key))
+            return StoreValue(m_records->documentText(*kind, documentNameOf(key)));
+        return StoreValue(QByteArray());
     case kBool:
         return StoreValue(sqlite3_column_int64(statement, typeColumn + 1) != 0);
     case kInt:
@@ -173,8 +225,39 @@ std::optional<qint64> KeyValueStore::integer(const QString& key) const {
     return std::get<qint64>(*stored);
 }
 
+std::optional<int> KeyValueStore::storedType(const QString& key) const {
+    const QByteArray keyUtf8 = key.toUtf8();
+    StatementReset reset{m_selectType};
+    bindKey(m_selectType, 1, keyUtf8);
+    const int rc = sqlite3_step(m_selectType);
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    if (rc != SQLITE_ROW)
+        fail(QStringLiteral("No se pudo leer la clave %1").arg(key));
+    return sqlite3_column_int(m_selectType, 0);
+}
+
 bool KeyValueStore::contains(const QString& key) const {
-    return value(key).has_value();
+    return storedType(key).has_value();
+}
+
+KeyContent KeyValueStore::content(const QString& key) const {
+    const std::optional<int> type = storedType(key);
+    if (!type)
+        return KeyContent::Missing;
+    return *type == kRecords ? KeyContent::Records : KeyContent::Value;
+}
+
+QList<StoredRecord> KeyValueStore::records(const QString& key, const RecordQuery& query) const {
+    const RecordKind* kind = recordKindOf(key);
+    if (!kind || content(key) != KeyContent::Records)
+        return {};
+    return m_records->find(*kind, documentNameOf(key), query);
+}
+
+qint64 KeyValueStore::endPosition(const QString& key) const {
+    const RecordKind* kind = recordKindOf(key);
+    return kind ? m_records->endPosition(*kind, documentNameOf(key)) : 0;
 }
 
 QStringList KeyValueStore::keys() const {
@@ -192,19 +275,29 @@ QStringList KeyValueStore::keys() const {
 }
 
 QList<std::pair<QString, StoreValue>> KeyValueStore::entries() const {
-    // One statement reads one snapshot of the database.
-    sqlite3_stmt* statement = prepare("SELECT key, type, value FROM kv ORDER BY key");
-    QList<std::pair<QString, StoreValue>> result;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        result.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                                         sqlite3_column_bytes(statement, 0)),
-                       columnValue(statement, 1)});
+    // One read transaction: the documents assembled from rows belong to the same snapshot as the keys.
+    exec("BEGIN");
+    sqlite3_stmt* statement = nullptr;
+    try {
+        statement = prepare("SELECT key, type, value FROM kv ORDER BY key");
+        QList<std::pair<QString, StoreValue>> result;
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const QString key =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                                  sqlite3_column_bytes(statement, 0));
+            result.append({key, columnValue(statement, 1, key)});
+        }
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("No se pudieron leer las claves"));
+        sqlite3_finalize(statement);
+        exec("COMMIT");
+        return result;
+    } catch (...) {
+        sqlite3_finalize(statement);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE)
-        fail(QStringLiteral("No se pudieron leer las claves"));
-    return result;
 }
 
 void KeyValueStore::setText(const QString& key, const QByteArray& utf8) {
@@ -230,29 +323,12 @@ void KeyValueStore::write(const WriteBatch& batch) {
     // IMMEDIATE takes the write lock at once, so a second process waits here instead of failing later.
     exec("BEGIN IMMEDIATE");
     try {
-        if (batch.m_clearAll)
+        if (batch.m_clearAll) {
             exec("DELETE FROM kv");
-        for (const WriteBatch::Op& op : batch.m_ops) {
-            const QByteArray key = op.key.toUtf8();
-            sqlite3_stmt* statement = op.value ? m_upsert : m_delete;
-            StatementReset reset{statement};
-            bindKey(statement, 1, key);
-            if (op.value) {
-                if (const auto* text = std::get_if<QByteArray>(&*op.value)) {
-                    sqlite3_bind_int(statement, 2, kText);
-                    sqlite3_bind_text64(statement, 3, text->constData(), sqlite3_uint64(text->size()),
-                                        SQLITE_STATIC, SQLITE_UTF8);
-                } else if (const auto* flag = std::get_if<bool>(&*op.value)) {
-                    sqlite3_bind_int(statement, 2, kBool);
-                    sqlite3_bind_int64(statement, 3, *flag ? 1 : 0);
-                } else {
-                    sqlite3_bind_int(statement, 2, kInt);
-                    sqlite3_bind_int64(statement, 3, std::get<qint64>(*op.value));
-                }
-            }
-            if (sqlite3_step(statement) != SQLITE_DONE)
-                fail(QStringLiteral("No se pudo guardar la clave %1").arg(op.key));
+            m_records->removeAll();
         }
+        for (const WriteBatch::Op& op : batch.m_ops)
+            apply(op);
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -264,6 +340,79 @@ void KeyValueStore::write(const WriteBatch& batch) {
     }
     for (const WriteBatch::Op& op : batch.m_ops)
         noteWrite(op.key);
+}
+
+void KeyValueStore::apply(const WriteBatch::Op& op) {
+    const RecordKind* kind = recordKindOf(op.key);
+    const QByteArray key = op.key.toUtf8();
+    switch (op.type) {
+    case WriteBatch::OpType::Put:
+        putValue(op.key, *op.value);
+        return;
+    case WriteBatch::OpType::Remove: {
+        if (kind)
+            m_records->removeDocument(*kind, documentNameOf(op.key));
+        StatementReset reset{m_delete};
+        bindKey(m_delete, 1, key);
+        if (sqlite3_step(m_delete) != SQLITE_DONE)
+            fail(QStringLiteral("No se pudo borrar la clave %1").arg(op.key));
+        return;
+    }
+    case WriteBatch::OpType::PutRecord:
+    case WriteBatch::OpType::RemoveRecord:
+        break;
+    }
+    const std::optional<int> type = storedType(op.key);
+    if (!kind || (type && *type != kRecords))
+        throw StoreError(QStringLiteral("La clave %1 no guarda registros").arg(op.key).toStdString());
+    if (op.type == WriteBatch::OpType::RemoveRecord) {
+        m_records->removeRecord(*kind, documentNameOf(op.key), op.position);
+        return;
+    }
+    try {
+        m_records->putRecord(*kind, documentNameOf(op.key), op.position, op.json);
+    } catch (const RecordFormatError& error) {
+        throw StoreError(QStringLiteral("No se pudo guardar un registro en %1: %2")
+                             .arg(op.key, QString::fromUtf8(error.what()))
+                             .toStdString());
+    }
+    if (!type) {
+        StatementReset reset{m_upsert};
+        bindKey(m_upsert, 1, key);
+        sqlite3_bind_int(m_upsert, 2, kRecords);
+        sqlite3_bind_null(m_upsert, 3);
+        if (sqlite3_step(m_upsert) != SQLITE_DONE)
+            fail(QStringLiteral("No se pudo guardar la clave %1").arg(op.key));
+    }
+}
+
+void KeyValueStore::putValue(const QString& key, const StoreValue& value) {
+    const QByteArray* text = std::get_if<QByteArray>(&value);
+    bool asRecords = false;
+    if (const RecordKind* kind = recordKindOf(key)) {
+        const QString doc = documentNameOf(key);
+        asRecords = text && m_records->writeDocument(*kind, doc, *text);
+        if (!asRecords)
+            m_records->removeDocument(*kind, doc); // kept as it came, for its repository to set aside
+    }
+    const QByteArray keyUtf8 = key.toUtf8();
+    StatementReset reset{m_upsert};
+    bindKey(m_upsert, 1, keyUtf8);
+    if (asRecords) {
+        sqlite3_bind_int(m_upsert, 2, kRecords);
+        sqlite3_bind_null(m_upsert, 3);
+    } else if (text) {
+        sqlite3_bind_int(m_upsert, 2, kText);
+        bindText(m_upsert, 3, *text);
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+        sqlite3_bind_int(m_upsert, 2, kBool);
+        sqlite3_bind_int64(m_upsert, 3, *flag ? 1 : 0);
+    } else {
+        sqlite3_bind_int(m_upsert, 2, kInt);
+        sqlite3_bind_int64(m_upsert, 3, std::get<qint64>(value));
+    }
+    if (sqlite3_step(m_upsert) != SQLITE_DONE)
+        fail(QStringLiteral("No se pudo guardar la clave %1").arg(key));
 }
 
 void KeyValueStore::noteWrite(const QString& key) {

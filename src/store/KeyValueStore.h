@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordTables.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -33,35 +35,54 @@ public:
     WriteBatch& setInt(const QString& key, qint64 value) { return put(key, StoreValue(value)); }
     WriteBatch& put(const QString& key, StoreValue value);
     WriteBatch& remove(const QString& key);
+    // Stores one record of the record document `key` at `position` (see KeyValueStore::records),
+    // replacing the record there. The key must not hold unreadable text: set that aside first.
+    WriteBatch& putRecord(const QString& key, qint64 position, const QByteArray& json);
+    WriteBatch& removeRecord(const QString& key, qint64 position);
     // Removes every key first; later operations of the batch then fill the empty store.
     WriteBatch& clearAll();
     bool isEmpty() const { return m_ops.empty() && !m_clearAll; }
 
 private:
     friend class KeyValueStore;
+    enum class OpType { Put, Remove, PutRecord, RemoveRecord };
     struct Op {
+        OpType type;
         QString key;
-        std::optional<StoreValue> value; // none: remove
+        std::optional<StoreValue> value; // Put
+        qint64 position = 0;             // PutRecord, RemoveRecord
+        QByteArray json;                 // PutRecord
     };
     std::vector<Op> m_ops;
     bool m_clearAll = false;
 };
 
+// What a key holds.
+enum class KeyContent {
+    Missing,
+    Records, // a record document, kept as rows
+    Value,   // a value; under a record key, text that could not be read as records of its kind
+};
+
 // The persistent key-value store: one SQLite file (WAL journal, full sync, one transaction per
 // write), so a crash or power cut leaves every value as one complete earlier version. A second
 // process may use the same file; it waits up to the busy timeout for the other's write to end.
+//
+// The record documents (see RecordKinds.h) read and write as JSON array texts like any value, but
+// are kept as one row per record, so a repository reads and changes single records through
+// records() and putRecord(). A document written as text that is not an array of records of its
+// kind is kept as that text, for its reader to set aside.
 class KeyValueStore {
 public:
-    // Opens or creates the store file. Throws StoreError. A write waits up to `busyTimeoutMs` for
-    // another process that holds the file's write lock.
+    // Opens or creates the store file, converting a file written with every record document as one
+    // text (in one transaction: on failure the file is left as it was). Throws StoreError. A write
+    // waits up to `busyTimeoutMs` for another process that holds the file's write lock.
     explicit KeyValueStore(const QString& filePath, int busyTimeoutMs = 15000);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     QString filePath() const { return m_filePath; }
-    // Unique among all stores opened by this process, even after one is closed.
-    quint64 instanceId() const { return m_instanceId; }
 
     std::optional<StoreValue> value(const QString& key) const;
     // Typed reads; a key that is missing or holds another type gives nothing.
@@ -71,6 +92,12 @@ public:
     std::optional<bool> boolean(const QString& key) const;
     std::optional<qint64> integer(const QString& key) const;
     bool contains(const QString& key) const;
+    KeyContent content(const QString& key) const;
+    // Records of the record document `key` that match `query`, in list order (empty unless the key
+    // holds records).
+    QList<StoredRecord> records(const QString& key, const RecordQuery& query = {}) const;
+    // The position after the last record of the record document `key`.
+    qint64 endPosition(const QString& key) const;
     // All keys, sorted by their UTF-8 bytes (so "A" < "Z" < "a" < "á").
     QStringList keys() const;
     // Every key with its value, in key order, read as one consistent snapshot (a write by another
@@ -90,7 +117,11 @@ public:
     quint64 revision(const QString& key) const;
 
 private:
-    StoreValue columnValue(sqlite3_stmt* statement, int typeColumn) const;
+    StoreValue columnValue(sqlite3_stmt* statement, int typeColumn, const QString& key) const;
+    std::optional<int> storedType(const QString& key) const;
+    void apply(const WriteBatch::Op& op);
+    void putValue(const QString& key, const StoreValue& value);
+    void convertDocuments();
     void exec(const char* sql) const;
     sqlite3_stmt* prepare(const char* sql) const;
     [[noreturn]] void fail(const QString& what) const;
@@ -98,9 +129,10 @@ private:
     void refreshExternalChanges() const;
 
     QString m_filePath;
-    quint64 m_instanceId = 0;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<RecordTables> m_records;
     sqlite3_stmt* m_select = nullptr;
+    sqlite3_stmt* m_selectType = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_dataVersion = nullptr;

@@ -71,7 +71,10 @@ QList<Kind> kinds() {
          [] { return int(LocalCalendarioRepository(test::TempStore::current()).getAllCalendarios().size()); },
          [] {
              LocalCalendarioRepository(test::TempStore::current())
-                 .saveCalendario(CalendarioEscolar::fallback(QDate(2025, 9, 1)).copyWith({}));
+                 .saveCalendario(CalendarioEscolar::fromJson(
+                     JsonDocument::parse(
+                         R"({"id":"k9","estado_republica":"Federal","ciclo_nombre":"2025-2026","t1_inicio":"2025-09-01","t3_fin":"2026-07-15"})")
+                         .object()));
          }},
         {"calificaciones", QStringLiteral("calificaciones_data"), UnreadableDocument::Fails,
          R"({"id":"q1","evidenciaId":"e1","alumnoId":"a1","valor":9,"observacion":null})",

@@ -1,0 +1,92 @@
+#include "RecordKinds.h"
+
+#include "Alumno.h"
+#include "Asistencia.h"
+#include "CalendarioEscolar.h"
+#include "Calificacion.h"
+#include "CentroTrabajo.h"
+#include "Evidencia.h"
+#include "Grupo.h"
+#include "IsoDate.h"
+#include "RasgoEvaluacion.h"
+
+#include <QDateTime>
+
+#include <array>
+
+namespace tavoru {
+
+namespace {
+
+const QString kSetAsideMarker = QStringLiteral(".unreadable.");
+
+// Parsing the whole record proves it readable, so a stored row never fails its repository.
+template <typename T> RecordColumns idOnly(const JsonObject& object) {
+    return {T::fromJson(object).id(), {}, {}, {}};
+}
+
+RecordColumns alumnoColumns(const JsonObject& object) {
+    const Alumno alumno = Alumno::fromJson(object);
+    return {alumno.id(), alumno.grupoId(), {}, {}};
+}
+
+RecordColumns asistenciaColumns(const JsonObject& object) {
+    const Asistencia mark = Asistencia::fromJson(object);
+    return {mark.id(), mark.grupoId(), {}, formatIsoDate(mark.fecha())};
+}
+
+RecordColumns evidenciaColumns(const JsonObject& object) {
+    const Evidencia evidencia = Evidencia::fromJson(object);
+    return {evidencia.id(), evidencia.grupoId(), {}, {}};
+}
+
+RecordColumns calificacionColumns(const JsonObject& object) {
+    const Calificacion grade = Calificacion::fromJson(object);
+    return {grade.id(), {}, grade.evidenciaId(), {}};
+}
+
+constexpr std::array kKinds = {
+    RecordKind{"centros_trabajo", idOnly<CentroTrabajo>, nullptr},
+    RecordKind{"grupos", idOnly<Grupo>, nullptr},
+    RecordKind{"alumnos", alumnoColumns, "grupo"},
+    RecordKind{"asistencias", asistenciaColumns, "grupo, fecha"},
+    RecordKind{"evidencias", evidenciaColumns, "grupo"},
+    RecordKind{"calificaciones", calificacionColumns, "evidencia"},
+    RecordKind{"calendarios_escolares", idOnly<CalendarioEscolar>, nullptr},
+    RecordKind{"rasgos_evaluacion", idOnly<RasgoEvaluacion>, nullptr},
+};
+
+} // namespace
+
+bool isSetAsideKey(const QString& key) {
+    return key.contains(kSetAsideMarker);
+}
+
+QString setAsideKeyFor(const QString& key, const QString& part) {
+    const QString moment =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+    return key + kSetAsideMarker + moment + (part.isEmpty() ? QString() : QLatin1Char('.') + part);
+}
+
+std::span<const RecordKind> allRecordKinds() {
+    return kKinds;
+}
+
+const RecordKind* recordKindOf(const QString& key) {
+    using namespace recordkeys;
+    static const std::array<QLatin1String, 7> singleKeys = {
+        kCentros, kGrupos, kAlumnos, kAsistencias, kEvidencias, kCalificaciones, kCalendarios};
+    for (std::size_t i = 0; i < singleKeys.size(); ++i) {
+        if (key == singleKeys[i])
+            return &kKinds[i];
+    }
+    if (key.startsWith(kRasgosPrefix) && !isSetAsideKey(key))
+        return &kKinds.back();
+    return nullptr;
+}
+
+QString documentNameOf(const QString& key) {
+    return key.startsWith(recordkeys::kRasgosPrefix) ? key.mid(recordkeys::kRasgosPrefix.size()) : QString();
+}
+
+} // namespace tavoru
