@@ -31,16 +31,19 @@ void LocalAsistenciaRepository::saveAsistencias(const QList<Asistencia>& marks) 
     QHash<QString, qint64> position;
     for (const auto& found : m_records.find(RecordQuery::withIds(ids)))
         position.insert(found.record.id(), found.position); // a duplicated stored id keeps its last position
-    qint64 next = m_records.endPosition();
     QList<RecordRows<Asistencia>::Found> changes;
     changes.reserve(marks.size());
+    QHash<QString, qsizetype> added; // a new id given twice is added once, with its last mark
     for (const Asistencia& mark : marks) {
-        const auto it = position.constFind(mark.id());
-        if (it != position.cend()) {
-            changes.append({*it, mark});
+        const auto stored = position.constFind(mark.id());
+        const auto again = added.constFind(mark.id());
+        if (stored != position.cend()) {
+            changes.append({*stored, mark});
+        } else if (again != added.cend()) {
+            changes[*again].record = mark;
         } else {
-            position.insert(mark.id(), next);
-            changes.append({next++, mark});
+            added.insert(mark.id(), changes.size());
+            changes.append({RecordRows<Asistencia>::kAfterLast, mark});
         }
     }
     m_records.write(changes);

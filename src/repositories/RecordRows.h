@@ -45,6 +45,8 @@ public:
         qint64 position = 0;
         T record;
     };
+    // The place of a record to be added after the last one.
+    static constexpr qint64 kAfterLast = -1;
 
     RecordRows(KeyValueStore& store, QString key, UnreadableDocument policy)
         : m_store(&store)
@@ -109,8 +111,8 @@ public:
         return found.first();
     }
 
-    // Writes every change at its position, all in one transaction. Text under the key that is not a
-    // list of records is set aside first, so no write ever loses it.
+    // Writes every change at its position (kAfterLast: added after the last), all in one transaction.
+    // Text under the key that is not a list of records is set aside first, so no write ever loses it.
     void write(const QList<Found>& changes) const {
         if (changes.isEmpty())
             return;
@@ -121,7 +123,10 @@ public:
             json.resize(0);
             JsonWriter writer(json);
             change.record.writeJson(writer);
-            batch.putRecord(m_key, change.position, json);
+            if (change.position == kAfterLast)
+                batch.appendRecord(m_key, json);
+            else
+                batch.putRecord(m_key, change.position, json);
         }
         m_store->write(batch);
     }
@@ -129,16 +134,15 @@ public:
     // Adds the records after the last one.
     void append(const QList<T>& records) const {
         QList<Found> changes;
-        qint64 position = endPosition();
         for (const T& record : records)
-            changes.append({position++, record});
+            changes.append({kAfterLast, record});
         write(changes);
     }
 
     // Replaces the first record with the record's id, or adds it after the last.
     void upsert(const T& record) const {
         const std::optional<Found> stored = findFirst(record.id());
-        write({{stored ? stored->position : endPosition(), record}});
+        write({{stored ? stored->position : kAfterLast, record}});
     }
 
     // Replaces the first record with `id` by `change` of it; false when there is none.
@@ -157,8 +161,6 @@ public:
         batch.setText(m_key, recordArrayJson(records));
         m_store->write(batch);
     }
-
-    qint64 endPosition() const { return m_store->endPosition(m_key); }
 
 private:
     void setAsideUnusable(WriteBatch& batch) const {

@@ -13,6 +13,7 @@
 #include "LocalRasgoEvaluacionRepository.h"
 #include "RasgoEvaluacion.h"
 #include "RecordJson.h"
+#include "RecordKinds.h"
 #include "Uuid.h"
 
 #include <QDebug>
@@ -28,12 +29,12 @@ namespace tavoru {
 
 namespace {
 
-const QString kCentrosKey = QStringLiteral("centros_trabajo");
-const QString kGruposKey = QStringLiteral("grupos");
-const QString kAlumnosKey = QStringLiteral("alumnos");
-const QString kEvidenciasKey = QStringLiteral("evidencias_data");
-const QString kCalificacionesKey = QStringLiteral("calificaciones_data");
-const QString kCalendariosKey = QStringLiteral("calendarios_escolares");
+const QString kCentrosKey = recordkeys::kCentros;
+const QString kGruposKey = recordkeys::kGrupos;
+const QString kAlumnosKey = recordkeys::kAlumnos;
+const QString kEvidenciasKey = recordkeys::kEvidencias;
+const QString kCalificacionesKey = recordkeys::kCalificaciones;
+const QString kCalendariosKey = recordkeys::kCalendarios;
 
 struct DemoStudent {
     const char* nombres;

@@ -3,6 +3,7 @@
 #include "JsonWriter.h"
 #include "KeyValueStore.h"
 #include "RecordFormatError.h"
+#include "RecordKinds.h"
 
 #include <simdjson.h>
 
@@ -18,16 +19,11 @@ QString stringOr(const KeyValueStore& store, QLatin1String key, const QString& f
 
 // The record documents of the local repositories.
 constexpr std::array<QLatin1String, 7> kRecordDocuments{
-    QLatin1String("centros_trabajo"),
-    QLatin1String("grupos"),
-    QLatin1String("alumnos"),
-    QLatin1String("asistencias"),
-    QLatin1String("evidencias_data"),
-    QLatin1String("calificaciones_data"),
-    QLatin1String("calendarios_escolares"),
+    recordkeys::kCentros,    recordkeys::kGrupos,         recordkeys::kAlumnos,     recordkeys::kAsistencias,
+    recordkeys::kEvidencias, recordkeys::kCalificaciones, recordkeys::kCalendarios,
 };
 
-constexpr QLatin1String kTraitsPrefix{"rasgos_evaluacion_"};
+constexpr QLatin1String kTraitsPrefix = recordkeys::kRasgosPrefix;
 constexpr QLatin1String kTrimesterPrefix{"trimester_"};
 
 constexpr QLatin1String kOutcomeMissing{"missing"};
@@ -188,7 +184,7 @@ void PreferencesService::clearLocalDatabases() {
     WriteBatch batch;
     // The calendars are the last record document: they stay with the profile and the preferences.
     for (QLatin1String document : kRecordDocuments) {
-        if (document != QLatin1String("calendarios_escolares"))
+        if (document != recordkeys::kCalendarios)
             batch.remove(document);
     }
     for (const QString& key : m_store.keys()) {

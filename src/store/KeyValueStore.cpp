@@ -41,6 +41,11 @@ WriteBatch& WriteBatch::putRecord(const QString& key, qint64 position, const QBy
     return *this;
 }
 
+WriteBatch& WriteBatch::appendRecord(const QString& key, const QByteArray& json) {
+    m_ops.push_back({OpType::AppendRecord, key, std::nullopt, 0, json});
+    return *this;
+}
+
 WriteBatch& WriteBatch::removeRecord(const QString& key, qint64 position) {
     m_ops.push_back({OpType::RemoveRecord, key, std::nullopt, position, {}});
     return *this;
@@ -71,14 +76,13 @@ KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs)
     }
     try {
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
-        // Documents are large single values: big pages make their overflow chains short. Takes
-        // effect only when the file is created.
-        exec("PRAGMA page_size=65536");
+        // Records are small rows: small pages keep the journal of a one-record save small. Takes effect
+        // only when the file is created (files converted from the older layout keep 64 KiB pages).
+        exec("PRAGMA page_size=4096");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
-        // Room for a whole large document: the pages of one write are kept for the next instead of
-        // being allocated (and faulted in) again each time.
-        exec("PRAGMA cache_size=-65536");
+        // Enough for the indexes and the rows of a screen's queries, small enough for the program's memory.
+        exec("PRAGMA cache_size=-16384");
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
         m_records = std::make_unique<RecordTables>(m_db, [this](const QString& what) { fail(what); });
         m_select = prepare("SELECT type, value FROM kv WHERE key = ?1");
@@ -255,11 +259,6 @@ QList<StoredRecord> KeyValueStore::records(const QString& key, const RecordQuery
     return m_records->find(*kind, documentNameOf(key), query);
 }
 
-qint64 KeyValueStore::endPosition(const QString& key) const {
-    const RecordKind* kind = recordKindOf(key);
-    return kind ? m_records->endPosition(*kind, documentNameOf(key)) : 0;
-}
-
 QStringList KeyValueStore::keys() const {
     sqlite3_stmt* statement = prepare("SELECT key FROM kv ORDER BY key");
     QStringList result;
@@ -359,6 +358,7 @@ void KeyValueStore::apply(const WriteBatch::Op& op) {
         return;
     }
     case WriteBatch::OpType::PutRecord:
+    case WriteBatch::OpType::AppendRecord:
     case WriteBatch::OpType::RemoveRecord:
         break;
     }
@@ -369,8 +369,12 @@ void KeyValueStore::apply(const WriteBatch::Op& op) {
         m_records->removeRecord(*kind, documentNameOf(op.key), op.position);
         return;
     }
+    const QString doc = documentNameOf(op.key);
+    // Inside the write transaction: no other process can add a record in between.
+    const qint64 position =
+        op.type == WriteBatch::OpType::AppendRecord ? m_records->endPosition(*kind, doc) : op.position;
     try {
-        m_records->putRecord(*kind, documentNameOf(op.key), op.position, op.json);
+        m_records->putRecord(*kind, doc, position, op.json);
     } catch (const RecordFormatError& error) {
         throw StoreError(QStringLiteral("No se pudo guardar un registro en %1: %2")
                              .arg(op.key, QString::fromUtf8(error.what()))

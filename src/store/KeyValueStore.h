@@ -38,6 +38,9 @@ public:
     // Stores one record of the record document `key` at `position` (see KeyValueStore::records),
     // replacing the record there. The key must not hold unreadable text: set that aside first.
     WriteBatch& putRecord(const QString& key, qint64 position, const QByteArray& json);
+    // Stores one record after the last of `key`, wherever the list ends when the batch is applied, so
+    // that two processes adding records at once never take the same place.
+    WriteBatch& appendRecord(const QString& key, const QByteArray& json);
     WriteBatch& removeRecord(const QString& key, qint64 position);
     // Removes every key first; later operations of the batch then fill the empty store.
     WriteBatch& clearAll();
@@ -45,13 +48,13 @@ public:
 
 private:
     friend class KeyValueStore;
-    enum class OpType { Put, Remove, PutRecord, RemoveRecord };
+    enum class OpType { Put, Remove, PutRecord, AppendRecord, RemoveRecord };
     struct Op {
         OpType type;
         QString key;
         std::optional<StoreValue> value; // Put
         qint64 position = 0;             // PutRecord, RemoveRecord
-        QByteArray json;                 // PutRecord
+        QByteArray json;                 // PutRecord, AppendRecord
     };
     std::vector<Op> m_ops;
     bool m_clearAll = false;
@@ -96,8 +99,7 @@ public:
     // Records of the record document `key` that match `query`, in list order (empty unless the key
     // holds records).
     QList<StoredRecord> records(const QString& key, const RecordQuery& query = {}) const;
-    // The position after the last record of the record document `key`.
-    qint64 endPosition(const QString& key) const;
+
     // All keys, sorted by their UTF-8 bytes (so "A" < "Z" < "a" < "á").
     QStringList keys() const;
     // Every key with its value, in key order, read as one consistent snapshot (a write by another

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include <sqlite3.h>
+
 using namespace tavoru;
 
 namespace {
@@ -202,5 +204,30 @@ TEST(UnreadableDocument, ValidElementsAreRead) {
         test::TempStore temp;
         temp.store().setText(kind.key, "[" + kind.validElement + "]");
         EXPECT_EQ(kind.readCount(), 1);
+    }
+}
+
+// A single record row that no longer reads (written by something else than this program) is moved
+// aside with its text; the other records of the list stay readable and in their places.
+TEST(UnreadableDocument, AnUnreadableRowIsSetAsideAndTheRestIsRead) {
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        test::TempStore temp;
+        temp.store().setText(kind.key, "[" + kind.validElement + "," + kind.validElement + "]");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(temp.storePath().toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray damage = "UPDATE " + QByteArray(recordKindOf(kind.key)->table) + " SET json = '" +
+                                  withoutId(kind.validElement) + "' WHERE pos = 0";
+        ASSERT_EQ(sqlite3_exec(db, damage.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        EXPECT_EQ(kind.readCount(), 1);
+        const QStringList aside = sideKeys(kind.key);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(aside.first().endsWith(QStringLiteral(".0")));
+        EXPECT_EQ(temp.store().text(aside.first()), withoutId(kind.validElement));
+        EXPECT_EQ(temp.store().text(kind.key), "[" + kind.validElement + "]");
+        EXPECT_EQ(kind.readCount(), 1);
+        EXPECT_EQ(sideKeys(kind.key).size(), 1) << "set aside once";
     }
 }

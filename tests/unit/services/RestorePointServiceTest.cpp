@@ -1,4 +1,5 @@
 #include "RestorePointService.h"
+#include "FileSizeLimit.h"
 #include "ServicesTestSupport.h"
 #include "TempStore.h"
 #include "TestFiles.h"
@@ -7,10 +8,6 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-
-#include <csignal>
 
 namespace tavoru {
 namespace {
@@ -83,31 +80,11 @@ TEST_F(ServicesRestorePoints, AFolderThatCannotBeMadeStopsTheOperation) {
     EXPECT_TRUE(points.list().isEmpty());
 }
 
-// Files of this process cannot grow past `bytes` while it lives: a full disk, even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 TEST_F(ServicesRestorePoints, APointThatCannotBeWrittenLeavesNoFile) {
     store().setText(QStringLiteral("alumnos"), QByteArray(64 * 1024, 'x'));
     ASSERT_TRUE(QDir().mkpath(folder()));
     {
-        const FileSizeLimit full(1024);
+        const test::FileSizeLimit full(1024);
         EXPECT_THROW(points.create(RestorePointReason::ClearDatabases), BackupError);
     }
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -1,4 +1,6 @@
 #include "KeyValueStore.h"
+#include "LocalAsistenciaRepository.h"
+#include "StoreWriterVersions.h"
 #include "TempStore.h"
 
 #include <QFile>
@@ -19,15 +21,18 @@ namespace {
 // Values written by store_writer: "<version>:<filler of a version-dependent length>:fin".
 bool isCompleteVersion(const QByteArray& text, int* version) {
     const qsizetype colon = text.indexOf(':');
-    if (colon <= 0 || !text.endsWith(":fin"))
+    if (colon <= 0)
         return false;
     bool ok = false;
     *version = text.left(colon).toInt(&ok);
-    if (!ok)
-        return false;
-    const int length = 200000 + (*version % 7) * 50000;
-    const QByteArray body = text.mid(colon + 1, text.size() - colon - 1 - 4);
-    return body == QByteArray(length, char('a' + *version % 26));
+    return ok && text == test::versionText(*version);
+}
+
+QByteArrayList jsonOf(const QList<Asistencia>& marks) {
+    QByteArrayList texts;
+    for (const Asistencia& mark : marks)
+        texts.append(mark.toJson());
+    return texts;
 }
 
 } // namespace
@@ -113,50 +118,86 @@ TEST(KeyValueStore, RefusesAFileThatIsNotAStore) {
     EXPECT_THROW(KeyValueStore{path}, StoreError);
 }
 
-// Two processes rewrite large values of the same file and are killed while writing, at random
-// versions, several times over. Every value left behind must be one complete version, and values
-// written in one batch must agree.
-TEST(KeyValueStore, KilledWritersLeaveOnlyCompleteValues) {
+// Two processes save roll calls and large values into the same file and are killed while writing,
+// at random versions, several times over. Every record and value left behind must be one complete
+// version, writes of one batch must agree, and no save that had returned may be lost.
+TEST(KeyValueStore, KilledWritersLeaveOnlyCompleteVersionsAndLoseNoAcknowledgedSave) {
     test::TempStore temp;
     temp.close();
     std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<int> killAt(1, 6);
+    std::uniform_int_distribution<int> killStage(0, 1);
 
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QProcess writers[2];
-        const QString names[2] = {QStringLiteral("uno"), QStringLiteral("dos")};
+        // Names of their own each round, so each round's checks see only its own writes.
+        const QString names[2] = {QStringLiteral("uno") + QString::number(round),
+                                  QStringLiteral("dos") + QString::number(round)};
+        int acknowledged[2] = {0, 0};
         for (int w = 0; w < 2; ++w) {
             writers[w].start(QStringLiteral(STORE_WRITER_PATH), {temp.storePath(), names[w]});
             ASSERT_TRUE(writers[w].waitForStarted());
         }
-        // Each writer is killed as soon as it announces the version it was picked to die in.
-        for (QProcess& writer : writers) {
-            const QByteArray target = QByteArray::number(killAt(random));
+        // Each writer is killed as soon as it announces the start of the version it was picked to die
+        // in, or its end, so kills land inside the roll call's write and inside the values' batch.
+        for (int w = 0; w < 2; ++w) {
+            const int version = killAt(random);
+            const QByteArray target = (killStage(random) ? "ack " : "w ") + QByteArray::number(version);
             QByteArray line;
             while (line != target) {
-                if (!writer.canReadLine()) {
-                    ASSERT_TRUE(writer.waitForReadyRead(30000))
-                        << writer.readAllStandardError().toStdString();
+                if (!writers[w].canReadLine()) {
+                    ASSERT_TRUE(writers[w].waitForReadyRead(30000))
+                        << writers[w].readAllStandardError().toStdString();
                 }
-                line = writer.readLine().trimmed();
+                line = writers[w].readLine().trimmed();
+                if (line.startsWith("ack "))
+                    acknowledged[w] = line.mid(4).toInt();
             }
-            ::kill(pid_t(writer.processId()), SIGKILL);
-            writer.waitForFinished();
+            ::kill(pid_t(writers[w].processId()), SIGKILL);
+            writers[w].waitForFinished();
         }
 
         KeyValueStore store(temp.storePath());
         for (const QString& key : store.keys()) {
+            if (key == QStringLiteral("asistencias"))
+                continue;
             int version = 0;
             EXPECT_TRUE(isCompleteVersion(*store.text(key), &version)) << key.toStdString();
         }
-        for (const QString& name : names) {
-            int versionA = 0, versionB = 0;
-            if (!store.contains(name + QStringLiteral("_a")))
+        const LocalAsistenciaRepository marks(store);
+        for (int w = 0; w < 2; ++w) {
+            const QString& name = names[w];
+            const QList<Asistencia> stored = marks.getAsistenciasPorGrupoMes(name, 2025, 9);
+            if (stored.isEmpty()) {
+                EXPECT_EQ(acknowledged[w], 0) << name.toStdString() << ": an acknowledged roll call was lost";
                 continue; // killed in its very first write
+            }
+            // The roll call holds one version in whole (a writer runs on while its announcements wait to
+            // be read, so it may be later than the last one read).
+            const QString firstStudent = stored.first().alumnoId();
+            const int version = firstStudent.mid(firstStudent.indexOf(QStringLiteral("-v")) + 2).toInt();
+            EXPECT_EQ(jsonOf(stored.mid(0, 45)), jsonOf(test::rollCall(name, version).mid(0, 45)))
+                << "a roll call was written in part";
+            ASSERT_GE(version, acknowledged[w])
+                << name.toStdString() << ": an acknowledged roll call was lost";
+            QStringList added;
+            for (const Asistencia& mark : stored.mid(45))
+                added.append(mark.id());
+            QStringList expectedAdded;
+            for (int v = 1; v <= version; ++v)
+                expectedAdded.append(name + QStringLiteral("-n") + QString::number(v));
+            EXPECT_EQ(added, expectedAdded) << "marks added by other versions than those kept";
+
+            int versionA = 0, versionB = 0;
+            if (!store.contains(name + QStringLiteral("_a"))) {
+                EXPECT_EQ(acknowledged[w], 0);
+                continue;
+            }
             ASSERT_TRUE(isCompleteVersion(*store.text(name + QStringLiteral("_a")), &versionA));
             ASSERT_TRUE(isCompleteVersion(*store.text(name + QStringLiteral("_b")), &versionB));
             EXPECT_EQ(versionA, versionB) << "a batch was applied in part";
+            EXPECT_GE(versionA, acknowledged[w]) << "an acknowledged batch was lost";
         }
     }
 }

@@ -1,19 +1,23 @@
-// Rewrites large values in a loop until killed; used to prove that a killed writer never leaves
-// half a value behind. Prints each version's number as it starts writing it.
+// A process for the crash tests, killed by them at chosen points.
 // Usage: store_writer <store file> <name>
+//   Saves versions in a loop until killed: for each version, one roll call of the group <name> (45
+//   marks rewritten and one mark appended, in one write) and then a batch of large text values.
+//   Prints "w <version>" before the writes of a version and "ack <version>" once both returned.
+// Usage: store_writer <store file> --abrir
+//   Prints "abriendo", opens the store (converting an old file) and prints "abierto".
 #include "KeyValueStore.h"
+#include "LocalAsistenciaRepository.h"
+#include "StoreWriterVersions.h"
 
 #include <cstdio>
 
-using tavoru::KeyValueStore;
-using tavoru::WriteBatch;
+using namespace tavoru;
 
 namespace {
 
-// "<version>:" followed by a body whose length and filler both depend on the version, then ":fin".
-QByteArray versionText(int version) {
-    const int length = 200000 + (version % 7) * 50000;
-    return QByteArray::number(version) + ':' + QByteArray(length, char('a' + version % 26)) + ":fin";
+void say(const QByteArray& line) {
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -21,17 +25,25 @@ QByteArray versionText(int version) {
 int main(int argc, char** argv) {
     if (argc != 3)
         return 64;
-    KeyValueStore store(QString::fromLocal8Bit(argv[1]));
+    const QString path = QString::fromLocal8Bit(argv[1]);
     const QString name = QString::fromLocal8Bit(argv[2]);
+    if (name == QLatin1String("--abrir")) {
+        say("abriendo");
+        KeyValueStore store(path);
+        say("abierto");
+        return 0;
+    }
+    KeyValueStore store(path);
+    const LocalAsistenciaRepository marks(store);
     for (int version = 1;; ++version) {
+        say("w " + QByteArray::number(version));
+        marks.saveAsistencias(test::rollCall(name, version));
         WriteBatch batch;
         // Two keys written together must always hold the same version.
-        batch.setText(name + QStringLiteral("_a"), versionText(version));
-        batch.setText(name + QStringLiteral("_b"), versionText(version));
-        batch.setText(QStringLiteral("shared"), versionText(version));
-        // Announced just before the write, so a kill on reading it lands while the batch is written.
-        std::printf("%d\n", version);
-        std::fflush(stdout);
+        batch.setText(name + QStringLiteral("_a"), test::versionText(version));
+        batch.setText(name + QStringLiteral("_b"), test::versionText(version));
+        batch.setText(QStringLiteral("shared"), test::versionText(version));
         store.write(batch);
+        say("ack " + QByteArray::number(version));
     }
 }
