@@ -107,12 +107,43 @@ QStringList SyncService::uploadKeys() const {
     return keys;
 }
 
-SyncService::PreparedUpload SyncService::prepareUpload(const QString& key, const QString& userId) const {
+QByteArray SyncService::readNextPart(UploadSteps& steps) const {
+    if (!steps.started) {
+        steps.started = true;
+        if (m_store.content(steps.key) != KeyContent::Records) {
+            const QByteArray text = storedText(steps.key);
+            steps.hash.addData(text);
+            steps.finished = true;
+            return text;
+        }
+        steps.hash.addData(QByteArrayView("["));
+    }
+    const QList<StoredRecord> slice =
+        m_store.records(steps.key, RecordQuery::slice(steps.nextPosition, m_uploadSliceRecords));
+    QByteArray text("[");
+    for (const StoredRecord& record : slice) {
+        if (steps.recordsRead > 0)
+            steps.hash.addData(QByteArrayView(","));
+        if (text.size() > 1)
+            text.append(',');
+        steps.hash.addData(record.json);
+        text.append(record.json);
+        ++steps.recordsRead;
+    }
+    // The store may change between slices: what was read is what is hashed and sent.
+    if (slice.size() < m_uploadSliceRecords) {
+        steps.hash.addData(QByteArrayView("]"));
+        steps.finished = true;
+    } else {
+        steps.nextPosition = slice.last().position + 1;
+    }
+    return text.append(']');
+}
+
+SyncService::PreparedUpload SyncService::prepareRows(const QString& key, const QByteArray& text,
+                                                     const QString& userId) const {
     PreparedUpload prepared;
     prepared.table = tableFor(key);
-    const QByteArray text = storedText(key);
-    // The hash of the text as read and sent: an edit made while a request waits counts as a change.
-    prepared.hash = hashOf(text);
     if (text.isEmpty())
         return prepared;
     try {
@@ -131,7 +162,13 @@ SyncService::PreparedUpload SyncService::prepareUpload(const QString& key, const
     return prepared;
 }
 
-bool SyncService::noteUploadFailure(const QString& key, const QString& error, const QString& userId) {
+SyncService::PreparedUpload SyncService::prepareUpload(UploadSteps& steps, const QString& userId) const {
+    // The hash of the text as read and sent: an edit made while a request waits counts as a change.
+    return prepareRows(steps.key, readNextPart(steps), userId);
+}
+
+bool SyncService::noteUploadFailure(UploadSteps& steps, const QString& error, const QString& userId) {
+    const QString& key = steps.key;
     m_logging.log(QStringLiteral("Error sincronizando tabla ") + key, LogLevel::error, error);
     if (error.contains(QStringLiteral("42501")) && key == kCalendarios) {
         qWarning().noquote() << QStringLiteral(
@@ -143,6 +180,9 @@ bool SyncService::noteUploadFailure(const QString& key, const QString& error, co
                               "calendarios_escolares SET user_id = '%1' WHERE centro_trabajo_id IS NOT NULL "
                               "AND user_id IS NULL;")
                    .arg(userId);
+        // Counts as sent: the hash must cover the whole document, not the part read so far.
+        while (!steps.finished)
+            readNextPart(steps);
         return true;
     }
     qWarning().noquote() << QStringLiteral("Error sincronizando tabla %1: %2").arg(key, error);
@@ -174,22 +214,24 @@ QCoro::Task<bool> SyncService::uploadLocalData() {
     bool result = true;
     QHash<QString, QByteArray> sentHashes;
     for (const QString& key : keys) {
-        const PreparedUpload prepared = prepareUpload(key, userId);
-        sentHashes.insert(key, prepared.hash);
-        if (prepared.error) {
-            result = noteUploadFailure(key, *prepared.error, userId) && result;
-            continue;
+        UploadSteps steps(key);
+        bool failed = false;
+        while (!steps.finished && !failed) {
+            const PreparedUpload prepared = prepareUpload(steps, userId);
+            std::optional<QString> failure = prepared.error;
+            if (!failure && !prepared.rows.isEmpty()) {
+                try {
+                    co_await m_backend.upsert(prepared.table, prepared.rows);
+                } catch (const std::exception& error) {
+                    failure = errorText(error);
+                }
+            }
+            if (failure) {
+                failed = true;
+                result = noteUploadFailure(steps, *failure, userId) && result;
+            }
         }
-        if (prepared.rows.isEmpty())
-            continue;
-        std::optional<QString> failure;
-        try {
-            co_await m_backend.upsert(prepared.table, prepared.rows);
-        } catch (const std::exception& error) {
-            failure = errorText(error);
-        }
-        if (failure)
-            result = noteUploadFailure(key, *failure, userId) && result;
+        sentHashes.insert(key, steps.hash.result());
     }
     if (result) {
         recordHashes(sentHashes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -42,6 +43,11 @@ public:
     SyncService(const SyncService&) = delete;
     SyncService& operator=(const SyncService&) = delete;
 
+    // Records of a record document sent in one request: a large document is read and sent a slice
+    // at a time, so it is never held whole (with its backend rows) in memory.
+    static constexpr qsizetype kUploadSliceRecords = 5000;
+    void setUploadSliceRecords(qsizetype count) { m_uploadSliceRecords = qMax(qsizetype(1), count); }
+
     SyncNotifier& syncingNotifier() { return m_syncing; }
     bool isSyncing() const { return m_syncing.value(); }
     void setIsSyncing(bool syncing) { m_syncing.setValue(syncing); }
@@ -62,8 +68,21 @@ private:
     struct PreparedUpload {
         QString table;
         QByteArray rows; // empty: nothing to send
-        QByteArray hash; // of the stored text as read
         std::optional<QString> error;
+    };
+    // Where the upload of one key stands. A record document is read a slice at a time; anything else
+    // (text that is not a list of records, a missing key) is read whole in one step.
+    struct UploadSteps {
+        explicit UploadSteps(const QString& documentKey)
+            : key(documentKey) {}
+        QString key;
+        bool started = false;
+        bool finished = false;
+        qint64 nextPosition = 0;
+        qsizetype recordsRead = 0;
+        // Of the text as read, "[" + records joined by "," + "]" for a record document: the same as
+        // the hash of the whole text when nothing changed while it was read.
+        QCryptographicHash hash{QCryptographicHash::Sha256};
     };
 
     QHash<QString, QByteArray>& lastPushedJsonHashes() { return m_lastPushedJsonHashes; }
@@ -71,9 +90,13 @@ private:
     QString currentUserId() const;
     QByteArray storedText(const QString& key) const;
     QStringList uploadKeys() const;
-    PreparedUpload prepareUpload(const QString& key, const QString& userId) const;
-    // Logs a key's failure; true when it is the harmless refusal of an administrator's calendar.
-    bool noteUploadFailure(const QString& key, const QString& error, const QString& userId);
+    // The rows of the next part of the key to send; the last part sets `steps.finished`.
+    PreparedUpload prepareUpload(UploadSteps& steps, const QString& userId) const;
+    QByteArray readNextPart(UploadSteps& steps) const;
+    PreparedUpload prepareRows(const QString& key, const QByteArray& text, const QString& userId) const;
+    // Logs a key's failure; true when it is the harmless refusal of an administrator's calendar, and
+    // then reads the rest of the key for its hash, which counts as sent.
+    bool noteUploadFailure(UploadSteps& steps, const QString& error, const QString& userId);
     void recordHashes(const QHash<QString, QByteArray>& sent);
     void noteUploadSuccess();
     static QStringList downloadTables();
@@ -93,6 +116,7 @@ private:
     RestorePointService& m_restorePoints;
     LoggingService& m_logging;
     SyncNotifier m_syncing;
+    qsizetype m_uploadSliceRecords = kUploadSliceRecords;
     // What the last successful upload sent, by key (what this run has uploaded so far).
     QHash<QString, QByteArray> m_lastPushedJsonHashes;
 };

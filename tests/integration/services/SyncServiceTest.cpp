@@ -266,6 +266,31 @@ TEST_F(SyncServiceTest, AutomaticUploadOnlyWhenSomethingChanged) {
     EXPECT_TRUE(logs.at(2).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
 }
 
+TEST_F(SyncServiceTest, DocumentsLargerThanASliceAreSentWholeAndHashedAsTheirText) {
+    // 12 marks and 7 traits in slices of 5, later 10 marks that end exactly on a slice.
+    sync().setUploadSliceRecords(5);
+    const auto autoUploadLog = [this] {
+        await(sync().autoUploadIfNeeded());
+        return services->preferences.getSyncLogs().first(); // newest first
+    };
+    const QString marksKey = QStringLiteral("asistencias");
+    const QString rasgosKey = LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1"));
+    storeTeacher();
+    ASSERT_EQ(store().content(marksKey), KeyContent::Records);
+    ASSERT_TRUE(await(sync().uploadLocalData()));
+    // The recorded hashes are those of the whole texts, so nothing counts as changed.
+    EXPECT_TRUE(autoUploadLog().endsWith(QStringLiteral("Omitido: No hay cambios locales.")));
+
+    store().write(WriteBatch().clearAll());
+    ASSERT_TRUE(await(sync().downloadCloudData()));
+    EXPECT_EQ(canonical<Asistencia>(*store().text(marksKey)), asistencias(12));
+    EXPECT_EQ(canonical<RasgoEvaluacion>(*store().text(rasgosKey)), rasgos(QStringLiteral("g1"), 7));
+
+    store().setText(marksKey, asistencias(10));
+    EXPECT_TRUE(autoUploadLog().endsWith(QStringLiteral("AutoSync Exitosa ✅")));
+    EXPECT_TRUE(autoUploadLog().endsWith(QStringLiteral("Omitido: No hay cambios locales.")));
+}
+
 TEST_F(SyncServiceTest, AFailingTableStillSendsTheRestAndRecordsNoHashes) {
     storeTeacher();
     // A group row without its required grade: the backend refuses the whole table.
