@@ -10,7 +10,8 @@
 // The frame is seen from outside: Qt's widget painting log (qt.widgets.painting) names each widget it
 // draws and each flush to the window; the clock stops at the first flush after the dashboard's scroll
 // area ("dashboardScroll", only built once its data is loaded) was drawn. The process is then killed.
-// The counter max_rss_MB is the peak resident memory of the largest of those starts.
+// The counter pico_memoria_MB is the largest peak resident memory (VmHWM) of those starts, read
+// when the dashboard's frame is out.
 #include "BigTeacher.h"
 #include "KeyValueStore.h"
 #include "PreferencesService.h"
@@ -26,8 +27,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -116,9 +115,22 @@ bool waitForDashboardFrame(QProcess& app, const QDeadlineTimer& deadline) {
     return false;
 }
 
+// The peak resident memory of a running process so far, in MB (0 when unknown).
+double peakMemoryMB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 void startToDashboard(benchmark::State& state) {
     const DataFolder& folder = dataFolder();
     const QProcessEnvironment environment = startEnvironment(folder);
+    double peak = 0;
     for (auto _ : state) {
         QProcess app;
         app.setProcessEnvironment(environment);
@@ -128,6 +140,7 @@ void startToDashboard(benchmark::State& state) {
         app.start(QStringLiteral(TAVORU_APP_PATH), {});
         const bool drawn = waitForDashboardFrame(app, QDeadlineTimer(kStartDeadlineMs));
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        peak = std::max(peak, peakMemoryMB(app.processId()));
         app.kill();
         app.waitForFinished();
         if (!drawn) {
@@ -135,9 +148,7 @@ void startToDashboard(benchmark::State& state) {
             break;
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["max_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["pico_memoria_MB"] = peak;
 }
 
 BENCHMARK(startToDashboard)

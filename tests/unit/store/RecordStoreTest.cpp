@@ -43,7 +43,8 @@ QByteArray sqlValue(const QString& path, const char* sql) {
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_stmt* statement = nullptr;
     QByteArray result;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
         result = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -54,10 +55,11 @@ QByteArray sqlValue(const QString& path, const char* sql) {
 void writeDocumentLayout(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& documents) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_exec(db,
-                 "PRAGMA page_size=65536; PRAGMA journal_mode=WAL; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, "
-                 "type INTEGER NOT NULL, value)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "PRAGMA page_size=65536; PRAGMA journal_mode=WAL; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, "
+        "type INTEGER NOT NULL, value)",
+        nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO kv VALUES (?1, 0, ?2)", -1, &insert, nullptr);
     for (const auto& [key, text] : documents) {
@@ -93,17 +95,20 @@ TEST(RecordStore, DocumentsReadBackExactlyAndTheirRowsAreFoundByColumn) {
         R"({ "id" : "m3", "grupoId":"g1","alumnoId":"a2","fecha":"2025-09-30T23:00:00.000","extra":[1,"]"]})" +
         "," + mark(4, "g1", "2025-10-01") + "]";
     store.setText(kAsistencias, written);
-    const QByteArray compact = "[" + mark(1, "g1", "2025-09-01") + "," + mark(2, "g2", "2025-09-01") + "," +
-                               R"({ "id" : "m3", "grupoId":"g1","alumnoId":"a2","fecha":"2025-09-30T23:00:00.000","extra":[1,"]"]})" +
-                               "," + mark(4, "g1", "2025-10-01") + "]";
+    const QByteArray compact =
+        "[" + mark(1, "g1", "2025-09-01") + "," + mark(2, "g2", "2025-09-01") + "," +
+        R"({ "id" : "m3", "grupoId":"g1","alumnoId":"a2","fecha":"2025-09-30T23:00:00.000","extra":[1,"]"]})" +
+        "," + mark(4, "g1", "2025-10-01") + "]";
     EXPECT_EQ(store.text(kAsistencias), compact);
     EXPECT_EQ(store.content(kAsistencias), KeyContent::Records);
     EXPECT_TRUE(store.keys().contains(kAsistencias));
 
-    const auto september =
-        store.records(kAsistencias, RecordQuery::ofGrupo(QStringLiteral("g1")).between(QDate(2025, 9, 1), QDate(2025, 9, 30)));
+    const auto september = store.records(
+        kAsistencias,
+        RecordQuery::ofGrupo(QStringLiteral("g1")).between(QDate(2025, 9, 1), QDate(2025, 9, 30)));
     EXPECT_EQ(positionsOf(september), (QList<qint64>{0, 2})) << "the day of the mark, not of the instant";
-    EXPECT_EQ(positionsOf(store.records(kAsistencias, RecordQuery::withIds({QStringLiteral("m4"), QStringLiteral("m2")}))),
+    EXPECT_EQ(positionsOf(store.records(kAsistencias,
+                                        RecordQuery::withIds({QStringLiteral("m4"), QStringLiteral("m2")}))),
               (QList<qint64>{1, 3}));
     EXPECT_EQ(positionsOf(store.records(kAsistencias, RecordQuery::slice(1, 2))), (QList<qint64>{1, 2}));
 
@@ -112,8 +117,9 @@ TEST(RecordStore, DocumentsReadBackExactlyAndTheirRowsAreFoundByColumn) {
     EXPECT_EQ(positionsOf(store.records(kAsistencias)), (QList<qint64>{0, 1}));
     EXPECT_EQ(store.records(kAsistencias).at(1).json, mark(9, "g2", "2025-09-02"));
     store.write(WriteBatch().appendRecord(kAsistencias, mark(10, "g1", "2025-09-03")));
-    EXPECT_EQ(store.text(kAsistencias),
-              "[" + mark(1, "g1", "2025-09-01") + "," + mark(9, "g2", "2025-09-02") + "," + mark(10, "g1", "2025-09-03") + "]");
+    EXPECT_EQ(store.text(kAsistencias), "[" + mark(1, "g1", "2025-09-01") + "," +
+                                            mark(9, "g2", "2025-09-02") + "," + mark(10, "g1", "2025-09-03") +
+                                            "]");
 
     // An empty list is a document of its own, and traits keep one document per group.
     const QString traits = QStringLiteral("rasgos_evaluacion_g1");
@@ -140,7 +146,8 @@ TEST(RecordStore, TextThatIsNoListOfRecordsStaysAsItCameAndRemovalLeavesNoRows) 
             << "the rows of the list it replaced are gone";
     }
     // A record is never written over text its reader has not set aside.
-    EXPECT_THROW(store.write(WriteBatch().putRecord(kAsistencias, 0, mark(1, "g1", "2025-09-01"))), StoreError);
+    EXPECT_THROW(store.write(WriteBatch().putRecord(kAsistencias, 0, mark(1, "g1", "2025-09-01"))),
+                 StoreError);
     EXPECT_EQ(store.text(kAsistencias), QByteArray());
     store.remove(kAsistencias);
     // Nor a record that would not read back.
@@ -150,7 +157,9 @@ TEST(RecordStore, TextThatIsNoListOfRecordsStaysAsItCameAndRemovalLeavesNoRows) 
     store.setText(kAsistencias, "[" + mark(1, "g1", "2025-09-01") + "]");
     store.remove(kAsistencias);
     EXPECT_EQ(sqlValue(temp.storePath(), "SELECT count(*) FROM asistencias"), QByteArray("0"));
-    store.setText(QStringLiteral("alumnos"), R"([{"id":"a1","grupoId":"g1","apellidoPaterno":"Paz","nombres":"Ana","genero":"Femenino"}])");
+    store.setText(
+        QStringLiteral("alumnos"),
+        R"([{"id":"a1","grupoId":"g1","apellidoPaterno":"Paz","nombres":"Ana","genero":"Femenino"}])");
     store.write(WriteBatch().clearAll());
     EXPECT_EQ(sqlValue(temp.storePath(), "SELECT count(*) FROM alumnos"), QByteArray("0"));
 }
@@ -180,12 +189,14 @@ TEST(StoreConversion, AFileOfTheDocumentLayoutShowsTheSameDocumentsAfterConversi
         SCOPED_TRACE(key.toStdString());
         // `tavoru-cli store get` prints the document and a line end.
         const QByteArray shown = *store.text(key) + '\n';
-        EXPECT_EQ(QCryptographicHash::hash(shown, QCryptographicHash::Sha256).toHex(), line.mid(line.indexOf(' ') + 1));
+        EXPECT_EQ(QCryptographicHash::hash(shown, QCryptographicHash::Sha256).toHex(),
+                  line.mid(line.indexOf(' ') + 1));
         ++documents;
     }
     EXPECT_EQ(documents, 10);
     // Its records are rows now; the unreadable traits of one group stay as they were, for their reader.
-    EXPECT_EQ(store.content(QStringLiteral("rasgos_evaluacion_9c454ec6-b831-40bf-a8de-361a1ef65ffc")), KeyContent::Value);
+    EXPECT_EQ(store.content(QStringLiteral("rasgos_evaluacion_9c454ec6-b831-40bf-a8de-361a1ef65ffc")),
+              KeyContent::Value);
     EXPECT_EQ(sqlValue(temp.storePath(), "SELECT count(*) FROM kv WHERE type = 0 AND key IN ('alumnos', "
                                          "'asistencias', 'grupos', 'calificaciones_data')"),
               QByteArray("0"));
@@ -210,8 +221,9 @@ TEST(StoreConversion, AFailedConversionLeavesTheFileAsItWasAndSaysWhy) {
             KeyValueStore store(temp.storePath());
             FAIL() << "the conversion could not have been written";
         } catch (const StoreError& error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QStringLiteral(
-                "No se pudieron convertir los registros al nuevo formato del almacén; se dejó como estaba.")))
+            EXPECT_TRUE(QString::fromUtf8(error.what())
+                            .startsWith(QStringLiteral("No se pudieron convertir los registros al nuevo "
+                                                       "formato del almacén; se dejó como estaba.")))
                 << error.what();
         }
     }
