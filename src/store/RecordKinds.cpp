@@ -45,15 +45,16 @@ RecordColumns calificacionColumns(const JsonObject& object) {
     return {grade.id(), {}, grade.evidenciaId(), {}};
 }
 
+// Traits last: their key is a prefix.
 constexpr std::array kKinds = {
-    RecordKind{"centros_trabajo", idOnly<CentroTrabajo>, nullptr},
-    RecordKind{"grupos", idOnly<Grupo>, nullptr},
-    RecordKind{"alumnos", alumnoColumns, "grupo"},
-    RecordKind{"asistencias", asistenciaColumns, "grupo, fecha"},
-    RecordKind{"evidencias", evidenciaColumns, "grupo"},
-    RecordKind{"calificaciones", calificacionColumns, "evidencia"},
-    RecordKind{"calendarios_escolares", idOnly<CalendarioEscolar>, nullptr},
-    RecordKind{"rasgos_evaluacion", idOnly<RasgoEvaluacion>, nullptr},
+    RecordKind{recordkeys::kCentros, "centros_trabajo", idOnly<CentroTrabajo>, nullptr},
+    RecordKind{recordkeys::kGrupos, "grupos", idOnly<Grupo>, nullptr},
+    RecordKind{recordkeys::kAlumnos, "alumnos", alumnoColumns, "grupo"},
+    RecordKind{recordkeys::kAsistencias, "asistencias", asistenciaColumns, "grupo, fecha"},
+    RecordKind{recordkeys::kEvidencias, "evidencias", evidenciaColumns, "grupo"},
+    RecordKind{recordkeys::kCalificaciones, "calificaciones", calificacionColumns, "evidencia"},
+    RecordKind{recordkeys::kCalendarios, "calendarios_escolares", idOnly<CalendarioEscolar>, nullptr},
+    RecordKind{recordkeys::kRasgosPrefix, "rasgos_evaluacion", idOnly<RasgoEvaluacion>, nullptr},
 };
 
 } // namespace
@@ -73,14 +74,11 @@ std::span<const RecordKind> allRecordKinds() {
 }
 
 const RecordKind* recordKindOf(const QString& key) {
-    using namespace recordkeys;
-    static const std::array<QLatin1String, 7> singleKeys = {
-        kCentros, kGrupos, kAlumnos, kAsistencias, kEvidencias, kCalificaciones, kCalendarios};
-    for (std::size_t i = 0; i < singleKeys.size(); ++i) {
-        if (key == singleKeys[i])
-            return &kKinds[i];
+    for (const RecordKind& kind : kKinds) {
+        if (key == kind.key)
+            return &kind;
     }
-    if (key.startsWith(kRasgosPrefix) && !isSetAsideKey(key))
+    if (key.startsWith(recordkeys::kRasgosPrefix) && !isSetAsideKey(key))
         return &kKinds.back();
     return nullptr;
 }

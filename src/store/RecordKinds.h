@@ -40,6 +40,8 @@ struct RecordColumns {
 
 // One kind of record document and the table that holds its rows.
 struct RecordKind {
+    // The document's key, or for traits the prefix of each group's key.
+    QLatin1String key;
     const char* table;
     // Throws RecordFormatError when `object` is not a record of the kind.
     RecordColumns (*columnsOf)(const JsonObject& object);

@@ -39,6 +39,13 @@ QByteArray jsonTextArray(const QStringList& texts) {
 }
 
 // The form the date column holds.
+// Binds the document's name as ?1; SQLite keeps its own copy.
+void bindDocument(sqlite3_stmt* prepared, const QString& doc) {
+    const QByteArray utf8 = doc.toUtf8();
+    sqlite3_bind_text64(prepared, 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+}
+
 QByteArray isoDay(QDate day) {
     return formatIsoDate(day).toUtf8();
 }
@@ -129,7 +136,7 @@ bool RecordTables::writeDocument(const RecordKind& kind, const QString& doc, con
             throw RecordFormatError("la lista no se pudo dividir en registros");
         sqlite3_stmt* trim = statement(sql(kind, "DELETE FROM %t WHERE doc = ?1 AND pos >= ?2"));
         StatementReset reset{trim};
-        bindText(trim, 1, docUtf8);
+        bindDocument(trim, doc);
         sqlite3_bind_int64(trim, 2, index);
         if (sqlite3_step(trim) != SQLITE_DONE)
             m_fail(QStringLiteral("No se pudo guardar un registro"));
@@ -148,8 +155,7 @@ bool RecordTables::writeDocument(const RecordKind& kind, const QString& doc, con
 QByteArray RecordTables::documentText(const RecordKind& kind, const QString& doc) const {
     sqlite3_stmt* prepared = statement(sql(kind, "SELECT json FROM %t WHERE doc = ?1 ORDER BY pos"));
     StatementReset reset{prepared};
-    const QByteArray docUtf8 = doc.toUtf8();
-    bindText(prepared, 1, docUtf8);
+    bindDocument(prepared, doc);
     QByteArray text("[");
     int rc;
     while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
@@ -168,8 +174,7 @@ QByteArray RecordTables::documentText(const RecordKind& kind, const QString& doc
 void RecordTables::removeDocument(const RecordKind& kind, const QString& doc) {
     sqlite3_stmt* prepared = statement(sql(kind, "DELETE FROM %t WHERE doc = ?1"));
     StatementReset reset{prepared};
-    const QByteArray docUtf8 = doc.toUtf8();
-    bindText(prepared, 1, docUtf8);
+    bindDocument(prepared, doc);
     if (sqlite3_step(prepared) != SQLITE_DONE)
         m_fail(QStringLiteral("No se pudieron borrar los registros"));
 }
@@ -212,8 +217,7 @@ QList<StoredRecord> RecordTables::find(const RecordKind& kind, const QString& do
 
     sqlite3_stmt* prepared = statement(text);
     StatementReset reset{prepared};
-    const QByteArray docUtf8 = doc.toUtf8();
-    bindText(prepared, 1, docUtf8);
+    bindDocument(prepared, doc);
     for (qsizetype i = 0; i < values.size(); ++i)
         bindText(prepared, int(i + 2), values.at(i));
     QList<StoredRecord> records;
@@ -231,8 +235,7 @@ QList<StoredRecord> RecordTables::find(const RecordKind& kind, const QString& do
 qint64 RecordTables::endPosition(const RecordKind& kind, const QString& doc) const {
     sqlite3_stmt* prepared = statement(sql(kind, "SELECT max(pos) FROM %t WHERE doc = ?1"));
     StatementReset reset{prepared};
-    const QByteArray docUtf8 = doc.toUtf8();
-    bindText(prepared, 1, docUtf8);
+    bindDocument(prepared, doc);
     if (sqlite3_step(prepared) != SQLITE_ROW)
         m_fail(QStringLiteral("No se pudieron leer los registros"));
     return sqlite3_column_type(prepared, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(prepared, 0) + 1;
@@ -254,8 +257,7 @@ void RecordTables::putRecord(const RecordKind& kind, const QString& doc, qint64 
 void RecordTables::removeRecord(const RecordKind& kind, const QString& doc, qint64 position) {
     sqlite3_stmt* prepared = statement(sql(kind, "DELETE FROM %t WHERE doc = ?1 AND pos = ?2"));
     StatementReset reset{prepared};
-    const QByteArray docUtf8 = doc.toUtf8();
-    bindText(prepared, 1, docUtf8);
+    bindDocument(prepared, doc);
     sqlite3_bind_int64(prepared, 2, position);
     if (sqlite3_step(prepared) != SQLITE_DONE)
         m_fail(QStringLiteral("No se pudo borrar un registro"));
