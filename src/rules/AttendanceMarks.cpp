@@ -32,4 +32,18 @@ std::optional<EstadoAsistencia> estadoForKey(const QString& text) {
     return std::nullopt;
 }
 
+QString estadoLabel(EstadoAsistencia estado) {
+    switch (estado) {
+    case EstadoAsistencia::presente:
+        return QStringLiteral("Presente");
+    case EstadoAsistencia::falta:
+        return QStringLiteral("Falta");
+    case EstadoAsistencia::retardo:
+        return QStringLiteral("Retardo");
+    case EstadoAsistencia::justificado:
+        break;
+    }
+    return QStringLiteral("Justificado");
+}
+
 } // namespace tavoru

@@ -33,5 +33,7 @@ const Asistencia* markOn(const MapaAsistencias& stored, const QString& alumnoId,
 
 // The state a typed letter sets: P, F, R or J, either case.
 std::optional<EstadoAsistencia> estadoForKey(const QString& text);
+// The name the attendance screens give a state: "Presente", "Falta", "Retardo", "Justificado".
+QString estadoLabel(EstadoAsistencia estado);
 
 } // namespace tavoru

@@ -1,6 +1,7 @@
 #include "AsistenciaGridCanvas.h"
 
 #include "AppThemeData.h"
+#include "AttendanceStateStyle.h"
 #include "DayKindStyle.h"
 #include "Icons.h"
 
@@ -25,20 +26,6 @@ const QColor kTodayBackground(0xFFEBEE);
 const QColor kTodaySide(0xE57373);
 const QColor kTodayTop(0xEF5350);
 const QColor kTodayText(0xD32F2F);
-
-QColor estadoColor(EstadoAsistencia estado) {
-    switch (estado) {
-    case EstadoAsistencia::presente:
-        return QColor(0x43A047);
-    case EstadoAsistencia::falta:
-        return QColor(0xE53935);
-    case EstadoAsistencia::retardo:
-        return QColor(0xFFA000);
-    case EstadoAsistencia::justificado:
-        break;
-    }
-    return QColor(0x1E88E5);
-}
 
 QFont pixelFont(int pixels, bool bold) {
     QFont font;
@@ -323,14 +310,15 @@ void AsistenciaDiasGrid::paintCell(QPainter& painter, const GridCell& cell) cons
     // A day without a mark shows the presente a save would write, faint and dashed, so it is never
     // taken for a day the teacher recorded.
     const bool assumed = shownAssumed(cell.row, cell.day);
-    const QColor color = assumed ? withAlpha(estadoColor(estado), 0.4) : estadoColor(estado);
+    const AttendanceStateStyle style = attendanceStateStyle(estado);
+    const QColor color = assumed ? withAlpha(style.gridColor, 0.4) : style.gridColor;
     const double border = shownPending(cell.row, cell.day) ? 2.5 : 1.0;
     const QRectF box = QRectF(boxRect(cell)).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     painter.setPen(QPen(color, border, assumed ? Qt::DashLine : Qt::SolidLine));
-    painter.setBrush(withAlpha(estadoColor(estado), assumed ? 0.05 : 0.15));
+    painter.setBrush(withAlpha(style.gridColor, assumed ? 0.05 : 0.15));
     painter.drawRoundedRect(box, 6, 6);
     painter.setFont(m_letterFont);
-    painter.drawText(boxRect(cell), Qt::AlignCenter, letter(estado));
+    painter.drawText(boxRect(cell), Qt::AlignCenter, style.letter);
     if (m_focus == cell && hasFocus()) {
         painter.setPen(QPen(m_focusColor, 2));
         painter.setBrush(Qt::NoBrush);

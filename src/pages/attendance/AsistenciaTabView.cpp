@@ -4,6 +4,7 @@
 #include "AppScope.h"
 #include "AppThemeData.h"
 #include "AsistenciaProvider.h"
+#include "AttendanceStateStyle.h"
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
 #include "DayKindStyle.h"
@@ -33,21 +34,6 @@ namespace tavoru {
 namespace {
 
 constexpr int kSliderSteps = 1000;
-
-struct EstadoLegend {
-    EstadoAsistencia estado;
-    QColor color;
-    QString tooltip;
-};
-
-QList<EstadoLegend> estadoLegends() {
-    return {
-        {EstadoAsistencia::presente, QColor(0x43A047), QStringLiteral("Presente (Click x1, tecla P)")},
-        {EstadoAsistencia::falta, QColor(0xE53935), QStringLiteral("Falta (Click x2, tecla F)")},
-        {EstadoAsistencia::retardo, QColor(0xFFA000), QStringLiteral("Retardo (Click x3, tecla R)")},
-        {EstadoAsistencia::justificado, QColor(0x1E88E5), QStringLiteral("Justificado (Click x4, tecla J)")},
-    };
-}
 
 QToolButton* makeMonthButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -168,16 +154,19 @@ QWidget* AsistenciaTabView::_buildToolbar() {
     auto* right = new QHBoxLayout(m_toolbarRight);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(8);
-    for (const EstadoLegend& legend : estadoLegends()) {
-        auto* item = new QLabel(letter(legend.estado), m_toolbarRight);
-        item->setObjectName(QStringLiteral("leyendaEstado") + letter(legend.estado));
+    // The states in their cycling order: the nth is one click more than the one before it.
+    for (int i = 0; i < int(kEstadosAsistencia.size()); ++i) {
+        const AttendanceStateStyle style = attendanceStateStyle(kEstadosAsistencia[i]);
+        auto* item = new QLabel(style.letter, m_toolbarRight);
+        item->setObjectName(QStringLiteral("leyendaEstado") + style.letter);
         item->setFixedSize(20, 20);
         item->setAlignment(Qt::AlignCenter);
-        item->setToolTip(legend.tooltip);
+        item->setToolTip(QStringLiteral("%1 (Click x%2, tecla %3)")
+                             .arg(style.label, QString::number(i + 1), style.letter));
         item->setStyleSheet(
             QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: 4px;"
                            " font-size: 11px; font-weight: bold;")
-                .arg(legend.color.name(), withAlpha(legend.color, 0.15).name(QColor::HexArgb)));
+                .arg(style.gridColor.name(), withAlpha(style.gridColor, 0.15).name(QColor::HexArgb)));
         right->addWidget(item);
     }
     right->addSpacing(8);

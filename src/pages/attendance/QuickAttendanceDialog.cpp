@@ -5,6 +5,7 @@
 #include "AppThemeData.h"
 #include "AsistenciaProvider.h"
 #include "AttendanceMarks.h"
+#include "AttendanceStateStyle.h"
 #include "Icons.h"
 #include "SnackBar.h"
 #include "Uuid.h"
@@ -32,20 +33,6 @@ QString boxStyle(const QColor& color) {
 }
 
 } // namespace
-
-QColor QuickAttendanceDialog::_estadoColor(EstadoAsistencia estado) {
-    switch (estado) {
-    case EstadoAsistencia::presente:
-        return QColor(0x43A047);
-    case EstadoAsistencia::falta:
-        return QColor(0xE53935);
-    case EstadoAsistencia::retardo:
-        return QColor(0xF57C00);
-    case EstadoAsistencia::justificado:
-        break;
-    }
-    return QColor(0x1E88E5);
-}
 
 QuickAttendanceDialog::QuickAttendanceDialog(AppScope& scope, Grupo grupo, QDate fecha, QWidget* parent)
     : QDialog(parent)
@@ -89,18 +76,10 @@ QuickAttendanceDialog::QuickAttendanceDialog(AppScope& scope, Grupo grupo, QDate
     auto* legendLayout = new QHBoxLayout(legend);
     legendLayout->setContentsMargins(16, 10, 16, 10);
     legendLayout->addStretch();
-    legendLayout->addWidget(
-        _modalLegend(QStringLiteral("P"), QStringLiteral("Presente"), QColor(0x4CAF50), u'P'));
-    legendLayout->addStretch();
-    legendLayout->addWidget(
-        _modalLegend(QStringLiteral("F"), QStringLiteral("Falta"), QColor(0xF44336), u'F'));
-    legendLayout->addStretch();
-    legendLayout->addWidget(
-        _modalLegend(QStringLiteral("R"), QStringLiteral("Retardo"), QColor(0xFF9800), u'R'));
-    legendLayout->addStretch();
-    legendLayout->addWidget(
-        _modalLegend(QStringLiteral("J"), QStringLiteral("Justificado"), QColor(0x2196F3), u'J'));
-    legendLayout->addStretch();
+    for (const EstadoAsistencia estado : kEstadosAsistencia) {
+        legendLayout->addWidget(_modalLegend(estado));
+        legendLayout->addStretch();
+    }
     layout->addWidget(legend);
     layout->addWidget(makeDivider(sheet));
 
@@ -196,15 +175,16 @@ QWidget* QuickAttendanceDialog::_buildHeader() {
     return band;
 }
 
-QWidget* QuickAttendanceDialog::_modalLegend(const QString& letra, const QString& label, const QColor& color,
-                                             QChar key) {
+QWidget* QuickAttendanceDialog::_modalLegend(EstadoAsistencia estado) {
+    const AttendanceStateStyle style = attendanceStateStyle(estado);
+    const QColor color = style.dialogLegendColor;
     auto* item = new QWidget;
-    item->setObjectName(QStringLiteral("legend") + letra);
-    item->setToolTip(QStringLiteral("%1 (tecla %2)").arg(label, key));
+    item->setObjectName(QStringLiteral("legend") + style.letter);
+    item->setToolTip(QStringLiteral("%1 (tecla %2)").arg(style.label, style.letter));
     auto* layout = new QHBoxLayout(item);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* square = new QLabel(letra, item);
+    auto* square = new QLabel(style.letter, item);
     square->setFixedSize(22, 22);
     square->setAlignment(Qt::AlignCenter);
     square->setStyleSheet(
@@ -212,7 +192,7 @@ QWidget* QuickAttendanceDialog::_modalLegend(const QString& letra, const QString
                        "font-size: 11px; font-weight: bold;")
             .arg(color.name(), withAlpha(color, 0.12).name(QColor::HexArgb)));
     layout->addWidget(square);
-    layout->addWidget(makeStyledLabel(label, 11, false, QColor(0x616161), item));
+    layout->addWidget(makeStyledLabel(style.label, 11, false, QColor(0x616161), item));
     return item;
 }
 
@@ -255,9 +235,10 @@ QFrame* QuickAttendanceDialog::_buildRow(int index) {
 void QuickAttendanceDialog::_setEstado(int index, EstadoAsistencia estado) {
     Row& row = m_rows[index];
     row.estado = estado;
-    row.box->setText(letter(estado));
+    const AttendanceStateStyle style = attendanceStateStyle(estado);
+    row.box->setText(style.letter);
     row.box->setProperty("estado", name(estado));
-    row.box->setStyleSheet(boxStyle(_estadoColor(estado)));
+    row.box->setStyleSheet(boxStyle(style.dialogColor));
 }
 
 void QuickAttendanceDialog::_setCurrent(int index) {

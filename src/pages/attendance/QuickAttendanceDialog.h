@@ -4,7 +4,6 @@
 #include "EstadoAsistencia.h"
 #include "Grupo.h"
 
-#include <QColor>
 #include <QDate>
 #include <QDialog>
 #include <QList>
@@ -26,9 +25,6 @@ class QuickAttendanceDialog : public QDialog {
 public:
     QuickAttendanceDialog(AppScope& scope, Grupo grupo, QDate fecha, QWidget* parent);
 
-    // The colour of a state on the attendance card and in this dialog.
-    static QColor _estadoColor(EstadoAsistencia estado);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -41,7 +37,7 @@ private:
     };
 
     QWidget* _buildHeader();
-    QWidget* _modalLegend(const QString& letra, const QString& label, const QColor& color, QChar key);
+    QWidget* _modalLegend(EstadoAsistencia estado);
     QFrame* _buildRow(int index);
     void _setEstado(int index, EstadoAsistencia estado);
     void _setCurrent(int index);
