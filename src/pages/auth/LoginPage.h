@@ -13,7 +13,7 @@ class QSpacerItem;
 namespace tavoru {
 
 class AppScope;
-class BusyIndicator;
+class BusyButton;
 class ElevatedCard;
 class FormField;
 
@@ -26,7 +26,7 @@ public:
 
     explicit LoginPage(AppScope& scope, QWidget* parent = nullptr);
 
-    Mode mode() const { return _mode; }
+    Mode mode() const { return m_mode; }
     bool isBusy() const { return _isLoading; }
 
 protected:
@@ -53,28 +53,27 @@ private:
         int compact;
     };
 
-    AppScope& _scope;
-    Mode _mode = Mode::SignIn;
+    AppScope& m_scope;
+    Mode m_mode = Mode::SignIn;
     bool _isLoading = false;
-    bool _obscurePassword = true;
-    bool _entrancePlayed = false;
-    std::vector<Gap> _gaps;
+    bool m_obscurePassword = true;
+    bool m_entrancePlayed = false;
+    std::vector<Gap> m_gaps;
 
-    QWidget* _hero = nullptr;
-    QWidget* _formPanel = nullptr;
-    ElevatedCard* _card = nullptr;
-    QLabel* _title = nullptr;
-    QLabel* _subtitle = nullptr;
-    FormField* _emailField = nullptr;
-    FormField* _passwordField = nullptr;
-    QAction* _eyeAction = nullptr;
-    QWidget* _forgotRow = nullptr;
-    QPushButton* _mainButton = nullptr;
-    BusyIndicator* _mainBusy = nullptr;
-    QWidget* _googleSection = nullptr;
-    QPushButton* _googleButton = nullptr;
-    QLabel* _switchLabel = nullptr;
-    QPushButton* _switchButton = nullptr;
+    QWidget* m_hero = nullptr;
+    QWidget* m_formPanel = nullptr;
+    ElevatedCard* m_card = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    FormField* m_emailField = nullptr;
+    FormField* m_passwordField = nullptr;
+    QAction* m_eyeAction = nullptr;
+    QWidget* m_forgotRow = nullptr;
+    BusyButton* m_mainButton = nullptr;
+    QWidget* m_googleSection = nullptr;
+    QPushButton* m_googleButton = nullptr;
+    QLabel* m_switchLabel = nullptr;
+    QPushButton* m_switchButton = nullptr;
 };
 
 } // namespace tavoru

@@ -3,7 +3,7 @@
 #include "AppScope.h"
 #include "Async.h"
 #include "AuthFailureText.h"
-#include "BusyIndicator.h"
+#include "BusyButton.h"
 #include "CentroTrabajoProvider.h"
 #include "DialogService.h"
 #include "ElevatedCard.h"
@@ -19,7 +19,6 @@
 
 #include <QComboBox>
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,11 +48,11 @@ QString saveFailureText(const std::exception_ptr& error) {
 
 PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent)
     : QWidget(parent)
-    , _scope(scope) {
+    , m_scope(scope) {
     setObjectName(QStringLiteral("perfilSetupPage"));
     setAttribute(Qt::WA_StyledBackground);
     setRole(this, StyleRole::Page);
-    const ThemeData theme = _scope.theme();
+    const ThemeData theme = m_scope.theme();
 
     auto* card = ElevatedCard::placeCentred(this, 40, kCardMaxWidth, QMargins(16, 4, 16, 4));
     card->setObjectName(QStringLiteral("perfilSetupCard"));
@@ -81,100 +80,94 @@ PerfilSetupPage::PerfilSetupPage(AppScope& scope, QWidget* parent)
     body->addWidget(_buildGeneroButtons(card));
     body->addSpacing(20);
 
-    _fields = makePerfilFields(QStringLiteral("Nombres"), QStringLiteral("Número de Celular"), card);
-    _fields.addTo(body);
+    m_fields = makePerfilFields(QStringLiteral("Nombres"), QStringLiteral("Número de Celular"), card);
+    m_fields.addTo(body);
     body->addSpacing(16);
     body->addWidget(_buildEstadoField(card));
     body->addSpacing(24);
 
-    _saveButton = makeButton(QStringLiteral("Guardar Perfil"), StyleRole::Primary, QString(), card);
-    _saveButton->setObjectName(QStringLiteral("guardarPerfilButton"));
-    _saveButton->setProperty("big", true);
-    _saveButton->setFixedHeight(52);
-    auto* buttonLayout = new QHBoxLayout(_saveButton);
-    buttonLayout->setContentsMargins(0, 0, 0, 0);
-    _saveBusy = new BusyIndicator(24, Qt::white, _saveButton);
-    _saveBusy->setObjectName(QStringLiteral("guardarPerfilBusy"));
-    _saveBusy->hide();
-    buttonLayout->addWidget(_saveBusy, 0, Qt::AlignCenter);
-    body->addWidget(_saveButton);
+    m_saveButton = new BusyButton(QStringLiteral("Guardar Perfil"), 24, card);
+    setRole(m_saveButton, StyleRole::Primary);
+    m_saveButton->setObjectName(QStringLiteral("guardarPerfilButton"));
+    m_saveButton->spinner()->setObjectName(QStringLiteral("guardarPerfilBusy"));
+    m_saveButton->setProperty("big", true);
+    m_saveButton->setFixedHeight(52);
+    body->addWidget(m_saveButton);
     body->addSpacing(12);
 
-    _cancelButton = makeButton(QStringLiteral("Cancelar y salir"), StyleRole::GreyText, QString(), card);
-    _cancelButton->setObjectName(QStringLiteral("cancelarSalirButton"));
-    body->addWidget(_cancelButton, 0, Qt::AlignHCenter);
+    m_cancelButton = makeButton(QStringLiteral("Cancelar y salir"), StyleRole::GreyText, QString(), card);
+    m_cancelButton->setObjectName(QStringLiteral("cancelarSalirButton"));
+    body->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
 
-    connect(_fields.fecha, &FechaNacimientoField::activated, this, &PerfilSetupPage::_seleccionarFecha);
-    connect(_fields.telefono->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    connect(m_fields.fecha, &FechaNacimientoField::activated, this, &PerfilSetupPage::_seleccionarFecha);
+    connect(m_fields.telefono->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         if (!_isSaving)
             _guardarPerfil();
     });
-    connect(_saveButton, &QPushButton::clicked, this, &PerfilSetupPage::_guardarPerfil);
-    connect(_cancelButton, &QPushButton::clicked, this, &PerfilSetupPage::_cancelarYSalir);
+    connect(m_saveButton, &QPushButton::clicked, this, &PerfilSetupPage::_guardarPerfil);
+    connect(m_cancelButton, &QPushButton::clicked, this, &PerfilSetupPage::_cancelarYSalir);
 }
 
 QWidget* PerfilSetupPage::_buildGeneroButtons(QWidget* parent) {
-    _generoSelector = new GeneroSelector(_scope.theme().primary, GeneroSelector::Style::Setup, parent);
-    _generoSelector->showGenero(_genero);
-    connect(_generoSelector, &GeneroSelector::generoClicked, this, [this](const QString& value) {
+    m_generoSelector = new GeneroSelector(m_scope.theme().primary, GeneroSelector::Style::Setup, parent);
+    m_generoSelector->showGenero(_genero);
+    connect(m_generoSelector, &GeneroSelector::generoClicked, this, [this](const QString& value) {
         _genero = value;
-        _generoSelector->showGenero(_genero);
+        m_generoSelector->showGenero(_genero);
     });
-    return _generoSelector;
+    return m_generoSelector;
 }
 
 QWidget* PerfilSetupPage::_buildEstadoField(QWidget* parent) {
     auto* field =
         FormField::comboBox(QStringLiteral("Estado de la República"), QStringLiteral("map"), parent);
     field->setObjectName(QStringLiteral("estadoField"));
-    _estadoCombo = field->combo();
-    _estadoCombo->setObjectName(QStringLiteral("estadoInput"));
-    _estadoCombo->addItems(estadosRepublica());
-    _estadoCombo->setPlaceholderText(QStringLiteral("Selecciona tu estado"));
+    m_estadoCombo = field->combo();
+    m_estadoCombo->setObjectName(QStringLiteral("estadoInput"));
+    m_estadoCombo->addItems(estadosRepublica());
+    m_estadoCombo->setPlaceholderText(QStringLiteral("Selecciona tu estado"));
     // A state chosen before (it outlives a sign-out) stays; otherwise the one the first school's key
     // names. With neither nothing is chosen, so a later school's key can still name it.
     std::optional<QString> estado;
     try {
-        estado = _scope.services().preferences.getChosenEstadoMexico();
+        estado = m_scope.services().preferences.getChosenEstadoMexico();
     } catch (const std::exception& error) {
         qWarning().noquote() << "The profile set-up could not read the stored state:" << error.what();
     }
     if (!estado)
-        estado = estadoDeLaPrimeraEscuela(_scope.get<CentroTrabajoProvider>().centros());
-    _estadoCombo->setCurrentIndex(estado ? int(estadosRepublica().indexOf(*estado)) : -1);
+        estado = estadoDeLaPrimeraEscuela(m_scope.get<CentroTrabajoProvider>().centros());
+    m_estadoCombo->setCurrentIndex(estado ? int(estadosRepublica().indexOf(*estado)) : -1);
     return field;
 }
 
 void PerfilSetupPage::_seleccionarFecha() {
     const QDate initial = _fechaNacimiento.value_or(QDate(1990, 1, 1));
     const std::optional<QDate> picked =
-        _scope.dialogs().pickDate(this, initial, QDate(1940, 1, 1), QDate::currentDate());
+        m_scope.dialogs().pickDate(this, initial, QDate(1940, 1, 1), QDate::currentDate());
     if (picked && picked != _fechaNacimiento) {
         _fechaNacimiento = picked;
-        _fields.fecha->showDate(_fechaNacimiento);
+        m_fields.fecha->showDate(_fechaNacimiento);
     }
 }
 
 void PerfilSetupPage::_setSaving(bool saving) {
     _isSaving = saving;
-    _saveButton->setEnabled(!saving);
-    _saveButton->setText(saving ? QString() : QStringLiteral("Guardar Perfil"));
-    _saveBusy->setVisible(saving);
-    _cancelButton->setEnabled(!saving);
+    m_saveButton->setBusy(saving);
+    m_cancelButton->setEnabled(!saving);
 }
 
 void PerfilSetupPage::_showError(const QString& message) {
-    _scope.snackBar().showMessage(message, SnackKind::Error);
+    m_scope.snackBar().showMessage(message, SnackKind::Error);
 }
 
 void PerfilSetupPage::_guardarPerfil() {
     if (_isSaving)
         return;
-    const bool namesValid = _fields.validateNames();
-    const QString telefono = _fields.telefono->lineEdit()->text().trimmed();
+    const bool namesValid = m_fields.validateNames();
+    const QString telefono = m_fields.telefono->lineEdit()->text().trimmed();
     const bool phoneValid = telefono.size() >= kMinimumPhoneDigits;
-    _fields.telefono->setError(phoneValid ? QString()
-                                          : QStringLiteral("Ingresa un celular válido (10 dígitos)"));
+    m_fields.telefono->setError(phoneValid ? QString()
+                                           : QStringLiteral("Ingresa un celular válido (10 dígitos)"));
     if (!namesValid || !phoneValid)
         return;
     if (!_fechaNacimiento) {
@@ -183,7 +176,7 @@ void PerfilSetupPage::_guardarPerfil() {
     }
 
     _setSaving(true);
-    Services& services = _scope.services();
+    Services& services = m_scope.services();
     const std::optional<AuthUser> user = services.backend.currentUser();
     if (!user) {
         _showError(QStringLiteral("Error inesperado: No hay sesión activa."));
@@ -192,9 +185,9 @@ void PerfilSetupPage::_guardarPerfil() {
     }
     PerfilMaestro perfil;
     perfil.userId = user->id;
-    perfil.nombres = _fields.nombres->lineEdit()->text().trimmed();
-    perfil.apellidoPaterno = _fields.paterno->lineEdit()->text().trimmed();
-    perfil.apellidoMaterno = _fields.materno->lineEdit()->text().trimmed();
+    perfil.nombres = m_fields.nombres->lineEdit()->text().trimmed();
+    perfil.apellidoPaterno = m_fields.paterno->lineEdit()->text().trimmed();
+    perfil.apellidoMaterno = m_fields.materno->lineEdit()->text().trimmed();
     perfil.fechaNacimiento = formatIsoDate(*_fechaNacimiento);
     perfil.telefono = telefono;
     perfil.genero = _genero;
@@ -202,12 +195,12 @@ void PerfilSetupPage::_guardarPerfil() {
     // Once the row exists, the cache and the demo school must follow even if the screen goes
     // away meanwhile, so the continuation hangs on the scope; only the screen's own updates
     // check that it still exists.
-    const std::optional<QString> estado = _estadoCombo->currentIndex() >= 0
-                                              ? std::optional<QString>(_estadoCombo->currentText())
+    const std::optional<QString> estado = m_estadoCombo->currentIndex() >= 0
+                                              ? std::optional<QString>(m_estadoCombo->currentText())
                                               : std::nullopt;
 
     QPointer<PerfilSetupPage> self(this);
-    AppScope* scope = &_scope;
+    AppScope* scope = &m_scope;
     const auto fail = [self](const std::exception_ptr& error) {
         if (!self)
             return;
@@ -241,17 +234,17 @@ void PerfilSetupPage::_guardarPerfil() {
 void PerfilSetupPage::_cancelarYSalir() {
     if (_isSaving)
         return;
-    _cancelButton->setEnabled(false);
+    m_cancelButton->setEnabled(false);
     // On success the gate around this screen follows the sign-out by itself.
     const bool started = signOutTeacher(
-        _scope, this, QStringLiteral("Error inesperado: "), [this](const std::exception_ptr& error) {
+        m_scope, this, QStringLiteral("Error inesperado: "), [this](const std::exception_ptr& error) {
             if (!error)
                 return;
             qWarning().noquote() << "Sign-out from the profile set-up failed:" << errorText(error);
-            _cancelButton->setEnabled(true);
+            m_cancelButton->setEnabled(true);
         });
     if (!started)
-        _cancelButton->setEnabled(true);
+        m_cancelButton->setEnabled(true);
 }
 
 } // namespace tavoru

@@ -14,7 +14,7 @@ class QPushButton;
 namespace tavoru {
 
 class AppScope;
-class BusyIndicator;
+class BusyButton;
 class GeneroSelector;
 
 // The profile a new account fills in once: creates the backend row, caches the profile, creates
@@ -35,17 +35,16 @@ private:
     void _setSaving(bool saving);
     void _showError(const QString& message);
 
-    AppScope& _scope;
+    AppScope& m_scope;
     bool _isSaving = false;
     QString _genero = QString(genero::kFemenino);
     std::optional<QDate> _fechaNacimiento;
 
-    GeneroSelector* _generoSelector = nullptr;
-    PerfilFields _fields;
-    QComboBox* _estadoCombo = nullptr;
-    QPushButton* _saveButton = nullptr;
-    BusyIndicator* _saveBusy = nullptr;
-    QPushButton* _cancelButton = nullptr;
+    GeneroSelector* m_generoSelector = nullptr;
+    PerfilFields m_fields;
+    QComboBox* m_estadoCombo = nullptr;
+    BusyButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 } // namespace tavoru

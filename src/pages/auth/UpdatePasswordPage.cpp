@@ -3,7 +3,7 @@
 #include "AppScope.h"
 #include "Async.h"
 #include "AuthFailureText.h"
-#include "BusyIndicator.h"
+#include "BusyButton.h"
 #include "ElevatedCard.h"
 #include "FormField.h"
 #include "Icons.h"
@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -32,12 +31,12 @@ constexpr int kCardMaxWidth = 440;
 
 UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> onFinished, QWidget* parent)
     : QWidget(parent)
-    , _scope(scope)
-    , _onFinished(std::move(onFinished)) {
+    , m_scope(scope)
+    , m_onFinished(std::move(onFinished)) {
     setObjectName(QStringLiteral("updatePasswordPage"));
     setAttribute(Qt::WA_StyledBackground);
     setRole(this, StyleRole::Page);
-    const ThemeData theme = _scope.theme();
+    const ThemeData theme = m_scope.theme();
 
     auto* card = ElevatedCard::placeCentred(this, 36, kCardMaxWidth, QMargins(16, 16, 16, 16));
     card->setObjectName(QStringLiteral("updatePasswordCard"));
@@ -58,85 +57,79 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
     body->addWidget(line);
     body->addSpacing(28);
 
-    _passwordField =
+    m_passwordField =
         FormField::text(QStringLiteral("Nueva Contraseña"), QStringLiteral("lock"), QString(), card);
-    _passwordField->setObjectName(QStringLiteral("newPasswordField"));
-    QLineEdit* password = _passwordField->lineEdit();
+    m_passwordField->setObjectName(QStringLiteral("newPasswordField"));
+    QLineEdit* password = m_passwordField->lineEdit();
     password->setObjectName(QStringLiteral("newPasswordInput"));
     password->setEchoMode(QLineEdit::Password);
-    _eyeAction = password->addAction(QIcon(), QLineEdit::TrailingPosition);
-    _eyeAction->setObjectName(QStringLiteral("togglePasswordVisibility"));
-    connect(_eyeAction, &QAction::triggered, this, &UpdatePasswordPage::_togglePasswordVisibility);
-    body->addWidget(_passwordField);
+    m_eyeAction = password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_eyeAction->setObjectName(QStringLiteral("togglePasswordVisibility"));
+    connect(m_eyeAction, &QAction::triggered, this, &UpdatePasswordPage::_togglePasswordVisibility);
+    body->addWidget(m_passwordField);
     body->addSpacing(24);
 
-    _updateButton = makeButton(QStringLiteral("Actualizar Contraseña"), StyleRole::Primary, QString(), card);
-    _updateButton->setObjectName(QStringLiteral("updatePasswordButton"));
-    _updateButton->setProperty("big", true);
-    _updateButton->setFixedHeight(52);
-    auto* buttonLayout = new QHBoxLayout(_updateButton);
-    buttonLayout->setContentsMargins(0, 0, 0, 0);
-    _updateBusy = new BusyIndicator(22, Qt::white, _updateButton);
-    _updateBusy->setObjectName(QStringLiteral("updatePasswordBusy"));
-    _updateBusy->hide();
-    buttonLayout->addWidget(_updateBusy, 0, Qt::AlignCenter);
-    body->addWidget(_updateButton);
+    m_updateButton = new BusyButton(QStringLiteral("Actualizar Contraseña"), 22, card);
+    setRole(m_updateButton, StyleRole::Primary);
+    m_updateButton->setObjectName(QStringLiteral("updatePasswordButton"));
+    m_updateButton->spinner()->setObjectName(QStringLiteral("updatePasswordBusy"));
+    m_updateButton->setProperty("big", true);
+    m_updateButton->setFixedHeight(52);
+    body->addWidget(m_updateButton);
     body->addSpacing(12);
 
-    _cancelButton =
+    m_cancelButton =
         makeButton(QStringLiteral("Cancelar y regresar al inicio"), StyleRole::GreyText, QString(), card);
-    _cancelButton->setObjectName(QStringLiteral("cancelRecoveryButton"));
-    body->addWidget(_cancelButton, 0, Qt::AlignHCenter);
+    m_cancelButton->setObjectName(QStringLiteral("cancelRecoveryButton"));
+    body->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
 
-    connect(_updateButton, &QPushButton::clicked, this, &UpdatePasswordPage::_updatePassword);
+    connect(m_updateButton, &QPushButton::clicked, this, &UpdatePasswordPage::_updatePassword);
     connect(password, &QLineEdit::returnPressed, this, [this] {
         if (!_isLoading)
             _updatePassword();
     });
-    connect(_cancelButton, &QPushButton::clicked, this, &UpdatePasswordPage::_cancel);
-    _obscurePassword = false;
+    connect(m_cancelButton, &QPushButton::clicked, this, &UpdatePasswordPage::_cancel);
+    m_obscurePassword = false;
     _togglePasswordVisibility(); // hidden, with the matching icon
 }
 
 void UpdatePasswordPage::_togglePasswordVisibility() {
-    _obscurePassword = !_obscurePassword;
-    _passwordField->lineEdit()->setEchoMode(_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
-    _eyeAction->setIcon(
-        materialIcon(_obscurePassword ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+    m_obscurePassword = !m_obscurePassword;
+    m_passwordField->lineEdit()->setEchoMode(m_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
+    m_eyeAction->setIcon(
+        materialIcon(m_obscurePassword ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
                      QColor(0x757575), 20));
-    _eyeAction->setToolTip(_obscurePassword ? QStringLiteral("Mostrar contraseña")
-                                            : QStringLiteral("Ocultar contraseña"));
+    m_eyeAction->setToolTip(m_obscurePassword ? QStringLiteral("Mostrar contraseña")
+                                              : QStringLiteral("Ocultar contraseña"));
 }
 
 void UpdatePasswordPage::_setBusy(bool busy) {
     _isLoading = busy;
-    _updateButton->setEnabled(!busy);
-    _updateButton->setText(busy ? QString() : QStringLiteral("Actualizar Contraseña"));
-    _updateBusy->setVisible(busy);
-    _cancelButton->setEnabled(!busy);
+    m_updateButton->setBusy(busy);
+    m_cancelButton->setEnabled(!busy);
 }
 
 void UpdatePasswordPage::_updatePassword() {
     // Sign-in trims the password it is given, so the new one is stored trimmed too.
-    const QString password = _passwordField->lineEdit()->text().trimmed();
+    const QString password = m_passwordField->lineEdit()->text().trimmed();
     if (password.size() < kMinimumLength) {
-        _scope.snackBar().showMessage(QStringLiteral("La contraseña debe tener al menos 6 caracteres"),
-                                      SnackKind::Error);
+        m_scope.snackBar().showMessage(QStringLiteral("La contraseña debe tener al menos 6 caracteres"),
+                                       SnackKind::Error);
         return;
     }
     _setBusy(true);
     runTask(
-        this, _scope.services().backend.updatePassword(password),
+        this, m_scope.services().backend.updatePassword(password),
         [this] {
             _setBusy(false);
-            _scope.snackBar().showMessage(QStringLiteral("Contraseña actualizada correctamente."),
-                                          SnackKind::Success);
-            if (_onFinished)
-                _onFinished();
+            m_scope.snackBar().showMessage(QStringLiteral("Contraseña actualizada correctamente."),
+                                           SnackKind::Success);
+            if (m_onFinished)
+                m_onFinished();
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _scope.snackBar().showMessage(
+            m_scope.snackBar().showMessage(
                 authFailureText(error, QStringLiteral("Ocurrió un error al actualizar la contraseña")),
                 SnackKind::Error);
         });
@@ -145,18 +138,18 @@ void UpdatePasswordPage::_updatePassword() {
 void UpdatePasswordPage::_cancel() {
     if (_isLoading)
         return;
-    _updateButton->setEnabled(false);
-    _cancelButton->setEnabled(false);
+    m_updateButton->setEnabled(false);
+    m_cancelButton->setEnabled(false);
     const bool started = signOutTeacher(
-        _scope, this, QStringLiteral("Error inesperado: "), [this](const std::exception_ptr& error) {
+        m_scope, this, QStringLiteral("Error inesperado: "), [this](const std::exception_ptr& error) {
             if (error)
                 qWarning().noquote() << "Sign-out after a cancelled recovery failed:" << errorText(error);
-            if (_onFinished)
-                _onFinished();
+            if (m_onFinished)
+                m_onFinished();
         });
     if (!started) {
-        _updateButton->setEnabled(true);
-        _cancelButton->setEnabled(true);
+        m_updateButton->setEnabled(true);
+        m_cancelButton->setEnabled(true);
     }
 }
 

@@ -10,7 +10,7 @@ class QPushButton;
 namespace tavoru {
 
 class AppScope;
-class BusyIndicator;
+class BusyButton;
 class FormField;
 
 // The new password at the end of a recovery. `onFinished` runs once the recovery is over, whether
@@ -28,16 +28,15 @@ private:
     void _setBusy(bool busy);
     void _togglePasswordVisibility();
 
-    AppScope& _scope;
-    std::function<void()> _onFinished;
+    AppScope& m_scope;
+    std::function<void()> m_onFinished;
     bool _isLoading = false;
-    bool _obscurePassword = true;
+    bool m_obscurePassword = true;
 
-    FormField* _passwordField = nullptr;
-    QAction* _eyeAction = nullptr;
-    QPushButton* _updateButton = nullptr;
-    BusyIndicator* _updateBusy = nullptr;
-    QPushButton* _cancelButton = nullptr;
+    FormField* m_passwordField = nullptr;
+    QAction* m_eyeAction = nullptr;
+    BusyButton* m_updateButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 } // namespace tavoru
