@@ -12,48 +12,22 @@
 #include "RecordForm.h"
 #include "SnackBar.h"
 #include "TraitPercentages.h"
+#include "TraitRow.h"
 #include "Widgets.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tavoru {
 
 namespace {
 
-const QColor kBlue(0x1976D2);
 const QColor kRed(0xD32F2F);
 const QColor kGreen(0x2E7D32);
-
-// Runs `open` when the watched widget is clicked, so a whole trait line opens its edit dialog.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QWidget* target, std::function<void()> open)
-        : QObject(target)
-        , m_open(std::move(open)) {
-        target->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_open();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_open;
-};
 
 } // namespace
 
@@ -178,32 +152,17 @@ QWidget* RasgosEvaluarTab::_buildCampoSection(const QString& campo) {
 
 QWidget* RasgosEvaluarTab::_buildRasgoRow(const RasgoEvaluacion& rasgo, const QString& campo) {
     const QColor color(QRgb(colorForCampo(campo)));
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("rasgoRow"));
-    row->setProperty("rasgoId", rasgo.id());
-    row->setCursor(Qt::PointingHandCursor);
-    new ClickFilter(row, [this, rasgo] { _showEditDialog(rasgo); });
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 6, 8, 6);
-    line->setSpacing(8);
-    auto* nombre = new ElidedLabel(rasgo.nombre(), row);
-    nombre->setObjectName(QStringLiteral("rasgoNombre"));
-    nombre->setStyleSheet(QStringLiteral("font-size: 14px; color: #212121;"));
-    line->addWidget(nombre, 1);
-    auto* chip = new QPushButton(QStringLiteral("%1%").arg(rasgo.porcentaje()), row);
+    auto* chip = new QPushButton(QStringLiteral("%1%").arg(rasgo.porcentaje()));
     chip->setObjectName(QStringLiteral("porcentajeChip"));
     chip->setCursor(Qt::PointingHandCursor);
     chip->setStyleSheet(chipStyle(color, QStringLiteral("QPushButton")));
     connect(chip, &QPushButton::clicked, this, [this, rasgo] { _showEditDialog(rasgo); });
-    line->addWidget(chip);
-    QToolButton* edit = makeRowButton(QStringLiteral("edit"), kBlue, QStringLiteral("Editar"),
-                                      QStringLiteral("editRasgoButton"), row);
-    connect(edit, &QToolButton::clicked, this, [this, rasgo] { _showEditDialog(rasgo); });
-    QToolButton* remove = makeRowButton(QStringLiteral("remove_circle_outline"), kRed,
-                                        QStringLiteral("Remover"), QStringLiteral("removeRasgoButton"), row);
-    connect(remove, &QToolButton::clicked, this, [this, rasgo] { _confirmDelete(rasgo); });
-    line->addWidget(edit);
-    line->addWidget(remove);
+    auto* row = new TraitRow(rasgo, chip, QStringLiteral("Editar"),
+                             {QStringLiteral("remove_circle_outline"), QStringLiteral("Remover"),
+                              QStringLiteral("removeRasgoButton")});
+    row->setEditOnClick(true);
+    connect(row, &TraitRow::editRequested, this, [this, rasgo] { _showEditDialog(rasgo); });
+    connect(row, &TraitRow::removeRequested, this, [this, rasgo] { _confirmDelete(rasgo); });
     return row;
 }
 

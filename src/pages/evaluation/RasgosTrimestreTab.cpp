@@ -12,21 +12,18 @@
 #include "RebuiltBody.h"
 #include "RecordForm.h"
 #include "TraitPercentages.h"
+#include "TraitRow.h"
 #include "Widgets.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tavoru {
 
 namespace {
 
-const QColor kBlue(0x1976D2);
-const QColor kRed(0xD32F2F);
 const QColor kGreen(0x2E7D32);
 const QColor kOrange(0xEF6C00);
 
@@ -92,29 +89,14 @@ QWidget* RasgosTrimestreTab::_buildCampoSection(const QString& campo, const QLis
 
 QWidget* RasgosTrimestreTab::_buildRasgoRow(const RasgoEvaluacion& rasgo) {
     const QColor color(QRgb(colorForCampo(rasgo.campoFormativo())));
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("rasgoRow"));
-    row->setProperty("rasgoId", rasgo.id());
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 6, 8, 6);
-    line->setSpacing(8);
-    auto* nombre = new ElidedLabel(rasgo.nombre(), row);
-    nombre->setObjectName(QStringLiteral("rasgoNombre"));
-    nombre->setStyleSheet(QStringLiteral("font-size: 14px; color: #212121;"));
-    line->addWidget(nombre, 1);
-    QLabel* chip = makeLabel(QStringLiteral("Ponderación: %1%").arg(rasgo.porcentaje()), std::nullopt, row);
+    QLabel* chip = makeLabel(QStringLiteral("Ponderación: %1%").arg(rasgo.porcentaje()));
     chip->setObjectName(QStringLiteral("ponderacionChip"));
     chip->setStyleSheet(chipStyle(color));
-    line->addWidget(chip);
-    QToolButton* edit = makeRowButton(QStringLiteral("edit"), kBlue, QStringLiteral("Editar rasgo"),
-                                      QStringLiteral("editRasgoButton"), row);
-    connect(edit, &QToolButton::clicked, this, [this, rasgo] { _showEditRasgoDialog(rasgo); });
-    QToolButton* remove =
-        makeRowButton(QStringLiteral("delete_outline"), kRed, QStringLiteral("Eliminar rasgo"),
-                      QStringLiteral("deleteRasgoButton"), row);
-    connect(remove, &QToolButton::clicked, this, [this, rasgo] { _confirmDeleteRasgo(rasgo); });
-    line->addWidget(edit);
-    line->addWidget(remove);
+    auto* row = new TraitRow(rasgo, chip, QStringLiteral("Editar rasgo"),
+                             {QStringLiteral("delete_outline"), QStringLiteral("Eliminar rasgo"),
+                              QStringLiteral("deleteRasgoButton")});
+    connect(row, &TraitRow::editRequested, this, [this, rasgo] { _showEditRasgoDialog(rasgo); });
+    connect(row, &TraitRow::removeRequested, this, [this, rasgo] { _confirmDeleteRasgo(rasgo); });
     return row;
 }
 

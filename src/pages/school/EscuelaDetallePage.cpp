@@ -8,6 +8,7 @@
 #include "CentroTrabajoProvider.h"
 #include "DialogService.h"
 #include "GrupoProvider.h"
+#include "HeaderBar.h"
 #include "RecordForm.h"
 #include "SnackBar.h"
 #include "Widgets.h"
@@ -46,12 +47,8 @@ EscuelaDetallePage::EscuelaDetallePage(AppScope& scope, CentroTrabajo centro,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QFrame(this);
-    setRole(bar, StyleRole::WhiteBar);
-    bar->setFixedHeight(60);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 8, 8, 8);
-    barRow->setSpacing(10);
+    auto* bar = new HeaderBar(QMargins(16, 8, 8, 8), 10, this);
+    QHBoxLayout* barRow = bar->row();
     barRow->addWidget(makeIconLabel(QStringLiteral("location_city"), kGrey, 28, bar));
     m_title = new ElidedLabel(m_centro.nombre(), bar);
     m_title->setObjectName(QStringLiteral("escuelaTitle"));

@@ -5,6 +5,7 @@
 #include "AppScope.h"
 #include "BusyIndicator.h"
 #include "DialogService.h"
+#include "HeaderBar.h"
 #include "Icons.h"
 #include "ImportarAlumnosDialog.h"
 #include "RasgosEvaluarTab.h"
@@ -61,12 +62,8 @@ GrupoDetallePage::GrupoDetallePage(AppScope& scope, Grupo grupo, std::function<v
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QFrame(this);
-    setRole(bar, StyleRole::WhiteBar);
-    bar->setFixedHeight(60);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 8, 16, 8);
-    barRow->setSpacing(12);
+    auto* bar = new HeaderBar(QMargins(8, 8, 16, 8), 12, this);
+    QHBoxLayout* barRow = bar->row();
     QPushButton* back = makeButton(QStringLiteral("Volver a Escuela"), StyleRole::BlueText,
                                    QStringLiteral("arrow_back"), bar);
     back->setObjectName(QStringLiteral("volverButton"));
