@@ -252,6 +252,10 @@ QDialog* DialogService::openForm(QWidget* parent, QWidget* form) {
     return dialog;
 }
 
+int DialogService::runModal(QDialog& dialog) {
+    return dialog.exec();
+}
+
 UnsavedChoice DialogService::askUnsavedChanges(QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("unsavedChangesDialog"));

@@ -51,6 +51,9 @@ public:
     // Shows `form` in a window-modal dialog holding a 500 × 600 area and returns at once; the form
     // closes the dialog itself (its parent) after saving.
     virtual QDialog* openForm(QWidget* parent, QWidget* form);
+    // Shows a screen's own modal dialog and returns once it is closed: QDialog::Accepted or
+    // QDialog::Rejected.
+    virtual int runModal(QDialog& dialog);
     // "Hay cambios sin guardar" with "Guardar", "Descartar" and "Cancelar"; closing the dialog
     // any other way cancels.
     virtual UnsavedChoice askUnsavedChanges(QWidget* parent);

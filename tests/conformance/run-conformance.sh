@@ -6,10 +6,15 @@ server=$1
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/required-tool.sh"
 
+for tool in node npm; do
+  command -v "$tool" >/dev/null 2>&1 || skip_or_fail_without_tool "$tool" "install nodejs and npm (scripts/install-deps.sh does)"
+done
 if [ ! -f "$work/node_modules/@supabase/supabase-js/package.json" ]; then
-  # Without the npm registry the check cannot run: report it as skipped (77), not as a server fault.
-  npm install --prefix "$work" --no-audit --no-fund --loglevel=error @supabase/supabase-js@2 >/dev/null || exit 77
+  # Without the npm registry the client cannot be had: a missing tool, not a server fault.
+  npm install --prefix "$work" --no-audit --no-fund --loglevel=error @supabase/supabase-js@2 >/dev/null ||
+    skip_or_fail_without_tool "@supabase/supabase-js" "npm could not install it (is the npm registry reachable?)"
 fi
 
 data=$(mktemp -d)

@@ -9,10 +9,11 @@ TempStore*& newest() {
 }
 } // namespace
 
-TempStore::TempStore()
+TempStore::TempStore(std::optional<int> writeTimeoutMs)
     : m_previousDataDir(qgetenv("TAVORU_DATA_DIR")) {
     qputenv("TAVORU_DATA_DIR", m_dir.path().toUtf8());
-    m_store = std::make_unique<KeyValueStore>(storePath());
+    m_store = writeTimeoutMs ? std::make_unique<KeyValueStore>(storePath(), *writeTimeoutMs)
+                             : std::make_unique<KeyValueStore>(storePath());
     m_previous = newest();
     newest() = this;
 }

@@ -5,14 +5,16 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace tavoru::test {
 
 // A fresh data folder with its own store, installed as TAVORU_DATA_DIR for the lifetime of the
-// object.
+// object. `writeTimeoutMs`: how long the store's writes wait while another connection holds the file
+// (the store's default when none), short where a test provokes a failing write.
 class TempStore {
 public:
-    TempStore();
+    explicit TempStore(std::optional<int> writeTimeoutMs = std::nullopt);
     ~TempStore();
 
     KeyValueStore& store() { return *m_store; }

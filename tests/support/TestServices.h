@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavoru::test {
 
@@ -19,8 +20,11 @@ class TestServices {
 public:
     using ConfigureBackend = std::function<void(SupabaseClient::Options&)>;
 
-    explicit TestServices(const ConfigureBackend& configure = {})
-        : backend(makeClient(temp.dir(), configure))
+    // `storeWriteTimeoutMs` as for TempStore.
+    explicit TestServices(const ConfigureBackend& configure = {},
+                          std::optional<int> storeWriteTimeoutMs = std::nullopt)
+        : temp(storeWriteTimeoutMs)
+        , backend(makeClient(temp.dir(), configure))
         , services(temp.store(), *backend) {}
 
     // A backend client of its own, configured as above, keeping its session in `dir`.

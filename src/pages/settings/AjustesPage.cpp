@@ -374,7 +374,7 @@ void AjustesPage::_showTrimesterSettingsDialog() {
         return saved;
     };
     TrimestreFechasDialog dialog(scope().dialogs(), trimesterRanges(current), save, this);
-    dialog.exec();
+    scope().dialogs().runModal(dialog);
 }
 
 void AjustesPage::_onStateChosen(const QString& estado) {
@@ -406,7 +406,7 @@ void AjustesPage::_onAutoSyncToggled(bool enabled) {
 
 void AjustesPage::_showClearCacheModal() {
     const std::optional<CleanupChoice> choice =
-        LimpiezaAlmacenamientoDialog::ask(this, _lastUploadSentence());
+        LimpiezaAlmacenamientoDialog::ask(scope().dialogs(), this, _lastUploadSentence());
     if (choice)
         _runCleanup(*choice);
 }

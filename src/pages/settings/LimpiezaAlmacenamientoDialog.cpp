@@ -1,5 +1,6 @@
 #include "LimpiezaAlmacenamientoDialog.h"
 
+#include "DialogService.h"
 #include "Widgets.h"
 
 #include <QCheckBox>
@@ -97,9 +98,10 @@ void LimpiezaAlmacenamientoDialog::applyChoice() {
     adjustSize();
 }
 
-std::optional<CleanupChoice> LimpiezaAlmacenamientoDialog::ask(QWidget* parent, const QString& lastUpload) {
+std::optional<CleanupChoice> LimpiezaAlmacenamientoDialog::ask(DialogService& dialogs, QWidget* parent,
+                                                               const QString& lastUpload) {
     LimpiezaAlmacenamientoDialog dialog(lastUpload, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialogs.runModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();
 }

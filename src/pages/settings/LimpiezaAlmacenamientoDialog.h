@@ -13,6 +13,8 @@ class QVBoxLayout;
 
 namespace tavoru {
 
+class DialogService;
+
 // "Gestión de Almacenamiento Local": what to clear from this computer. "Borrar Seleccionados" turns
 // red while the local databases are ticked and closes the dialog only when something is ticked.
 class LimpiezaAlmacenamientoDialog : public QDialog {
@@ -24,8 +26,9 @@ public:
 
     CleanupChoice choice() const;
 
-    // Shows the dialog; the ticked boxes, or none when cancelled.
-    static std::optional<CleanupChoice> ask(QWidget* parent, const QString& lastUpload);
+    // Shows the dialog through `dialogs`; the ticked boxes, or none when cancelled.
+    static std::optional<CleanupChoice> ask(DialogService& dialogs, QWidget* parent,
+                                            const QString& lastUpload);
 
 private:
     QCheckBox* addOption(const QString& objectName, const QString& title, const QString& subtitle,

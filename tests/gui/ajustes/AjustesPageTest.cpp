@@ -1,10 +1,11 @@
 // The settings screen: the calendar, storage clean-up, preferences, the cloud actions and the busy layer.
 #include "AjustesPage.h"
 #include "AjustesTestSupport.h"
+#include "AwaitTask.h"
 #include "BackupService.h"
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "KeyValueStore.h"
 #include "LocalCalendarioRepository.h"
 #include "LocalCentroTrabajoRepository.h"
@@ -14,7 +15,6 @@
 #include "SessionStore.h"
 #include "SettingsSection.h"
 #include "SettingsTexts.h"
-#include "TestServices.h"
 #include "ThemeGrid.h"
 #include "ThemeProvider.h"
 #include "ToggleSwitch.h"
@@ -25,9 +25,6 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
-
-#include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -36,14 +33,15 @@ using namespace tavoru::test;
 
 namespace {
 
-class AjustesPageTest : public ::testing::Test {
+class AjustesPageTest : public GuiFixture {
 protected:
-    std::unique_ptr<TestServices> services = std::make_unique<TestServices>();
-    std::unique_ptr<GuiHarness> harness;
     QWidget* gate = nullptr;
+    bool started = false;
 
+    // A new window, on the store as the test has prepared it, whose gate is a placeholder.
     void start() {
-        harness = std::make_unique<GuiHarness>(services->services);
+        openWindow();
+        started = true;
         harness->scope().setRoute(Route::Gate, [this] {
             gate = new QWidget;
             gate->setObjectName(QStringLiteral("testGate"));
@@ -52,39 +50,34 @@ protected:
     }
 
     AjustesPage* open() {
-        if (!harness)
+        if (!started)
             start();
         auto* page = new AjustesPage(harness->scope());
         harness->navigator().push(page);
         return page;
     }
 
-    FakeDialogs& dialogs() { return *harness->dialogs; }
-
     // The storage clean-up with "Preferencias de la App" alone ticked.
-    static void resetPreferences(AjustesPage* page) {
-        whenModal([&](QWidget* dialog) {
-            child<QCheckBox>(dialog, QStringLiteral("limpiarVideos"))->setChecked(false);
-            child<QCheckBox>(dialog, QStringLiteral("limpiarPreferencias"))->setChecked(true);
-            click(child(dialog, QStringLiteral("borrarSeleccionadosButton")));
+    void resetPreferences(AjustesPage* page) {
+        dialogs().modalAnswers.push_back([&](QDialog& dialog) {
+            child<QCheckBox>(&dialog, QStringLiteral("limpiarVideos"))->setChecked(false);
+            child<QCheckBox>(&dialog, QStringLiteral("limpiarPreferencias"))->setChecked(true);
+            click(child(&dialog, QStringLiteral("borrarSeleccionadosButton")));
         });
         click(child(page, QStringLiteral("almacenamientoLocal")));
     }
-    KeyValueStore& store() { return services->store(); }
-    QString snack() { return harness->snack(); }
 
     // Services whose backend is `server`, with a teacher signed in (a stored session, as on a restart).
     void signInAgainst(const QTcpServer& server) {
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
-        services.reset();
-        services = std::make_unique<TestServices>(
-            [&](SupabaseClient::Options& options) { options.url = QUrl(url); });
+        restart([&](SupabaseClient::Options& options) { options.url = QUrl(url); });
+        started = false;
         const Session session{
             QStringLiteral("token"), QStringLiteral("refresh"), QDateTime::currentDateTimeUtc().addSecs(3600),
             AuthUser{QStringLiteral("u1"), QStringLiteral("ana@example.com"), {QStringLiteral("email")}}};
         FileSessionStore(services->temp.dir() + QStringLiteral("/session.json"))
             .save(sessionToStored(session));
-        QCoro::waitFor(services->backend->restoreSession());
+        await(services->backend->restoreSession());
         ASSERT_TRUE(services->backend->currentSession().has_value());
     }
 
@@ -107,6 +100,7 @@ TEST_F(AjustesPageTest, WithoutASchoolTheTrimesterDatesOnlyAskForOne) {
     EXPECT_EQ(snack(), QStringLiteral("Debe registrar al menos un centro de trabajo primero."));
     EXPECT_EQ(harness->shell->snackBar().currentKind(), SnackKind::Error);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(dialogs().modalRequests.isEmpty());
 }
 
 TEST_F(AjustesPageTest, TrimesterDatesAreSavedAsTheSchoolsOwnCalendar) {
@@ -121,13 +115,13 @@ TEST_F(AjustesPageTest, TrimesterDatesAreSavedAsTheSchoolsOwnCalendar) {
     const auto saveWithSecondRange = [&](std::pair<QDate, QDate> range) {
         dialogs().dateRangeAnswers.push_back(range);
         bool shownRangeChanged = false;
-        whenModal([&](QWidget* dialog) {
-            EXPECT_EQ(child<QLabel>(dialog, QStringLiteral("trimestreRange1"))->text(),
+        dialogs().modalAnswers.push_back([&](QDialog& dialog) {
+            EXPECT_EQ(child<QLabel>(&dialog, QStringLiteral("trimestreRange1"))->text(),
                       trimesterRangeText(before.t1Inicio(), before.t1Fin()));
-            click(child(dialog, QStringLiteral("trimestreRow2")));
-            shownRangeChanged = child<QLabel>(dialog, QStringLiteral("trimestreRange2"))->text() ==
+            click(child(&dialog, QStringLiteral("trimestreRow2")));
+            shownRangeChanged = child<QLabel>(&dialog, QStringLiteral("trimestreRange2"))->text() ==
                                 trimesterRangeText(range.first, range.second);
-            click(child(dialog, QStringLiteral("guardarButton")));
+            click(child(&dialog, QStringLiteral("guardarButton")));
         });
         click(child(page, QStringLiteral("periodosEvaluacion")));
         EXPECT_TRUE(shownRangeChanged);
@@ -168,14 +162,14 @@ TEST_F(AjustesPageTest, TrimesterDatesAreSavedAsTheSchoolsOwnCalendar) {
 TEST_F(AjustesPageTest, CleanUpWithNothingTickedKeepsTheDialogOpen) {
     AjustesPage* page = open();
     bool stayedOpen = false;
-    whenModal([&](QWidget* dialog) {
-        auto* videos = child<QCheckBox>(dialog, QStringLiteral("limpiarVideos"));
+    dialogs().modalAnswers.push_back([&](QDialog& dialog) {
+        auto* videos = child<QCheckBox>(&dialog, QStringLiteral("limpiarVideos"));
         EXPECT_TRUE(videos->isChecked());
         videos->setChecked(false);
-        click(child(dialog, QStringLiteral("borrarSeleccionadosButton")));
+        click(child(&dialog, QStringLiteral("borrarSeleccionadosButton")));
         QCoreApplication::processEvents();
-        stayedOpen = dialog->isVisible();
-        click(child(dialog, QStringLiteral("cancelarButton")));
+        stayedOpen = dialog.isVisible();
+        click(child(&dialog, QStringLiteral("cancelarButton")));
     });
     click(child(page, QStringLiteral("almacenamientoLocal")));
     EXPECT_TRUE(stayedOpen);
@@ -184,7 +178,7 @@ TEST_F(AjustesPageTest, CleanUpWithNothingTickedKeepsTheDialogOpen) {
 }
 
 TEST_F(AjustesPageTest, ClearingOnlyTheDatabasesKeepsCalendarsAndProfileAndRestartsAtTheGate) {
-    ASSERT_TRUE(QCoro::waitFor(services->services.demoSeeder.seedDemoSchool()));
+    ASSERT_TRUE(await(services->services.demoSeeder.seedDemoSchool()));
     services->services.preferences.saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"),
                                                       QStringLiteral("femenino"));
     ASSERT_TRUE(store().contains(QString(LocalCalendarioRepository::kKey)));
@@ -192,13 +186,13 @@ TEST_F(AjustesPageTest, ClearingOnlyTheDatabasesKeepsCalendarsAndProfileAndResta
 
     QString note;
     bool redButton = false;
-    whenModal([&](QWidget* dialog) {
-        child<QCheckBox>(dialog, QStringLiteral("limpiarVideos"))->setChecked(false);
-        auto* borrar = child<QPushButton>(dialog, QStringLiteral("borrarSeleccionadosButton"));
+    dialogs().modalAnswers.push_back([&](QDialog& dialog) {
+        child<QCheckBox>(&dialog, QStringLiteral("limpiarVideos"))->setChecked(false);
+        auto* borrar = child<QPushButton>(&dialog, QStringLiteral("borrarSeleccionadosButton"));
         EXPECT_EQ(borrar->property("role").toString(), QStringLiteral("primary"));
-        child<QCheckBox>(dialog, QStringLiteral("limpiarBasesDeDatos"))->setChecked(true);
+        child<QCheckBox>(&dialog, QStringLiteral("limpiarBasesDeDatos"))->setChecked(true);
         redButton = borrar->property("role").toString() == QStringLiteral("danger");
-        auto* noteLabel = child<QLabel>(dialog, QStringLiteral("limpiezaNotaBasesDeDatos"));
+        auto* noteLabel = child<QLabel>(&dialog, QStringLiteral("limpiezaNotaBasesDeDatos"));
         if (noteLabel->isVisible())
             note = noteLabel->text();
         click(borrar);
@@ -227,16 +221,16 @@ TEST_F(AjustesPageTest, ClearingOnlyTheDatabasesKeepsCalendarsAndProfileAndResta
 }
 
 TEST_F(AjustesPageTest, WithoutARestorePointNothingIsDeleted) {
-    ASSERT_TRUE(QCoro::waitFor(services->services.demoSeeder.seedDemoSchool()));
+    ASSERT_TRUE(await(services->services.demoSeeder.seedDemoSchool()));
     ASSERT_NO_FATAL_FAILURE(blockRestorePoints());
     const std::optional<QByteArray> centros = store().text(QString(LocalCentroTrabajoRepository::kKey));
     ASSERT_TRUE(centros.has_value());
     AjustesPage* page = open();
     const QString failure = QStringLiteral("No se pudo guardar un punto de restauración; no se borró nada. ");
 
-    whenModal([&](QWidget* dialog) {
-        child<QCheckBox>(dialog, QStringLiteral("limpiarBasesDeDatos"))->setChecked(true);
-        click(child(dialog, QStringLiteral("borrarSeleccionadosButton")));
+    dialogs().modalAnswers.push_back([&](QDialog& dialog) {
+        child<QCheckBox>(&dialog, QStringLiteral("limpiarBasesDeDatos"))->setChecked(true);
+        click(child(&dialog, QStringLiteral("borrarSeleccionadosButton")));
     });
     click(child(page, QStringLiteral("almacenamientoLocal")));
     EXPECT_TRUE(snack().startsWith(failure)) << snack().toStdString();
@@ -318,7 +312,7 @@ TEST_F(AjustesPageTest, ResettingThePreferencesShowsTheDefaults) {
 }
 
 TEST_F(AjustesPageTest, CancellingTheDownloadChangesNothing) {
-    ASSERT_TRUE(QCoro::waitFor(services->services.demoSeeder.seedDemoSchool()));
+    ASSERT_TRUE(await(services->services.demoSeeder.seedDemoSchool()));
     const QStringList keysBefore = store().keys();
     AjustesPage* page = open();
     dialogs().confirmAnswers.push_back(false);

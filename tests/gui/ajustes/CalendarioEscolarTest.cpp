@@ -8,18 +8,15 @@
 #include "CalendarioProvider.h"
 #include "CentroTrabajoProvider.h"
 #include "DayKindStyle.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "KeyValueStore.h"
 #include "LocalCalendarioRepository.h"
 #include "SettingsRules.h"
 #include "SettingsTexts.h"
 #include "StoreWriteLock.h"
-#include "TestServices.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,14 +39,10 @@ QList<EventoEspecial> stateEvents() {
     return addCalendarMark(eventos, CalendarMark::Festivo, QDate(2025, 11, 17), QDate(2025, 11, 17));
 }
 
-class CalendarioEscolarTest : public ::testing::Test {
+class CalendarioEscolarTest : public GuiFixture {
 protected:
-    TempStore temp;
-    // Writes give up after a short wait while a StoreWriteLock holds the file.
-    KeyValueStore store{temp.storePath(), 200};
-    std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
-    Services services{store, *backend};
-    std::unique_ptr<GuiHarness> harness = std::make_unique<GuiHarness>(services);
+    CalendarioEscolarTest()
+        : GuiFixture(kWindow, 200) {}
     const CalendarioEscolar state{QStringLiteral("sep-2025"),
                                   std::nullopt,
                                   QStringLiteral("Yucatán"),
@@ -66,7 +59,7 @@ protected:
 
     // A school whose calendar in force is the state calendar.
     void SetUp() override {
-        LocalCalendarioRepository(store).saveCalendario(state);
+        LocalCalendarioRepository(store()).saveCalendario(state);
         harness->scope().get<CentroTrabajoProvider>().addCentro(
             CentroTrabajo(QStringLiteral("c1"), QStringLiteral("Escuela Benito Juárez"),
                           QStringLiteral("31DTV0001A"), std::nullopt, std::nullopt, std::nullopt));
@@ -75,8 +68,8 @@ protected:
 
     CalendarioProvider& calendarios() { return harness->scope().get<CalendarioProvider>(); }
     std::optional<CalendarioEscolar> schoolCalendar() {
-        return LocalCalendarioRepository(store).getCalendarioEscuela(QStringLiteral("c1"),
-                                                                     QDate(2025, 10, 1));
+        return LocalCalendarioRepository(store()).getCalendarioEscuela(QStringLiteral("c1"),
+                                                                       QDate(2025, 10, 1));
     }
 
     AjustesPage* openSettings() {
@@ -134,7 +127,7 @@ TEST_F(CalendarioEscolarTest, TheYearViewMarksAndClearsDaysOnTheSchoolsOwnCalend
     EXPECT_EQ(texts(own->eventosEspeciales()),
               texts(addCalendarMark(stateEvents(), CalendarMark::Festivo, jueves, jueves)));
     EXPECT_EQ(trimesterRanges(*own), trimesterRanges(state));
-    const QList<CalendarioEscolar> all = LocalCalendarioRepository(store).getAllCalendarios();
+    const QList<CalendarioEscolar> all = LocalCalendarioRepository(store()).getAllCalendarios();
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(texts(all.front().eventosEspeciales()), texts(stateEvents()));
 
@@ -175,23 +168,21 @@ TEST_F(CalendarioEscolarTest, TrimesterDatesKeepTheEventsAndStayOpenWhenTheSaveF
         harness->dialogs->dateRangeAnswers.push_back(segundo);
         bool keptOpen = !failFirst;
         bool closed = false;
-        whenModal([&](QWidget* dialog) {
-            QPointer<QWidget> guard(dialog);
-            click(child(dialog, QStringLiteral("trimestreRow2")));
+        harness->dialogs->modalAnswers.push_back([&](QDialog& dialog) {
+            click(child(&dialog, QStringLiteral("trimestreRow2")));
             if (failFirst) {
-                StoreWriteLock lock(temp.storePath());
+                StoreWriteLock lock(services->temp.storePath());
                 ASSERT_TRUE(lock.held());
-                click(child(dialog, QStringLiteral("guardarButton")));
-                keptOpen = guard && dialog->isVisible() &&
-                           child<QLabel>(dialog, QStringLiteral("trimestreRange2"))->text() ==
-                               trimesterRangeText(segundo.first, segundo.second);
+                click(child(&dialog, QStringLiteral("guardarButton")));
+                keptOpen =
+                    dialog.isVisible() && child<QLabel>(&dialog, QStringLiteral("trimestreRange2"))->text() ==
+                                              trimesterRangeText(segundo.first, segundo.second);
                 EXPECT_TRUE(harness->snack().startsWith(QStringLiteral("Error al guardar fechas: ")));
                 EXPECT_EQ(harness->shell->snackBar().currentKind(), SnackKind::Error);
                 EXPECT_FALSE(page->isBusy());
             }
-            if (guard)
-                click(child(dialog, QStringLiteral("guardarButton")));
-            closed = !guard || !dialog->isVisible();
+            click(child(&dialog, QStringLiteral("guardarButton")));
+            closed = !dialog.isVisible();
         });
         click(child(page, QStringLiteral("periodosEvaluacion")));
         EXPECT_TRUE(keptOpen);

@@ -191,7 +191,7 @@ TEST_F(AsistenciaGridFixture, AFailedSaveKeepsTheChangesAndSaysSo) {
     clickCell(0, 9);
 
     // Another program holds the store's write lock longer than the store waits.
-    StoreWriteLock lock(temp.storePath());
+    StoreWriteLock lock(services->temp.storePath());
     ASSERT_TRUE(lock.held());
     QTest::mouseClick(saveButton(), Qt::LeftButton);
     // Leaving with "Guardar" fails the same way and stays.

@@ -6,11 +6,10 @@
 #include "AsistenciaProvider.h"
 #include "AsistenciaTabView.h"
 #include "CalendarioProvider.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "JsonReader.h"
 #include "KeyValueStore.h"
 #include "Services.h"
-#include "TestServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,20 +27,16 @@ namespace tavoru::test {
 // the file (so a failing save is quick to provoke). The school year runs from 25 August 2025 to
 // 15 July 2026 with vacations from Monday 16 to Friday 20 March 2026; "today" is Wednesday
 // 11 March 2026.
-class AsistenciaGridFixture : public ::testing::Test {
+class AsistenciaGridFixture : public GuiFixture {
 protected:
+    AsistenciaGridFixture()
+        : GuiFixture(kWindow, 50) {}
     static inline const QString kGrupo = QStringLiteral("grupo-1");
     const QDate today{2026, 3, 11};
 
-    TempStore temp;
-    std::unique_ptr<KeyValueStore> store = std::make_unique<KeyValueStore>(temp.storePath(), 50);
-    std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
-    Services services{*store, *backend};
-    std::unique_ptr<GuiHarness> harness;
     AsistenciaCompletaPage* page = nullptr;
 
     void SetUp() override {
-        harness = std::make_unique<GuiHarness>(services);
         const JsonDocument calendario = JsonDocument::parse(
             R"({"id":"cal","t1_inicio":"2025-08-25","t3_fin":"2026-07-15","eventos_especiales":[)"
             R"({"tipo":"vacaciones","inicio":"2026-03-16","fin":"2026-03-20"}]})");
@@ -49,9 +44,6 @@ protected:
             QStringLiteral("escuela-1"),
             CalendarioEscolar::fromJson(calendario.object(), QDateTime(today, QTime(9, 0))));
     }
-
-    AppScope& scope() { return harness->scope(); }
-    FakeDialogs& dialogs() { return *harness->dialogs; }
 
     Alumno seedAlumno(const QString& paterno, const QString& nombres, const QString& grupo = kGrupo) {
         const Alumno alumno(QStringLiteral("al-") + paterno, grupo, QStringLiteral("M-01"), paterno,
@@ -102,7 +94,7 @@ protected:
     // The attendance document as stored: mark id → (student, date, state).
     QHash<QString, QStringList> storedMarks() {
         QHash<QString, QStringList> marks;
-        const std::optional<QByteArray> text = store->text(QStringLiteral("asistencias"));
+        const std::optional<QByteArray> text = store().text(QStringLiteral("asistencias"));
         for (const QJsonValue& value : QJsonDocument::fromJson(text.value_or(QByteArray())).array()) {
             const QJsonObject mark = value.toObject();
             marks.insert(mark.value(QStringLiteral("id")).toString(),

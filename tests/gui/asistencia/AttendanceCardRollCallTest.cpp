@@ -117,7 +117,7 @@ TEST_F(RollCallTest, FailedSaveKeepsTheDialogOpenWithItsStates) {
     QTest::keyClick(dialog, Qt::Key_F);
     QTest::keyClick(dialog, Qt::Key_J);
 
-    StoreWriteLock lock(temp.storePath());
+    StoreWriteLock lock(services->temp.storePath());
     ASSERT_TRUE(lock.held());
     QTest::keyClick(dialog, Qt::Key_Return);
     QCoreApplication::processEvents();

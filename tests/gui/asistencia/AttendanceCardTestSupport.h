@@ -6,14 +6,13 @@
 #include "CentroTrabajoProvider.h"
 #include "DashboardPage.h"
 #include "GrupoProvider.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "JsonReader.h"
 #include "KeyValueStore.h"
 #include "QuickAttendanceDialog.h"
 #include "Services.h"
 #include "StoreWriteLock.h"
 #include "SuspendClassDialog.h"
-#include "TestServices.h"
 #include "Uuid.h"
 
 #include <QAbstractButton>
@@ -27,16 +26,12 @@ namespace tavoru::test {
 // The dashboard of one school with one group, on a school calendar that runs from 25 August 2025
 // to 15 July 2026 with a vacation week from 13 to 17 October, seen on Wednesday 1 October 2025.
 // The week strip opens on Monday 29 September to Friday 3 October, across two months.
-class AttendanceCardFixture : public ::testing::Test {
+class AttendanceCardFixture : public GuiFixture {
 protected:
+    AttendanceCardFixture()
+        : GuiFixture(QSize(1100, 900), 200) {}
     static inline const QDate kToday{2025, 10, 1};
 
-    TempStore temp;
-    // Writes give up after a short wait when another process holds the file (see StoreWriteLock).
-    KeyValueStore store{temp.storePath(), 200};
-    std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
-    Services services{store, *backend};
-    std::unique_ptr<GuiHarness> harness;
     DashboardPage* dashboard = nullptr;
     CentroTrabajo centro{newUuid(),    QStringLiteral("Telesecundaria Benito Juárez"),
                          std::nullopt, std::nullopt,
@@ -45,7 +40,6 @@ protected:
                 QStringLiteral("2025-2026")};
 
     void SetUp() override {
-        harness = std::make_unique<GuiHarness>(services, QSize(1100, 900));
         scope().get<CentroTrabajoProvider>().addCentro(centro);
         scope().get<GrupoProvider>().addGrupo(grupo);
         const JsonDocument calendario = JsonDocument::parse(
@@ -55,8 +49,6 @@ protected:
         scope().get<CalendarioProvider>().saveCalendarioEscuela(
             centro.id(), CalendarioEscolar::fromJson(calendario.object()));
     }
-
-    AppScope& scope() { return harness->scope(); }
 
     Alumno seedAlumno(const QString& paterno, const QString& nombres,
                       const QString& genero = QStringLiteral("Masculino")) {

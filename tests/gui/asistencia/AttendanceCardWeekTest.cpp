@@ -101,7 +101,7 @@ TEST_F(AttendanceCardWeekTest, SuspensionAndResumptionShowOnTheCardAndTheStrip) 
               QStringLiteral("Lluvia intensa"));
     EXPECT_FALSE(findVisible(dashboard, QStringLiteral("suspendClassDialog")));
     EXPECT_TRUE(
-        store.text(QStringLiteral("calendarios_escolares"))->contains("\"motivo\":\"Lluvia intensa\""));
+        store().text(QStringLiteral("calendarios_escolares"))->contains("\"motivo\":\"Lluvia intensa\""));
 
     clickButton(QStringLiteral("reanudarClasesButton"));
     ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("tomarAsistenciaButton")) != nullptr; }));
@@ -118,7 +118,7 @@ TEST_F(AttendanceCardWeekTest, CalendarStoreFailuresShowARedMessage) {
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>(QStringLiteral("motivoField"))->setText(QStringLiteral("Ausencia"));
     {
-        StoreWriteLock lock(temp.storePath());
+        StoreWriteLock lock(services->temp.storePath());
         ASSERT_TRUE(lock.held());
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("guardarSuspensionButton")),
                           Qt::LeftButton);
@@ -132,7 +132,7 @@ TEST_F(AttendanceCardWeekTest, CalendarStoreFailuresShowARedMessage) {
     scope().get<CalendarioProvider>().addExcepcion(centro.id(), kToday, QStringLiteral("Ausencia"));
     ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("reanudarClasesButton")) != nullptr; }));
     {
-        StoreWriteLock lock(temp.storePath());
+        StoreWriteLock lock(services->temp.storePath());
         ASSERT_TRUE(lock.held());
         clickButton(QStringLiteral("reanudarClasesButton"));
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "AwaitTask.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "LocalBackendProcess.h"
 #include "SupabaseClient.h"
-#include "TestServices.h"
 
 #include <QLineEdit>
 #include <QUrl>
@@ -18,7 +17,7 @@ namespace tavoru::test {
 // One window, fresh services and (unless the test needs none) a fresh local backend per test; the
 // backend client talks to it and records the pages it would open in the browser instead of
 // opening them.
-class AuthScreenTest : public ::testing::Test {
+class AuthScreenTest : public GuiFixture {
 protected:
     static inline const QString kEmail = QStringLiteral("ana@example.com");
     static inline const QString kPassword = QStringLiteral("secreta123");
@@ -29,7 +28,7 @@ protected:
     void SetUp() override {
         if (usesBackend())
             server = std::make_unique<LocalBackendProcess>();
-        services = std::make_unique<TestServices>([this](SupabaseClient::Options& options) {
+        restart([this](SupabaseClient::Options& options) {
             if (server) {
                 options.url = QUrl(server->url());
                 options.anonKey = server->anonKey();
@@ -39,7 +38,7 @@ protected:
                 return true;
             };
         });
-        harness = std::make_unique<GuiHarness>(services->services);
+        openWindow();
         consoleLines().clear();
         previousHandler = qInstallMessageHandler(&AuthScreenTest::recordConsole);
     }
@@ -50,7 +49,6 @@ protected:
     }
 
     SupabaseClient& client() { return *services->backend; }
-    KeyValueStore& store() { return services->store(); }
     PreferencesService& preferences() { return services->services.preferences; }
 
     // Creates the teacher's account, which leaves it signed in; returns its identifier.
@@ -67,7 +65,6 @@ protected:
     }
     QLineEdit* input(const QString& name) { return find<QLineEdit>(name); }
 
-    QString snack() { return harness->snack(); }
     SnackKind snackKind() { return harness->shell->snackBar().currentKind(); }
 
     // Whether a console diagnostic contains `text`.
@@ -80,8 +77,6 @@ protected:
     }
 
     std::unique_ptr<LocalBackendProcess> server;
-    std::unique_ptr<TestServices> services;
-    std::unique_ptr<GuiHarness> harness;
     QList<QUrl> openedUrls;
 
 private:

@@ -82,12 +82,9 @@ TEST_F(UpdatePasswordPageTest, CancelClearsTheTeachersDataSignsOutAndFinishes) {
 // While the teacher's data cannot be cleared, cancelling says why and signs nobody out; the next
 // try, with the store writable again, goes through.
 TEST(UpdatePasswordPageCancel, AFailedClearKeepsTheTeacherSignedInAndTheScreenUsable) {
-    TempStore temp;
-    KeyValueStore impatient(temp.storePath(), 50);
-    impatient.setString(QStringLiteral("maestro_nombres"), QStringLiteral("Ana"));
-    const std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
-    Services services(impatient, *backend);
-    GuiHarness harness(services);
+    TestServices services({}, 50);
+    services.store().setString(QStringLiteral("maestro_nombres"), QStringLiteral("Ana"));
+    GuiHarness harness(services.services);
     int finished = 0;
     harness.navigator().push(new UpdatePasswordPage(harness.scope(), [&finished] { ++finished; }));
     auto* cancel = findVisible<QPushButton>(harness.shell.get(), QStringLiteral("cancelRecoveryButton"));
@@ -95,7 +92,7 @@ TEST(UpdatePasswordPageCancel, AFailedClearKeepsTheTeacherSignedInAndTheScreenUs
 
     // Another connection holds the write lock longer than the store waits.
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(temp.storePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(services.temp.storePath().toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_TRUE(harness.snack().startsWith(QStringLiteral("Error inesperado: ")))
@@ -104,7 +101,7 @@ TEST(UpdatePasswordPageCancel, AFailedClearKeepsTheTeacherSignedInAndTheScreenUs
     EXPECT_TRUE(cancel->isEnabled());
     EXPECT_TRUE(
         findVisible<QPushButton>(harness.shell.get(), QStringLiteral("updatePasswordButton"))->isEnabled());
-    EXPECT_EQ(services.preferences.getMaestroFirstName(), QStringLiteral("Ana"));
+    EXPECT_EQ(services->preferences.getMaestroFirstName(), QStringLiteral("Ana"));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     QCoreApplication::processEvents();
@@ -112,7 +109,7 @@ TEST(UpdatePasswordPageCancel, AFailedClearKeepsTheTeacherSignedInAndTheScreenUs
 
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
-    EXPECT_TRUE(services.preferences.getMaestroFirstName().isEmpty());
+    EXPECT_TRUE(services->preferences.getMaestroFirstName().isEmpty());
 }
 
 } // namespace

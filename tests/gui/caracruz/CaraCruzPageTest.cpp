@@ -1,8 +1,7 @@
 // The coin toss: tosses finished at once, counts and percentages, "Reiniciar", taps while flipping.
 #include "CaraCruzPage.h"
 #include "CoinWidget.h"
-#include "GuiTestSupport.h"
-#include "TestServices.h"
+#include "GuiFixture.h"
 
 #include <QAudioDevice>
 #include <QDir>
@@ -37,15 +36,14 @@ quint32 seedGiving(const QList<CoinSide>& wanted) {
     return seed;
 }
 
-class CaraCruzPageTest : public ::testing::Test {
+class CaraCruzPageTest : public GuiFixture {
 protected:
-    TestServices services;
-    std::unique_ptr<GuiHarness> harness;
+    CaraCruzPageTest()
+        : GuiFixture(QSize(1100, 900)) {}
     QPointer<CaraCruzPage> page;
     std::unique_ptr<QRandomGenerator> random;
 
     void SetUp() override {
-        harness = std::make_unique<GuiHarness>(services.services, QSize(1100, 900));
         // The screen the coin toss is opened from, to return to.
         harness->navigator().push(new QWidget);
     }

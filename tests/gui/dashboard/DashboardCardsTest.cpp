@@ -201,7 +201,7 @@ TEST_F(DashboardCardsTest, SupportButtonOpensTheChatOrSaysItCouldNot) {
     openDashboard();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        services->supportWhatsAppNumber = c.number;
+        services->services.supportWhatsAppNumber = c.number;
         dialogs().urlsOpen = c.systemOpens;
         dialogs().openedUrls.clear();
         harness->shell->snackBar().showMessage(QString(), SnackKind::Neutral, 1);
@@ -228,14 +228,14 @@ TEST_F(DashboardCardsTest, SyncIndicatorShowsOnlyWhileSyncing) {
     ASSERT_NE(indicator, nullptr);
     EXPECT_FALSE(indicator->isVisible());
 
-    services->sync.setIsSyncing(true);
+    services->services.sync.setIsSyncing(true);
     ASSERT_TRUE(waitUntil([&] { return indicator->isVisible() && indicator->width() == 32; }));
     QWidget* ring = indicator->findChild<QWidget*>(QStringLiteral("syncIndicatorRing"));
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->size(), QSize(16, 16));
     EXPECT_EQ(ring->toolTip(), QStringLiteral("Sincronizando con la nube..."));
 
-    services->sync.setIsSyncing(false);
+    services->services.sync.setIsSyncing(false);
     EXPECT_TRUE(waitUntil([&] { return !indicator->isVisible(); }));
 }
 

@@ -4,8 +4,7 @@
 #include "CentroTrabajoProvider.h"
 #include "DashboardPage.h"
 #include "GrupoProvider.h"
-#include "GuiTestSupport.h"
-#include "TestServices.h"
+#include "GuiFixture.h"
 #include "Uuid.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +12,9 @@
 namespace tavoru::test {
 
 // The dashboard on a fresh store, with helpers to seed schools, groups and school calendars.
-class DashboardFixture : public ::testing::Test {
+class DashboardFixture : public GuiFixture {
 protected:
-    TestServices services;
-    std::unique_ptr<GuiHarness> harness;
     DashboardPage* dashboard = nullptr;
-
-    void SetUp() override { harness = std::make_unique<GuiHarness>(services.services); }
-
-    AppScope& scope() { return harness->scope(); }
-    FakeDialogs& dialogs() { return *harness->dialogs; }
 
     void openDashboard(QSize size = QSize(1100, 900)) {
         harness->shell->resize(size);

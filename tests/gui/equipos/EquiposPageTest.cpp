@@ -2,10 +2,9 @@
 // going back to the configuration.
 #include "EquiposPage.h"
 #include "AlumnoProvider.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "Icons.h"
 #include "KeyValueStore.h"
-#include "TestServices.h"
 #include "Uuid.h"
 
 #include <QDir>
@@ -18,13 +17,8 @@ using namespace tavoru::test;
 
 namespace {
 
-class EquiposPageTest : public ::testing::Test {
+class EquiposPageTest : public GuiFixture {
 protected:
-    TempStore temp;
-    KeyValueStore store{temp.storePath()};
-    std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
-    Services services{store, *backend};
-    std::unique_ptr<GuiHarness> harness = std::make_unique<GuiHarness>(services);
     const QString grupoId = newUuid();
     EquiposPage* page = nullptr;
 
@@ -38,7 +32,6 @@ protected:
                        QStringLiteral("Alumno %1").arg(i), genero, 13, std::nullopt, std::nullopt));
         }
     }
-    AppScope& scope() { return harness->scope(); }
 
     void openPage(QSize size = QSize(1100, 900)) {
         harness->shell->resize(size);

@@ -5,9 +5,8 @@
 #include "CentrosTrabajoPage.h"
 #include "FormField.h"
 #include "GrupoProvider.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "KeyValueStore.h"
-#include "TestServices.h"
 #include "Uuid.h"
 
 #include <QComboBox>
@@ -23,16 +22,9 @@ namespace tavoru::test {
 
 // The administration screen on a fresh store, with helpers to seed records through the holders
 // and to drive the screen like the teacher.
-class EscuelasFixture : public ::testing::Test {
+class EscuelasFixture : public GuiFixture {
 protected:
-    TestServices services;
-    std::unique_ptr<GuiHarness> harness;
     CentrosTrabajoPage* page = nullptr;
-
-    void SetUp() override { harness = std::make_unique<GuiHarness>(services.services); }
-
-    AppScope& scope() { return harness->scope(); }
-    FakeDialogs& dialogs() { return *harness->dialogs; }
 
     void openPage(QSize size = QSize(1100, 850)) {
         harness->shell->resize(size);
@@ -157,7 +149,7 @@ protected:
 
     // Stored documents, as the next start or a cloud upload would read them.
     QJsonArray stored(const QString& key) {
-        const std::optional<QByteArray> text = services.store().text(key);
+        const std::optional<QByteArray> text = store().text(key);
         return text ? QJsonDocument::fromJson(*text).array() : QJsonArray();
     }
     QJsonObject storedRecord(const QString& key, const QString& id) {
@@ -170,7 +162,7 @@ protected:
     bool storedDeleted(const QString& key, const QString& id) {
         return storedRecord(key, id).value(QStringLiteral("isDeleted")).toBool();
     }
-    QList<std::pair<QString, StoreValue>> everything() { return services.store().entries(); }
+    QList<std::pair<QString, StoreValue>> everything() { return store().entries(); }
 };
 
 } // namespace tavoru::test

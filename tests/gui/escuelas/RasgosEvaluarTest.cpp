@@ -3,12 +3,11 @@
 #include "FormField.h"
 #include "FormativeFields.h"
 #include "GrupoDetallePage.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "KeyValueStore.h"
 #include "LocalRasgoEvaluacionRepository.h"
 #include "RasgoEvaluacionProvider.h"
 #include "StoreWriteLock.h"
-#include "TestServices.h"
 #include "Uuid.h"
 
 #include <QLineEdit>
@@ -27,23 +26,18 @@ const QString kIngles = QStringLiteral("Inglés");
 const QString kBanner = QStringLiteral("¡Vaya! La suma de los rasgos no es 100%. Revisa tu configuración.");
 const QString kExcelente = QStringLiteral("¡Excelente! Este campo formativo ha completado su 100%");
 
-class RasgosEvaluarTest : public ::testing::Test {
+class RasgosEvaluarTest : public GuiFixture {
 protected:
-    TempStore temp;
-    // Writes give up after a short wait while a StoreWriteLock holds the file.
-    KeyValueStore store{temp.storePath(), 200};
-    std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
-    Services services{store, *backend};
-    std::unique_ptr<GuiHarness> harness;
+    RasgosEvaluarTest()
+        : GuiFixture(kWindow, 200) {}
     Grupo grupo{newUuid(), newUuid(), QStringLiteral("Primer grado"), QStringLiteral("A"),
                 QStringLiteral("2025-2026")};
     GrupoDetallePage* page = nullptr;
 
-    AppScope& scope() { return harness->scope(); }
     RasgoEvaluacionProvider& holder() { return scope().get<RasgoEvaluacionProvider>(); }
 
     void openTab(QSize size = QSize(1100, 900)) {
-        harness = std::make_unique<GuiHarness>(services, size);
+        openWindow(size);
         page = new GrupoDetallePage(scope(), grupo, [] {});
         harness->navigator().push(page);
         page->findChild<QTabWidget*>(QStringLiteral("grupoTabs"))->setCurrentIndex(1);
@@ -159,7 +153,7 @@ TEST_F(RasgosEvaluarTest, SumsFollowAddEditAndRemove) {
     EXPECT_FALSE(pillGreen(kLenguajes));
     EXPECT_TRUE(banner(kLenguajes));
     EXPECT_EQ(row(proyectos), nullptr);
-    EXPECT_TRUE(LocalRasgoEvaluacionRepository(store).getRasgos(grupo.id()).at(1).isDeleted());
+    EXPECT_TRUE(LocalRasgoEvaluacionRepository(store()).getRasgos(grupo.id()).at(1).isDeleted());
 
     // Adding 20 of the suggested 50: 70, still red; the name is stored tidied.
     clickIn(campoCard(kLenguajes), QStringLiteral("addRasgoButton"));
@@ -242,7 +236,7 @@ TEST_F(RasgosEvaluarTest, FailedWriteKeepsTheDialogAndWhatWasTyped) {
     ASSERT_NE(d, nullptr);
     fill(d, QStringLiteral("Exposición"), QStringLiteral("10"));
     {
-        StoreWriteLock lock(temp.storePath());
+        StoreWriteLock lock(services->temp.storePath());
         ASSERT_TRUE(lock.held());
         confirm(d);
     }
@@ -257,7 +251,7 @@ TEST_F(RasgosEvaluarTest, FailedWriteKeepsTheDialogAndWhatWasTyped) {
     confirm(d);
     ASSERT_TRUE(dialogClosed());
     ASSERT_TRUE(pillShows(kLenguajes, QStringLiteral("Σ 110 / 100 %")));
-    EXPECT_EQ(LocalRasgoEvaluacionRepository(store).getRasgos(grupo.id()).size(), 11);
+    EXPECT_EQ(LocalRasgoEvaluacionRepository(store()).getRasgos(grupo.id()).size(), 11);
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST_F(EvaluacionTabsTest, AFailedGradeSaveIsReportedAndTheChipKeepsTheStoredGra
     ASSERT_NE(d, nullptr);
     type(d, QStringLiteral("calificacion"), QStringLiteral("5"));
     {
-        StoreWriteLock lock(temp.storePath());
+        StoreWriteLock lock(services->temp.storePath());
         ASSERT_TRUE(lock.held());
         press(d, QStringLiteral("guardarButton"));
     }
@@ -223,7 +223,7 @@ TEST_F(EvaluacionTabsTest, NewEvidenceTakesTheCurrentMomentOrThePickedDay) {
     ASSERT_TRUE(closed(QStringLiteral("nuevaEvidenciaDialog")));
     const QDateTime despues = QDateTime::currentDateTime();
     const QList<Evidencia> stored =
-        LocalEvidenciaRepository(store).getEvidenciasPorGrupoTrimestre(grupoId, kTrimestre);
+        LocalEvidenciaRepository(store()).getEvidenciasPorGrupoTrimestre(grupoId, kTrimestre);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().nombre(), QStringLiteral("Tarea 1"));
     EXPECT_EQ(stored.first().rasgoId(), rasgo(kLenguajes, 1).id());
@@ -246,7 +246,7 @@ TEST_F(EvaluacionTabsTest, NewEvidenceTakesTheCurrentMomentOrThePickedDay) {
     type(d, QStringLiteral("nombre"), QStringLiteral("Exposición"));
     {
         // A refused write keeps the dialog and what was typed.
-        StoreWriteLock lock(temp.storePath());
+        StoreWriteLock lock(services->temp.storePath());
         ASSERT_TRUE(lock.held());
         press(d, QStringLiteral("crearButton"));
     }
@@ -286,9 +286,11 @@ TEST_F(EvaluacionTabsTest, MovingAnEvidenceToAnotherTraitKeepsItsGrades) {
 
     chip->menu()->actions().at(1)->trigger();
     EXPECT_EQ(harness->snack(), QStringLiteral("Actividad re-asignada a: Proyectos y Tareas"));
-    EXPECT_EQ(
-        LocalEvidenciaRepository(store).getEvidenciasPorGrupoTrimestre(grupoId, kTrimestre).first().rasgoId(),
-        proyectos.id());
+    EXPECT_EQ(LocalEvidenciaRepository(store())
+                  .getEvidenciasPorGrupoTrimestre(grupoId, kTrimestre)
+                  .first()
+                  .rasgoId(),
+              proyectos.id());
     ASSERT_TRUE(waitUntil([&] {
         QWidget* row = evidenciaRow(tarea.id());
         auto* moved = row ? findVisible<QToolButton>(row, QStringLiteral("rasgoChip")) : nullptr;
@@ -379,7 +381,7 @@ TEST_F(EvaluacionTabsTest, EvidenceRowsFollowRenamesAndDeletions) {
     EXPECT_TRUE(showsText(campoCard(evidencias, kLenguajes), QStringLiteral("Sin actividades registradas")));
     // The evidence of the deleted trait stays stored; the deleted evidence does not.
     const QList<Evidencia> stored =
-        LocalEvidenciaRepository(store).getEvidenciasPorGrupoTrimestre(grupoId, kTrimestre);
+        LocalEvidenciaRepository(store()).getEvidenciasPorGrupoTrimestre(grupoId, kTrimestre);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().id(), parcial.id());
 }

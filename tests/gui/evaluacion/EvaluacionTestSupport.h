@@ -4,11 +4,10 @@
 #include "CalificacionProvider.h"
 #include "EvidenciaProvider.h"
 #include "EvidenciasTab.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "KeyValueStore.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RasgosTrimestreTab.h"
-#include "TestServices.h"
 #include "Uuid.h"
 
 #include <QLineEdit>
@@ -25,14 +24,10 @@ namespace tavoru::test {
 // The trimester page's two editing tabs in a tab widget inside a scrolling column, as the page
 // mounts them, over a group whose traits, students, evidences and grades are seeded through the
 // holders.
-class EvaluacionFixture : public ::testing::Test {
+class EvaluacionFixture : public GuiFixture {
 protected:
-    TempStore temp;
-    // Writes give up after a short wait while a StoreWriteLock holds the file.
-    KeyValueStore store{temp.storePath(), 200};
-    std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
-    Services services{store, *backend};
-    std::unique_ptr<GuiHarness> harness;
+    EvaluacionFixture()
+        : GuiFixture(QSize(1100, 900), 200) {}
     const QString grupoId = newUuid();
     static constexpr int kTrimestre = 2;
     QTabWidget* tabs = nullptr;
@@ -41,14 +36,11 @@ protected:
     RasgosTrimestreTab* rasgosTab = nullptr;
 
     void SetUp() override {
-        harness = std::make_unique<GuiHarness>(services, QSize(1100, 900));
         rasgos().loadRasgos(grupoId); // two traits of 50 in every field
         evidenciaHolder().loadEvidencias(grupoId, kTrimestre);
         alumnoHolder().loadAlumnos(grupoId);
     }
 
-    AppScope& scope() { return harness->scope(); }
-    FakeDialogs& dialogs() { return *harness->dialogs; }
     RasgoEvaluacionProvider& rasgos() { return scope().get<RasgoEvaluacionProvider>(); }
     EvidenciaProvider& evidenciaHolder() { return scope().get<EvidenciaProvider>(); }
     AlumnoProvider& alumnoHolder() { return scope().get<AlumnoProvider>(); }

@@ -3,13 +3,12 @@
 #include "AlumnoImportService.h"
 #include "AlumnoProvider.h"
 #include "GrupoDetallePage.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "Icons.h"
 #include "ImportarAlumnosDialog.h"
 #include "KeyValueStore.h"
 #include "LocalAlumnoRepository.h"
 #include "StoreWriteLock.h"
-#include "TestServices.h"
 #include "Uuid.h"
 
 #include <QCheckBox>
@@ -33,14 +32,10 @@ QString fixture(const char* name) {
 constexpr int kGenero = 4;
 constexpr int kEstado = 7;
 
-class ImportarAlumnosTest : public ::testing::Test {
+class ImportarAlumnosTest : public GuiFixture {
 protected:
-    TempStore temp;
-    // Writes give up after a short wait while a StoreWriteLock holds the file.
-    KeyValueStore store{temp.storePath(), 200};
-    std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
-    Services services{store, *backend};
-    std::unique_ptr<GuiHarness> harness = std::make_unique<GuiHarness>(services);
+    ImportarAlumnosTest()
+        : GuiFixture(kWindow, 200) {}
     Grupo grupo{newUuid(), newUuid(), QStringLiteral("Primer grado"), QStringLiteral("A"),
                 QStringLiteral("2025-2026")};
     GrupoDetallePage* page = nullptr;
@@ -52,7 +47,7 @@ protected:
             waitUntil([&] { return findVisible(page, QStringLiteral("importarAlumnosButton")) != nullptr; }));
     }
 
-    QList<Alumno> stored() { return LocalAlumnoRepository(store).getAlumnos(grupo.id()); }
+    QList<Alumno> stored() { return LocalAlumnoRepository(store()).getAlumnos(grupo.id()); }
 
     // Clicks "Importar alumnos…" answering the file dialog with `path`; the dialog it opens.
     ImportarAlumnosDialog* openImport(const QString& path) {
@@ -154,7 +149,7 @@ TEST_F(ImportarAlumnosTest, AListIsImportedOnceAndShownInTheTab) {
 }
 
 TEST_F(ImportarAlumnosTest, GendersAndNamesAreCompletedInTheTableBeforeImporting) {
-    const QString path = temp.dir() + QStringLiteral("/nombres.csv");
+    const QString path = services->temp.dir() + QStringLiteral("/nombres.csv");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("APELLIDO PATERNO,APELLIDO MATERNO,NOMBRE(S)\n"
@@ -233,7 +228,7 @@ TEST_F(ImportarAlumnosTest, CancellingOrAnUnreadableFileStoresNothing) {
     ASSERT_TRUE(closed(dialog));
     EXPECT_TRUE(stored().isEmpty());
 
-    AlumnoProvider other(store);
+    AlumnoProvider other(store());
     for (const char* broken : {"broken.xlsx", "no_header.csv"}) {
         SCOPED_TRACE(broken);
         const QString why = AlumnoImportService(other).plan(fixture(broken), grupo.id()).preview.error;
@@ -255,7 +250,7 @@ TEST_F(ImportarAlumnosTest, AFailedWriteKeepsTheDialogAndStoresNobody) {
     QPointer<ImportarAlumnosDialog> dialog = openImport(fixture("libreoffice_source.csv"));
     ASSERT_NE(dialog, nullptr);
     {
-        StoreWriteLock lock(temp.storePath());
+        StoreWriteLock lock(services->temp.storePath());
         ASSERT_TRUE(lock.held());
         importButton(dialog)->click();
     }

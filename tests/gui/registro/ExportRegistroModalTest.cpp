@@ -5,9 +5,8 @@
 #include "CentroTrabajoProvider.h"
 #include "ExportDialogRules.h"
 #include "GrupoProvider.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "RegisterFileName.h"
-#include "TestServices.h"
 #include "Uuid.h"
 
 #include <QCheckBox>
@@ -31,10 +30,8 @@ namespace {
 const QString kOnlyStudents = QStringLiteral("Solo disponible exportando puros alumnos");
 const QString kFailed = QStringLiteral("Error al generar el registro trimestral.");
 
-class ExportRegistroTest : public ::testing::Test {
+class ExportRegistroTest : public GuiFixture {
 protected:
-    TestServices services;
-    std::unique_ptr<GuiHarness> harness;
     QTemporaryDir out;
     CentroTrabajo centro{newUuid(),
                          QStringLiteral("Telesecundaria Benito Juárez"),
@@ -47,7 +44,6 @@ protected:
     QPointer<ExportRegistroModal> modal;
 
     void SetUp() override {
-        harness = std::make_unique<GuiHarness>(services.services);
         scope().get<CentroTrabajoProvider>().addCentro(centro);
         scope().get<GrupoProvider>().addGrupo(grupo);
         scope().get<GrupoProvider>().loadGrupos(centro.id());
@@ -58,9 +54,6 @@ protected:
                        QStringLiteral("Femenino"), 12, std::nullopt, std::nullopt));
         }
     }
-
-    AppScope& scope() { return harness->scope(); }
-    FakeDialogs& dialogs() { return *harness->dialogs; }
 
     // `today` falls after the built-in calendar's first trimester unless a test says otherwise.
     void open(QDate today = QDate(2026, 1, 20)) {
@@ -100,7 +93,6 @@ protected:
     bool closed() {
         return waitUntil([&] { return modal.isNull() || !modal->isVisible(); });
     }
-    QString snack() { return harness->snack(); }
     QString written(ExportFormat formato) {
         return out.filePath(registerFileName(grupo.nombreGenerado(), 1, formato));
     }

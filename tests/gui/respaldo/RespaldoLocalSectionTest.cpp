@@ -4,9 +4,8 @@
 #include "BackupService.h"
 #include "CentroTrabajoProvider.h"
 #include "GrupoProvider.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "SettingsTexts.h"
-#include "TestServices.h"
 #include "Uuid.h"
 
 #include <QDir>
@@ -24,36 +23,30 @@ namespace {
 
 using Snapshot = QList<std::pair<QString, StoreValue>>;
 
-class RespaldoLocalSectionTest : public ::testing::Test {
+class RespaldoLocalSectionTest : public GuiFixture {
 protected:
-    TestServices services;
-    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
-    std::unique_ptr<AppShell> shell;
+    RespaldoLocalSectionTest()
+        : GuiFixture(QSize(900, 900)) {}
+
     RespaldoLocalSection* section = nullptr;
     std::unique_ptr<QSignalSpy> restarts;
     std::unique_ptr<QSignalSpy> busy;
 
     void SetUp() override {
-        shell = std::make_unique<AppShell>(services.services, dialogs);
-        shell->resize(900, 900);
-        shell->show();
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         section = new RespaldoLocalSection(scope(), page);
         layout->addWidget(section);
         layout->addStretch();
-        shell->navigator().push(page);
+        harness->navigator().push(page);
         ASSERT_TRUE(waitUntil([&] { return section->isVisible(); }));
         restarts = std::make_unique<QSignalSpy>(section, &RespaldoLocalSection::restartRequested);
         busy = std::make_unique<QSignalSpy>(section, &RespaldoLocalSection::busyRequested);
     }
 
-    AppScope& scope() { return shell->scope(); }
-    KeyValueStore& store() { return services.store(); }
     Snapshot snapshot() { return store().entries(); }
-    QString path(const QString& name) const { return services.temp.dir() + QLatin1Char('/') + name; }
-    QString snack() { return shell->snackBar().currentText(); }
-    SnackKind snackKind() { return shell->snackBar().currentKind(); }
+    QString path(const QString& name) const { return services->temp.dir() + QLatin1Char('/') + name; }
+    SnackKind snackKind() { return harness->shell->snackBar().currentKind(); }
 
     // One school with one group of `alumnos` students, through the holders as the screens add them.
     void seedSchool(const QString& nombre, int alumnos) {
@@ -92,14 +85,14 @@ protected:
         QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(8, tile->height() / 2));
     }
     void restoreFile(const QString& filePath, bool confirmed) {
-        dialogs->openFileAnswers.push_back(filePath);
-        dialogs->confirmAnswers.push_back(confirmed);
+        dialogs().openFileAnswers.push_back(filePath);
+        dialogs().confirmAnswers.push_back(confirmed);
         click("restaurarRespaldoTile");
     }
     // Nothing of the store nor of the restore points changed, and the page was not told to restart.
     void expectNothingChanged(const Snapshot& before) {
         EXPECT_EQ(snapshot(), before);
-        EXPECT_TRUE(services->restorePoints.list().isEmpty());
+        EXPECT_TRUE(services->services.restorePoints.list().isEmpty());
         EXPECT_EQ(restarts->count(), 0);
     }
 };
@@ -107,13 +100,13 @@ protected:
 TEST_F(RespaldoLocalSectionTest, SavesABackupFileThatReadsBackUnderTodaysName) {
     seedSchool(QStringLiteral("Benito Juárez"), 2);
     const QString target = path(QStringLiteral("mi-respaldo.json"));
-    dialogs->saveFileAnswers.push_back(target);
+    dialogs().saveFileAnswers.push_back(target);
     click("guardarRespaldoTile");
 
-    ASSERT_EQ(dialogs->saveFileRequests.size(), 1);
-    EXPECT_TRUE(dialogs->saveFileRequests.first().endsWith(
+    ASSERT_EQ(dialogs().saveFileRequests.size(), 1);
+    EXPECT_TRUE(dialogs().saveFileRequests.first().endsWith(
         QStringLiteral("/tavoru-respaldo-%1.json").arg(QDate::currentDate().toString(Qt::ISODate))))
-        << dialogs->saveFileRequests.first().toStdString();
+        << dialogs().saveFileRequests.first().toStdString();
     const BackupContents contents = BackupService::readFile(target);
     const BackupSummary summary = BackupService::summarize(contents);
     EXPECT_EQ(summary.escuelas, 1);
@@ -131,7 +124,7 @@ TEST_F(RespaldoLocalSectionTest, SavesABackupFileThatReadsBackUnderTodaysName) {
     QFile blocker(path(QStringLiteral("archivo")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    dialogs->saveFileAnswers.push_back(path(QStringLiteral("archivo/respaldo.json")));
+    dialogs().saveFileAnswers.push_back(path(QStringLiteral("archivo/respaldo.json")));
     click("guardarRespaldoTile");
     EXPECT_EQ(snackKind(), SnackKind::Error);
     EXPECT_TRUE(snack().startsWith(QStringLiteral("No se pudo guardar el respaldo: ")))
@@ -157,14 +150,14 @@ TEST_F(RespaldoLocalSectionTest, RestoringABackupReplacesTheStoreKeepingARestore
     EXPECT_EQ(snack(), QStringLiteral("Respaldo restaurado. Reiniciando la aplicación..."));
     EXPECT_EQ(snackKind(), SnackKind::Success);
     // The teacher was told the file's date, what it holds and when the cloud copy was made.
-    ASSERT_EQ(dialogs->confirmTexts.size(), 1);
-    const QString question = dialogs->confirmTexts.first();
+    ASSERT_EQ(dialogs().confirmTexts.size(), 1);
+    const QString question = dialogs().confirmTexts.first();
     EXPECT_TRUE(question.contains(momentText(created))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("1 escuela, 1 grupo y 1 alumno"))) << question.toStdString();
     EXPECT_TRUE(question.contains(lastUploadSentence(std::nullopt, QDateTime::currentDateTime())));
 
     // The data replaced is kept as a restore point, and listed.
-    const QList<RestorePoint> points = services->restorePoints.list();
+    const QList<RestorePoint> points = services->services.restorePoints.list();
     ASSERT_EQ(points.size(), 1);
     EXPECT_EQ(points.first().reason, RestorePointReason::BackupRestore);
     const BackupContents old = BackupService::readFile(points.first().filePath);
@@ -196,13 +189,13 @@ TEST_F(RespaldoLocalSectionTest, ABrokenOrForeignFileChangesNothingAndSaysWhy) {
         EXPECT_EQ(snackKind(), SnackKind::Error);
         EXPECT_TRUE(snack().startsWith(QStringLiteral("No se pudo restaurar: ")));
         EXPECT_GT(snack().size(), QStringLiteral("No se pudo restaurar: ").size()) << snack().toStdString();
-        dialogs->confirmAnswers.clear();
+        dialogs().confirmAnswers.clear();
     }
     restoreFile(path(QStringLiteral("no-existe.json")), true);
     EXPECT_EQ(snackKind(), SnackKind::Error);
-    dialogs->confirmAnswers.clear();
+    dialogs().confirmAnswers.clear();
 
-    EXPECT_TRUE(dialogs->confirmTexts.isEmpty()) << "nothing to confirm for a file that cannot be restored";
+    EXPECT_TRUE(dialogs().confirmTexts.isEmpty()) << "nothing to confirm for a file that cannot be restored";
     expectNothingChanged(before);
     EXPECT_EQ(busy->count(), 0);
 }
@@ -216,7 +209,7 @@ TEST_F(RespaldoLocalSectionTest, DecliningTheConfirmationChangesNothing) {
 
     restoreFile(file, false);
 
-    EXPECT_EQ(dialogs->confirmTexts.size(), 1);
+    EXPECT_EQ(dialogs().confirmTexts.size(), 1);
     expectNothingChanged(before);
     EXPECT_EQ(busy->count(), 0);
 }
@@ -228,7 +221,7 @@ TEST_F(RespaldoLocalSectionTest, ARestorePointThatCannotBeWrittenStopsTheRestore
     seedSchool(QStringLiteral("Miguel Hidalgo"), 2);
     const Snapshot before = snapshot();
     // A file where the folder of restore points should be: nothing can be written there.
-    QFile blocker(services->restorePoints.folder());
+    QFile blocker(services->services.restorePoints.folder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
@@ -249,12 +242,12 @@ TEST_F(RespaldoLocalSectionTest, ListsTheRestorePointsAndRestoresOne) {
 
     const QDateTime first(QDate(2025, 11, 30), QTime(8, 0));
     seedSchool(QStringLiteral("Benito Juárez"), 1);
-    services->restorePoints.create(RestorePointReason::CloudDownload, first);
+    services->services.restorePoints.create(RestorePointReason::CloudDownload, first);
     const Snapshot atFirst = snapshot();
     seedSchool(QStringLiteral("Miguel Hidalgo"), 2);
-    services->restorePoints.create(RestorePointReason::ClearDatabases, first.addDays(1));
+    services->services.restorePoints.create(RestorePointReason::ClearDatabases, first.addDays(1));
     seedSchool(QStringLiteral("Emiliano Zapata"), 3);
-    services->restorePoints.create(RestorePointReason::DemoRemoval, first.addDays(2));
+    services->services.restorePoints.create(RestorePointReason::DemoRemoval, first.addDays(2));
     section->reloadRestorePoints();
 
     ASSERT_TRUE(waitUntil([&] { return pointRows().size() == 3; }));
@@ -277,16 +270,16 @@ TEST_F(RespaldoLocalSectionTest, ListsTheRestorePointsAndRestoresOne) {
     EXPECT_FALSE(findVisible(section, QStringLiteral("guardarRespaldoTile"))->isEnabled());
     section->setBusy(false);
 
-    dialogs->confirmAnswers.push_back(true);
+    dialogs().confirmAnswers.push_back(true);
     auto* restore = rows[2]->findChild<QPushButton*>(QStringLiteral("restaurarPuntoButton"));
     ASSERT_NE(restore, nullptr);
     restore->click();
 
     EXPECT_EQ(snapshot(), atFirst);
     EXPECT_EQ(restarts->count(), 1);
-    ASSERT_EQ(dialogs->confirmTexts.size(), 1);
-    EXPECT_TRUE(dialogs->confirmTexts.first().contains(momentText(first)));
-    EXPECT_TRUE(dialogs->confirmTexts.first().contains(QStringLiteral("1 escuela, 1 grupo y 1 alumno")));
+    ASSERT_EQ(dialogs().confirmTexts.size(), 1);
+    EXPECT_TRUE(dialogs().confirmTexts.first().contains(momentText(first)));
+    EXPECT_TRUE(dialogs().confirmTexts.first().contains(QStringLiteral("1 escuela, 1 grupo y 1 alumno")));
     // The data it replaced became the newest point.
     ASSERT_TRUE(waitUntil([&] { return pointRows().size() == 4; }));
     EXPECT_TRUE(textOf(pointRows().first(), "restorePointDetail")

@@ -2,11 +2,10 @@
 #include "RuletaPage.h"
 #include "AlumnoProvider.h"
 #include "AsistenciaProvider.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "Icons.h"
 #include "Roulette.h"
 #include "RuletaWheel.h"
-#include "TestServices.h"
 #include "TopBar.h"
 #include "Uuid.h"
 
@@ -25,14 +24,10 @@ using namespace tavoru::test;
 
 namespace {
 
-class RuletaPageTest : public ::testing::Test {
+class RuletaPageTest : public GuiFixture {
 protected:
-    TestServices services;
-    std::unique_ptr<GuiHarness> harness = std::make_unique<GuiHarness>(services.services);
     const QString grupoId = newUuid();
     RuletaPage* page = nullptr;
-
-    AppScope& scope() { return harness->scope(); }
 
     Alumno addAlumno(const QString& paterno, const QString& nombres, const QString& grupo = {}) {
         const Alumno alumno(newUuid(), grupo.isEmpty() ? grupoId : grupo, std::nullopt, paterno, std::nullopt,

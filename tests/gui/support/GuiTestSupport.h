@@ -52,6 +52,12 @@ public:
     QStringList folderRequests;   // the folder each picker started at
     QStringList saveFileRequests; // the path each save dialog proposed
     QStringList openFileRequests; // the folder each open dialog started in
+    // What the teacher does in each of the screens' own dialogs (runModal), in order: the dialog is
+    // shown and handed to the next answer, which clicks or types in it; the dialog's result is
+    // returned once the answer has closed it. A dialog with no answer left, or left open by its
+    // answer, is dismissed as with Esc.
+    std::deque<std::function<void(QDialog&)>> modalAnswers;
+    QStringList modalRequests; // the object name of each dialog shown
 
     bool confirm(QWidget*, const QString& title, const QString& text, const QString&,
                  ConfirmTone tone) override {
@@ -96,6 +102,18 @@ public:
                                           const QString&) override {
         openFileRequests.append(folder);
         return takeAnswer(openFileAnswers);
+    }
+    int runModal(QDialog& dialog) override {
+        modalRequests.append(dialog.objectName());
+        if (modalAnswers.empty())
+            return QDialog::Rejected;
+        const std::function<void(QDialog&)> answer = std::move(modalAnswers.front());
+        modalAnswers.pop_front();
+        dialog.show();
+        answer(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+        return dialog.result();
     }
     UnsavedChoice askUnsavedChanges(QWidget*) override {
         ++unsavedQuestions;

@@ -246,7 +246,7 @@ TEST_F(TrimestrePageTest, HolderChangesRedrawButKeepTheEditingTabsAndTheScroll) 
 TEST_F(TrimestrePageTest, AStoreThatRefusesTheLoadIsReportedNotFatal) {
     addAlumno(QStringLiteral("Ávila"), QStringLiteral("Ana"));
     // A group without traits gets the default ones written on its first load; the store refuses.
-    StoreWriteLock lock(temp.storePath());
+    StoreWriteLock lock(services->temp.storePath());
     ASSERT_TRUE(lock.held());
     openPage(1);
     EXPECT_TRUE(waitUntil([&] {

@@ -5,10 +5,9 @@
 #include "CalendarioProvider.h"
 #include "CalificacionProvider.h"
 #include "EvidenciaProvider.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "KeyValueStore.h"
 #include "RasgoEvaluacionProvider.h"
-#include "TestServices.h"
 #include "TrimestrePage.h"
 #include "Uuid.h"
 
@@ -17,19 +16,13 @@
 namespace tavoru::test {
 
 // The trimester page of one group on a fresh store, with helpers to seed its records.
-class TrimestreFixture : public ::testing::Test {
+class TrimestreFixture : public GuiFixture {
 protected:
-    TempStore temp;
-    // Writes give up after a short wait while a StoreWriteLock holds the file.
-    KeyValueStore store{temp.storePath(), 200};
-    std::unique_ptr<SupabaseClient> backend = TestServices::makeClient(temp.dir());
-    Services services{store, *backend};
-    std::unique_ptr<GuiHarness> harness = std::make_unique<GuiHarness>(services);
+    TrimestreFixture()
+        : GuiFixture(kWindow, 200) {}
     const QString grupoId = newUuid();
     const QString grupoNombre = QStringLiteral("Segundo grado \"B\" - 2025-2026");
     TrimestrePage* page = nullptr;
-
-    AppScope& scope() { return harness->scope(); }
 
     void openPage(int trimestre, QSize size = QSize(1100, 900)) {
         harness->shell->resize(size);

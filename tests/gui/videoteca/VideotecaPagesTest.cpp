@@ -1,8 +1,7 @@
 // The video library: the start screen, the drill-down of a grade and opening videos.
 #include "GradeContentPage.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "Icons.h"
-#include "TestServices.h"
 #include "ThumbnailLoader.h"
 #include "VideotecaCards.h"
 #include "VideotecaNemPage.h"
@@ -22,25 +21,20 @@ using namespace tavoru::test;
 
 namespace {
 
-class VideotecaPagesTest : public ::testing::Test {
+class VideotecaPagesTest : public GuiFixture {
 protected:
-    TestServices services;
-    std::unique_ptr<GuiHarness> harness;
-
     void SetUp() override {
-        harness = std::make_unique<GuiHarness>(services.services);
         // Stills are asked of a loopback port where nothing listens: no test reaches the network.
         harness->scope().thumbnails().setStillBase(QUrl(QStringLiteral("http://127.0.0.1:9")));
     }
 
-    FakeDialogs& dialogs() { return *harness->dialogs; }
     QWidget* top() { return harness->navigator().top(); }
 
     // A catalogue the library reads as a fresh download.
     void seedCatalogue(const QByteArray& json) {
-        services.store().setText(QString(VideotecaService::kCacheKey), json);
-        services.store().setText(QString(VideotecaService::kLastDownloadKey),
-                                 QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8());
+        store().setText(QString(VideotecaService::kCacheKey), json);
+        store().setText(QString(VideotecaService::kLastDownloadKey),
+                        QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8());
     }
 
     VideotecaNemPage* openLibrary() {

@@ -57,7 +57,7 @@ protected:
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         std::unique_ptr<QNetworkReply> reply(browser.get(request));
-        QCoro::waitFor(qCoro(reply.get()).waitForFinished());
+        test::await(qCoro(reply.get()).waitForFinished());
         return url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
     }
 

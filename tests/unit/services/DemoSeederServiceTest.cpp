@@ -1,5 +1,6 @@
 #include "DemoSeederService.h"
 #include "Alumno.h"
+#include "AwaitTask.h"
 #include "BuiltInCalendarios.h"
 #include "CalendarioEscolar.h"
 #include "CalendarioSEP.h"
@@ -12,7 +13,6 @@
 #include "ServicesTestSupport.h"
 #include "TempStore.h"
 
-#include <QCoro/QCoroTask>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -75,7 +75,7 @@ template <typename T> QSet<QString> idsOf(const QList<T>& records) {
 bool seed(QDateTime now = kNow, quint32 seed = 7) {
     QRandomGenerator random(seed);
     DemoSeederService seeder(test::TempStore::current());
-    return QCoro::waitFor(seeder.seedDemoSchool(now, &random));
+    return test::await(seeder.seedDemoSchool(now, &random));
 }
 
 class DemoSeeder : public ::testing::Test {
@@ -332,15 +332,15 @@ TEST_F(DemoSeeder, ClearRemovesEveryDemoRecordAndKeepsTheTeachersOwn) {
     storeTeacherRecords();
     const auto before = test::snapshot(store());
     ASSERT_TRUE(seed());
-    QCoro::waitFor(seeder.clearDemoSchool());
+    test::await(seeder.clearDemoSchool());
     EXPECT_EQ(test::snapshot(store()), before);
 }
 
 TEST_F(DemoSeeder, ClearOnAnEmptyStoreLeavesEverything) {
-    QCoro::waitFor(seeder.clearDemoSchool());
+    test::await(seeder.clearDemoSchool());
     EXPECT_TRUE(store().keys().isEmpty());
     ASSERT_TRUE(seed());
-    QCoro::waitFor(seeder.clearDemoSchool());
+    test::await(seeder.clearDemoSchool());
     // Emptied documents stay as empty arrays; nothing of the demo remains.
     for (const QString& key : store().keys()) {
         EXPECT_FALSE(key.startsWith(kRasgosPrefix)) << key.toStdString();
@@ -353,7 +353,7 @@ TEST_F(DemoSeeder, ClearWithoutDemoSchoolWritesNothing) {
     std::map<QString, quint64> revisions;
     for (const QString& key : store().keys())
         revisions[key] = store().revision(key);
-    QCoro::waitFor(seeder.clearDemoSchool());
+    test::await(seeder.clearDemoSchool());
     for (const auto& [key, revision] : revisions)
         EXPECT_EQ(store().revision(key), revision) << key.toStdString();
 }
@@ -385,16 +385,7 @@ TEST_F(DemoSeeder, ClearPassesFailuresOn) {
     ASSERT_TRUE(seed());
     store().setText(kEvidencias, "[{\"id\":");
     const auto before = test::snapshot(store());
-    // Awaited inside a coroutine of our own: waitFor does not return when the awaited task throws.
-    const bool failed = QCoro::waitFor([this]() -> QCoro::Task<bool> {
-        try {
-            co_await seeder.clearDemoSchool();
-        } catch (const std::exception&) {
-            co_return true;
-        }
-        co_return false;
-    }());
-    EXPECT_TRUE(failed);
+    EXPECT_THROW(test::await(seeder.clearDemoSchool()), std::exception);
     EXPECT_EQ(test::snapshot(store()), before);
 }
 

@@ -1,4 +1,5 @@
 #include "VideotecaService.h"
+#include "AwaitTask.h"
 #include "BackendError.h"
 #include "BuiltInCatalogue.h"
 #include "IsoDate.h"
@@ -55,7 +56,7 @@ protected:
         };
     }
 
-    QByteArray get(QDateTime now = kNow) { return asText(QCoro::waitFor(service.getVideotecaData(now))); }
+    QByteArray get(QDateTime now = kNow) { return asText(test::await(service.getVideotecaData(now))); }
 
     test::TempStore temp;
     int downloads = 0;
@@ -172,7 +173,7 @@ TEST_F(VideotecaServiceTest, ClearCacheForcesTheNextDownload) {
     store().setBool(QStringLiteral("otra_clave"), true);
     {
         test::ConsoleCapture console;
-        QCoro::waitFor(service.clearCache());
+        test::await(service.clearCache());
         EXPECT_TRUE(console.contains(QStringLiteral("Caché de la videoteca borrada exitosamente.")));
     }
     EXPECT_EQ(store().keys(), QStringList{QStringLiteral("otra_clave")});

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -15,10 +17,13 @@
 
 namespace tavoru::test {
 
-// Runs a task to its end within `deadline` and returns its result or rethrows its exception.
-// A task still running at the deadline fails the test with a message instead of hanging it; it is
-// left to finish on its own (its state is shared, so nothing it writes is gone). QCoro::waitFor
-// alone never returns when the task throws or never ends.
+// Runs the event loop until `task` ends and returns its result, or rethrows its exception. Tests
+// await through here, never with QCoro::waitFor, which never returns when the task hangs and
+// not at all when it throws.
+//
+// A task still running at `deadline` fails the test with a message and throws, instead of hanging
+// it; the failure is recorded before the throw, so a test expecting the task's own exception still
+// fails. The task is left to finish on its own (its state is shared, so nothing it writes is gone).
 template <typename T>
 T await(QCoro::Task<T>&& task, std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
@@ -52,9 +57,12 @@ T await(QCoro::Task<T>&& task, std::chrono::milliseconds deadline = std::chrono:
         loop.exec();
         state->loop = nullptr;
     }
-    if (!state->done)
-        throw std::runtime_error("the task did not finish within " + std::to_string(deadline.count()) +
-                                 " ms");
+    if (!state->done) {
+        const std::string message =
+            "the awaited task did not finish within " + std::to_string(deadline.count()) + " ms";
+        ADD_FAILURE() << message;
+        throw std::runtime_error(message);
+    }
     if (state->error)
         std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)
