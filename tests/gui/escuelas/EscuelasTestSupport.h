@@ -157,7 +157,7 @@ protected:
 
     // Stored documents, as the next start or a cloud upload would read them.
     QJsonArray stored(const QString& key) {
-        const std::optional<QByteArray> text = services.store().text(key);
+        const std::optional<QByteArray> text = services.store().documentText(key);
         return text ? QJsonDocument::fromJson(*text).array() : QJsonArray();
     }
     QJsonObject storedRecord(const QString& key, const QString& id) {
@@ -170,7 +170,7 @@ protected:
     bool storedDeleted(const QString& key, const QString& id) {
         return storedRecord(key, id).value(QStringLiteral("isDeleted")).toBool();
     }
-    QList<std::pair<QString, StoreValue>> everything() { return services.store().entries(); }
+    QList<std::pair<QString, StoreValue>> everything() { return services.store().documentEntries(); }
 };
 
 } // namespace tavoru::test

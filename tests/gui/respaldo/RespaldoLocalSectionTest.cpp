@@ -50,7 +50,7 @@ protected:
 
     AppScope& scope() { return shell->scope(); }
     KeyValueStore& store() { return services.store(); }
-    Snapshot snapshot() { return store().entries(); }
+    Snapshot snapshot() { return store().documentEntries(); }
     QString path(const QString& name) const { return services.temp.dir() + QLatin1Char('/') + name; }
     QString snack() { return shell->snackBar().currentText(); }
     SnackKind snackKind() { return shell->snackBar().currentKind(); }
