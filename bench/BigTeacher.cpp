@@ -8,8 +8,8 @@
 #include "Grupo.h"
 #include "JsonWriter.h"
 #include "KeyValueStore.h"
-#include "LocalRasgoEvaluacionRepository.h"
 #include "RasgoEvaluacion.h"
+#include "RecordKinds.h"
 #include "Uuid.h"
 
 #include <QRandomGenerator>
@@ -87,13 +87,13 @@ BigTeacher BigTeacher::generate(KeyValueStore& store) {
                 }
             }
         }
-        batch.setText(LocalRasgoEvaluacionRepository::keyFor(grupoId), recordArrayJson(rasgos));
+        batch.setDocumentText(recordkinds::rasgos().documentKey(grupoId), recordArrayJson(rasgos));
     }
-    batch.setText(QStringLiteral("grupos"), recordArrayJson(grupos));
-    batch.setText(QStringLiteral("alumnos"), recordArrayJson(alumnos));
-    batch.setText(QStringLiteral("asistencias"), recordArrayJson(asistencias));
-    batch.setText(QStringLiteral("evidencias_data"), recordArrayJson(evidencias));
-    batch.setText(QStringLiteral("calificaciones_data"), recordArrayJson(calificaciones));
+    batch.setDocumentText(recordkinds::grupos().documentKey(), recordArrayJson(grupos));
+    batch.setDocumentText(recordkinds::alumnos().documentKey(), recordArrayJson(alumnos));
+    batch.setDocumentText(recordkinds::asistencias().documentKey(), recordArrayJson(asistencias));
+    batch.setDocumentText(recordkinds::evidencias().documentKey(), recordArrayJson(evidencias));
+    batch.setDocumentText(recordkinds::calificaciones().documentKey(), recordArrayJson(calificaciones));
     store.write(batch);
     teacher.year = 2025;
     teacher.month = 10;

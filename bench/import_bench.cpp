@@ -74,7 +74,7 @@ void importList(benchmark::State& state, QString (*write)(const QString&)) {
         }
         // The next run imports into an empty group again.
         state.PauseTiming();
-        store.remove(QString(LocalAlumnoRepository::kKey));
+        store.remove(recordkinds::alumnos().documentKey());
         state.ResumeTiming();
     }
     state.counters["alumnos"] = kRows;

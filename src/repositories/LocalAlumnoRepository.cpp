@@ -6,7 +6,7 @@ namespace tavoru {
 
 LocalAlumnoRepository::LocalAlumnoRepository(KeyValueStore& store)
     : m_store(&store)
-    , m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    , m_records(store, recordkinds::alumnos().documentKey(), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Alumno> LocalAlumnoRepository::getAlumnos(const QString& grupoId) const {
     return filtered<Alumno>(m_records.read(RecordQuery::ofGrupo(grupoId)),
@@ -22,7 +22,7 @@ QList<Alumno> LocalAlumnoRepository::addAlumnosChecked(
     // Rows that cannot be read are set aside by an ordinary read first: setting them aside writes,
     // which cannot happen inside the transaction below.
     getAlumnos(grupoId);
-    const QString key(kKey);
+    const QString key = recordkinds::alumnos().documentKey();
     QList<Alumno> added;
     m_store->writeBuilt([&] {
         const auto unusable = detail::unusableTextOf(*m_store, key);

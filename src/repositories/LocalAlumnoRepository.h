@@ -8,13 +8,10 @@
 
 namespace tavoru {
 
-// Students, stored under "alumnos". A deleted student keeps only names, gender and group; an
+// Students, stored as recordkinds::alumnos(). A deleted student keeps only names, gender and group; an
 // unusable document reads as empty.
 class LocalAlumnoRepository {
 public:
-    // The store key of the document.
-    static constexpr QLatin1String kKey = recordkeys::kAlumnos;
-
     explicit LocalAlumnoRepository(KeyValueStore& store);
 
     QList<Alumno> getAlumnos(const QString& grupoId) const;

@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalAsistenciaRepository::LocalAsistenciaRepository(KeyValueStore& store)
-    : m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    : m_records(store, recordkinds::asistencias().documentKey(), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Asistencia> LocalAsistenciaRepository::getAsistenciasPorGrupoMes(const QString& grupoId, int year,
                                                                        int month) const {

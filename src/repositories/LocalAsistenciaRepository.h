@@ -8,12 +8,9 @@
 
 namespace tavoru {
 
-// Attendance marks, stored under "asistencias". Never deleted; an unusable document reads as empty.
+// Attendance marks, stored as recordkinds::asistencias(). Never deleted; an unusable document reads as empty.
 class LocalAsistenciaRepository {
 public:
-    // The store key of the document.
-    static constexpr QLatin1String kKey = recordkeys::kAsistencias;
-
     explicit LocalAsistenciaRepository(KeyValueStore& store);
 
     QList<Asistencia> getAsistenciasPorGrupoMes(const QString& grupoId, int year, int month) const;

@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalCalendarioRepository::LocalCalendarioRepository(KeyValueStore& store)
-    : m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    : m_records(store, recordkinds::calendarios().documentKey(), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<CalendarioEscolar> LocalCalendarioRepository::getAllCalendarios() const {
     return m_records.read();

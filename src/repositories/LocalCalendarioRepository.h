@@ -8,13 +8,10 @@
 
 namespace tavoru {
 
-// Every calendar that reached the computer (states' and schools' own), under "calendarios_escolares".
+// Every calendar that reached the computer (states' and schools' own), stored as recordkinds::calendarios().
 // An unusable document reads as empty.
 class LocalCalendarioRepository {
 public:
-    // The store key of the document.
-    static constexpr QLatin1String kKey = recordkeys::kCalendarios;
-
     explicit LocalCalendarioRepository(KeyValueStore& store);
 
     QList<CalendarioEscolar> getAllCalendarios() const;

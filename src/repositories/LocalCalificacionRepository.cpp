@@ -3,7 +3,7 @@
 namespace tavoru {
 
 LocalCalificacionRepository::LocalCalificacionRepository(KeyValueStore& store)
-    : m_records(store, QString(kKey), UnreadableDocument::Fails) {}
+    : m_records(store, recordkinds::calificaciones().documentKey(), UnreadableDocument::Fails) {}
 
 QList<Calificacion>
 LocalCalificacionRepository::getCalificacionesPorEvidencias(const QStringList& evidenciaIds) const {

@@ -8,12 +8,9 @@
 
 namespace tavoru {
 
-// Grades, stored under "calificaciones_data". Never deleted; an unusable document is a failure.
+// Grades, stored as recordkinds::calificaciones(). Never deleted; an unusable document is a failure.
 class LocalCalificacionRepository {
 public:
-    // The store key of the document.
-    static constexpr QLatin1String kKey = recordkeys::kCalificaciones;
-
     explicit LocalCalificacionRepository(KeyValueStore& store);
 
     QList<Calificacion> getCalificacionesPorEvidencias(const QStringList& evidenciaIds) const;

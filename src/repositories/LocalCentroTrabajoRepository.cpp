@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalCentroTrabajoRepository::LocalCentroTrabajoRepository(KeyValueStore& store)
-    : m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    : m_records(store, recordkinds::centros().documentKey(), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<CentroTrabajo> LocalCentroTrabajoRepository::getCentros() const {
     return filtered<CentroTrabajo>(m_records.read(), [](const CentroTrabajo& c) { return !c.isDeleted(); });

@@ -6,12 +6,9 @@
 
 namespace tavoru {
 
-// Schools, stored under "centros_trabajo". Deletion is soft; an unusable document reads as empty.
+// Schools, stored as recordkinds::centros(). Deletion is soft; an unusable document reads as empty.
 class LocalCentroTrabajoRepository {
 public:
-    // The store key of the document.
-    static constexpr QLatin1String kKey = recordkeys::kCentros;
-
     explicit LocalCentroTrabajoRepository(KeyValueStore& store);
 
     QList<CentroTrabajo> getCentros() const;

@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalEvidenciaRepository::LocalEvidenciaRepository(KeyValueStore& store)
-    : m_records(store, QString(kKey), UnreadableDocument::Fails) {}
+    : m_records(store, recordkinds::evidencias().documentKey(), UnreadableDocument::Fails) {}
 
 QList<Evidencia> LocalEvidenciaRepository::getEvidenciasPorGrupoTrimestre(const QString& grupoId,
                                                                           int trimestre) const {

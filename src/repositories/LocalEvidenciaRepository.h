@@ -6,12 +6,9 @@
 
 namespace tavoru {
 
-// Evidences, stored under "evidencias_data". Deletion is soft; an unusable document is a failure.
+// Evidences, stored as recordkinds::evidencias(). Deletion is soft; an unusable document is a failure.
 class LocalEvidenciaRepository {
 public:
-    // The store key of the document.
-    static constexpr QLatin1String kKey = recordkeys::kEvidencias;
-
     explicit LocalEvidenciaRepository(KeyValueStore& store);
 
     QList<Evidencia> getEvidenciasPorGrupoTrimestre(const QString& grupoId, int trimestre) const;

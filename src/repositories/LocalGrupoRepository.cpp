@@ -5,7 +5,7 @@
 namespace tavoru {
 
 LocalGrupoRepository::LocalGrupoRepository(KeyValueStore& store)
-    : m_records(store, QString(kKey), UnreadableDocument::ReadsAsEmpty) {}
+    : m_records(store, recordkinds::grupos().documentKey(), UnreadableDocument::ReadsAsEmpty) {}
 
 QList<Grupo> LocalGrupoRepository::getGrupos(const QString& centroTrabajoId) const {
     return filtered<Grupo>(m_records.read(), [&](const Grupo& g) {

@@ -6,12 +6,9 @@
 
 namespace tavoru {
 
-// Groups, stored under "grupos". Deletion is soft; an unusable document reads as empty.
+// Groups, stored as recordkinds::grupos(). Deletion is soft; an unusable document reads as empty.
 class LocalGrupoRepository {
 public:
-    // The store key of the document.
-    static constexpr QLatin1String kKey = recordkeys::kGrupos;
-
     explicit LocalGrupoRepository(KeyValueStore& store);
 
     QList<Grupo> getGrupos(const QString& centroTrabajoId) const;

@@ -3,15 +3,8 @@
 namespace tavoru {
 
 RecordRows<RasgoEvaluacion> LocalRasgoEvaluacionRepository::documentOf(const QString& grupoId) const {
-    return RecordRows<RasgoEvaluacion>(m_store, keyFor(grupoId), UnreadableDocument::Fails);
-}
-
-QString LocalRasgoEvaluacionRepository::keyFor(const QString& grupoId) {
-    return recordkeys::kRasgosPrefix + grupoId;
-}
-
-bool LocalRasgoEvaluacionRepository::isDocumentKey(const QString& key) {
-    return key.startsWith(keyFor(QString())) && !isSetAsideKey(key);
+    return RecordRows<RasgoEvaluacion>(m_store, recordkinds::rasgos().documentKey(grupoId),
+                                       UnreadableDocument::Fails);
 }
 
 QList<RasgoEvaluacion> LocalRasgoEvaluacionRepository::getRasgos(const QString& grupoId) const {

@@ -6,16 +6,12 @@
 
 namespace tavoru {
 
-// Evaluation traits, one document per group under "rasgos_evaluacion_" + the group's id. Deletion
-// is soft (deletedAt); an unusable document is a failure.
+// Evaluation traits, stored as recordkinds::rasgos(): one document per group. Deletion is soft
+// (deletedAt); an unusable document is a failure.
 class LocalRasgoEvaluacionRepository {
 public:
     explicit LocalRasgoEvaluacionRepository(KeyValueStore& store)
         : m_store(store) {}
-
-    static QString keyFor(const QString& grupoId);
-    // Whether `key` is a group's trait document (not a set-aside copy of one).
-    static bool isDocumentKey(const QString& key);
 
     // Every trait of the group, deleted ones included.
     QList<RasgoEvaluacion> getRasgos(const QString& grupoId) const;

@@ -158,7 +158,15 @@ public:
     void replaceAll(const QList<T>& records) const {
         WriteBatch batch;
         setAsideUnusable(batch);
-        batch.setText(m_key, recordArrayJson(records));
+        QList<QByteArray> rows;
+        rows.reserve(records.size());
+        for (const T& record : records) {
+            QByteArray json;
+            JsonWriter writer(json);
+            record.writeJson(writer);
+            rows.append(std::move(json));
+        }
+        batch.replaceRecords(m_key, rows);
         m_store->write(batch);
     }
 

@@ -143,7 +143,7 @@ QByteArray writeBackup(const KeyValueStore& store, const QDateTime& created, int
 
     keyCount = 0;
     // One snapshot, so a backup taken while the program writes never mixes two moments.
-    for (const auto& [key, value] : store.entries()) {
+    for (const auto& [key, value] : store.documentEntries()) {
         QByteArray line;
         JsonWriter entry(line);
         entry.beginObject().key("clave").value(key).key("tipo");
@@ -315,11 +315,11 @@ BackupSummary BackupService::summarize(const BackupContents& contents) {
         const auto* text = std::get_if<QByteArray>(&entry.value);
         if (!text)
             continue;
-        if (entry.key == recordkeys::kCentros)
+        if (entry.key == recordkinds::centros().key)
             summary.escuelas = liveRecords(*text);
-        else if (entry.key == recordkeys::kGrupos)
+        else if (entry.key == recordkinds::grupos().key)
             summary.grupos = liveRecords(*text);
-        else if (entry.key == recordkeys::kAlumnos)
+        else if (entry.key == recordkinds::alumnos().key)
             summary.alumnos = liveRecords(*text);
     }
     return summary;
@@ -335,7 +335,7 @@ void BackupService::restoreContents(KeyValueStore& store, const BackupContents& 
     WriteBatch batch;
     batch.clearAll();
     for (const BackupEntry& entry : contents.entries)
-        batch.put(entry.key, entry.value);
+        batch.putDocument(entry.key, entry.value);
     try {
         store.write(batch);
     } catch (const StoreError& error) {

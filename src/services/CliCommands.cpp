@@ -498,7 +498,7 @@ int runExport(const QStringList& options, QIODevice& out, QIODevice& err) {
 }
 
 int printValue(const QString& key, QIODevice& out, QIODevice& err) {
-    const std::optional<StoreValue> value = openStore()->value(key);
+    const std::optional<StoreValue> value = openStore()->documentValue(key);
     if (!value) {
         writeLine(err, QStringLiteral("La clave \"%1\" no existe en el almacén.").arg(key));
         return kCliKeyNotFound;

@@ -11,7 +11,6 @@
 #include "JsonReader.h"
 #include "JsonWriter.h"
 #include "KeyValueStore.h"
-#include "LocalRasgoEvaluacionRepository.h"
 #include "RasgoEvaluacion.h"
 #include "RecordJson.h"
 #include "RecordKinds.h"
@@ -30,12 +29,12 @@ namespace tavoru {
 
 namespace {
 
-const QString kCentrosKey = recordkeys::kCentros;
-const QString kGruposKey = recordkeys::kGrupos;
-const QString kAlumnosKey = recordkeys::kAlumnos;
-const QString kEvidenciasKey = recordkeys::kEvidencias;
-const QString kCalificacionesKey = recordkeys::kCalificaciones;
-const QString kCalendariosKey = recordkeys::kCalendarios;
+const QString kCentrosKey = recordkinds::centros().documentKey();
+const QString kGruposKey = recordkinds::grupos().documentKey();
+const QString kAlumnosKey = recordkinds::alumnos().documentKey();
+const QString kEvidenciasKey = recordkinds::evidencias().documentKey();
+const QString kCalificacionesKey = recordkinds::calificaciones().documentKey();
+const QString kCalendariosKey = recordkinds::calendarios().documentKey();
 
 struct DemoStudent {
     const char* nombres;
@@ -75,95 +74,102 @@ QString utf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The stored documents as they will be once the pending changes are written, so that removing an
-// earlier demo school and writing the new one can go to the store as one transaction.
+// The records of one document, each its JSON object text, in list order.
+using Rows = QList<QByteArray>;
+
+// The stored record documents as they will be once the pending changes are written, so that removing
+// an earlier demo school and writing the new one can go to the store as one transaction.
 class PendingDocuments {
 public:
     explicit PendingDocuments(const KeyValueStore& store)
         : m_store(store) {}
 
-    // The text of `key`, empty when absent. Throws when the stored value is not a text.
-    QByteArray text(const QString& key) const {
+    // The records of `key`, none when absent. Throws when the key holds anything but records or an
+    // empty text: that stays for its repository to set aside, never overwritten here.
+    Rows records(const QString& key) const {
         if (const auto it = m_changes.find(key); it != m_changes.end())
-            return it->second.value_or(QByteArray());
-        const std::optional<StoreValue> stored = m_store.value(key);
-        if (!stored)
+            return it->second.value_or(Rows());
+        switch (m_store.content(key)) {
+        case KeyContent::Missing:
             return {};
-        if (const QByteArray* text = std::get_if<QByteArray>(&*stored))
-            return *text;
-        throw std::runtime_error(QStringLiteral("\"%1\" no guarda un texto").arg(key).toStdString());
+        case KeyContent::Records: {
+            Rows rows;
+            for (const StoredRecord& record : m_store.records(key))
+                rows.append(record.json);
+            return rows;
+        }
+        case KeyContent::Value:
+            break;
+        }
+        if (const std::optional<QByteArray> text = m_store.text(key); text && text->trimmed().isEmpty())
+            return {};
+        throw std::runtime_error(
+            QStringLiteral("\"%1\" no guarda una lista de registros").arg(key).toStdString());
     }
-    static bool hasContent(const QByteArray& text) { return !text.trimmed().isEmpty(); }
 
-    void set(const QString& key, QByteArray text) { m_changes[key] = std::move(text); }
+    void set(const QString& key, Rows rows) { m_changes[key] = std::move(rows); }
     void remove(const QString& key) { m_changes[key] = std::nullopt; }
 
     bool isEmpty() const { return m_changes.empty(); }
     WriteBatch batch() const {
         WriteBatch batch;
-        for (const auto& [key, text] : m_changes) {
-            if (text)
-                batch.setText(key, *text);
-            else
+        for (const auto& [key, rows] : m_changes) {
+            // An empty text under the key (all that records() lets through) gives way to the records.
+            if (!rows || m_store.content(key) == KeyContent::Value)
                 batch.remove(key);
+            if (rows)
+                batch.replaceRecords(key, *rows);
         }
         return batch;
     }
 
 private:
     const KeyValueStore& m_store;
-    std::map<QString, std::optional<QByteArray>> m_changes;
+    std::map<QString, std::optional<Rows>> m_changes;
 };
 
-// Keeps the elements of the array `text` that `keep` accepts. Returns the new text, or nothing when
-// every element was kept (the stored text then stays as it is). Throws RecordFormatError unless the
-// text is a JSON array of objects.
-std::optional<QByteArray> filterArray(const QByteArray& text,
-                                      const std::function<bool(const JsonObject&)>& keep) {
-    const JsonDocument document = JsonDocument::parse(text);
-    QByteArray kept("[");
-    bool removed = false;
-    bool first = true;
-    document.forEachObject([&](const JsonObject& object) {
-        if (!keep(object)) {
-            removed = true;
-            return;
-        }
-        if (!first)
-            kept.append(',');
-        first = false;
-        kept.append(object.toJson());
+// Calls `each` for every record of `rows`, in order, with its place. Throws RecordFormatError for a
+// record that is not a JSON object.
+void forEachObject(const Rows& rows, const std::function<void(qsizetype, const JsonObject&)>& each) {
+    QByteArray array("[");
+    for (const QByteArray& row : rows) {
+        if (array.size() > 1)
+            array.append(',');
+        array.append(row);
+    }
+    const JsonDocument document = JsonDocument::parse(array.append(']'));
+    qsizetype index = 0;
+    document.forEachObject([&](const JsonObject& object) { each(index++, object); });
+}
+
+// The records of `rows` that `keep` accepts, byte for byte as they were, or nothing when every one was
+// kept (the stored document then stays as it is).
+std::optional<Rows> filterRows(const Rows& rows, const std::function<bool(const JsonObject&)>& keep) {
+    Rows kept;
+    forEachObject(rows, [&](qsizetype index, const JsonObject& object) {
+        if (keep(object))
+            kept.append(rows.at(index));
     });
-    if (!removed)
+    if (kept.size() == rows.size())
         return std::nullopt;
-    kept.append(']');
     return kept;
 }
 
-// Appends the serialised records `elements` (comma-separated JSON objects) to the array `text`,
-// leaving the stored elements byte for byte as they were. An absent or empty text is an empty
-// array; anything but a JSON array of objects throws RecordFormatError.
-QByteArray appendToArray(const QByteArray& text, const QByteArray& elements) {
-    if (!PendingDocuments::hasContent(text))
-        return '[' + elements + ']';
-    const JsonDocument document = JsonDocument::parse(text);
-    document.forEachObject([](const JsonObject&) {});
-    if (document.arraySize() == 0)
-        return '[' + elements + ']';
-    QByteArray result = text.trimmed();
-    result.chop(1); // the closing bracket
-    return result + ',' + elements + ']';
+template <typename Record> Rows rowsOf(const QList<Record>& records) {
+    Rows rows;
+    rows.reserve(records.size());
+    for (const Record& record : records) {
+        QByteArray json;
+        JsonWriter writer(json);
+        record.writeJson(writer);
+        rows.append(std::move(json));
+    }
+    return rows;
 }
 
-template <typename Record> QByteArray serialise(const QList<Record>& records) {
-    const QByteArray out = recordArrayJson(records);
-    // The elements alone, without the brackets.
-    return out.mid(1, out.size() - 2);
-}
-
-QSet<QString> idsWhere(const QByteArray& text, const std::function<bool(const JsonObject&)>& matches) {
+QSet<QString> idsWhere(const Rows& rows, const std::function<bool(const JsonObject&)>& matches) {
     QSet<QString> ids;
-    JsonDocument::parse(text).forEachObject([&](const JsonObject& object) {
+    forEachObject(rows, [&](qsizetype, const JsonObject& object) {
         if (matches(object)) {
             if (const auto id = textIfAny(object, "id"))
                 ids.insert(*id);
@@ -178,8 +184,8 @@ bool inSet(const JsonObject& object, std::string_view key, const QSet<QString>& 
 }
 
 void clearDemoSchoolInto(PendingDocuments& documents) {
-    const QByteArray centros = documents.text(kCentrosKey);
-    if (!PendingDocuments::hasContent(centros))
+    const Rows centros = documents.records(kCentrosKey);
+    if (centros.isEmpty())
         return;
     const QSet<QString> demoSchools = idsWhere(centros, [](const JsonObject& centro) {
         return textIfAny(centro, "clave") == QString(DemoSeederService::kClaveDemo);
@@ -189,43 +195,44 @@ void clearDemoSchoolInto(PendingDocuments& documents) {
     const auto isDemoSchool = [&](const JsonObject& centro) {
         return textIfAny(centro, "clave") == QString(DemoSeederService::kClaveDemo);
     };
-    if (auto kept = filterArray(centros, [&](const JsonObject& centro) { return !isDemoSchool(centro); }))
+    if (auto kept = filterRows(centros, [&](const JsonObject& centro) { return !isDemoSchool(centro); }))
         documents.set(kCentrosKey, *kept);
 
-    const QByteArray grupos = documents.text(kGruposKey);
-    if (PendingDocuments::hasContent(grupos)) {
+    const Rows grupos = documents.records(kGruposKey);
+    if (!grupos.isEmpty()) {
         const QSet<QString> demoGroups = idsWhere(
             grupos, [&](const JsonObject& grupo) { return inSet(grupo, "centroTrabajoId", demoSchools); });
-        if (auto kept = filterArray(grupos, [&](const JsonObject& grupo) {
+        if (auto kept = filterRows(grupos, [&](const JsonObject& grupo) {
                 return !inSet(grupo, "centroTrabajoId", demoSchools);
             }))
             documents.set(kGruposKey, *kept);
 
         if (!demoGroups.isEmpty()) {
             for (const QString& grupoId : demoGroups)
-                documents.remove(LocalRasgoEvaluacionRepository::keyFor(grupoId));
+                documents.remove(recordkinds::rasgos().documentKey(grupoId));
 
-            const QByteArray alumnos = documents.text(kAlumnosKey);
-            if (PendingDocuments::hasContent(alumnos)) {
-                if (auto kept = filterArray(alumnos, [&](const JsonObject& alumno) {
+            const Rows alumnos = documents.records(kAlumnosKey);
+            if (!alumnos.isEmpty()) {
+                if (auto kept = filterRows(alumnos, [&](const JsonObject& alumno) {
                         return !inSet(alumno, "grupoId", demoGroups);
                     }))
                     documents.set(kAlumnosKey, *kept);
             }
 
             // Grades are found through the evidences: with no evidences stored they stay.
-            const QByteArray evidencias = documents.text(kEvidenciasKey);
-            if (PendingDocuments::hasContent(evidencias)) {
+            const Rows evidencias = documents.records(kEvidenciasKey);
+            if (!evidencias.isEmpty()) {
                 const QSet<QString> demoEvidences = idsWhere(evidencias, [&](const JsonObject& evidencia) {
                     return inSet(evidencia, "grupoId", demoGroups);
                 });
-                if (auto kept = filterArray(evidencias, [&](const JsonObject& evidencia) {
+                if (auto kept = filterRows(evidencias, [&](const JsonObject& evidencia) {
                         return !inSet(evidencia, "grupoId", demoGroups);
                     }))
                     documents.set(kEvidenciasKey, *kept);
-                const QByteArray calificaciones = documents.text(kCalificacionesKey);
-                if (!demoEvidences.isEmpty() && PendingDocuments::hasContent(calificaciones)) {
-                    if (auto kept = filterArray(calificaciones, [&](const JsonObject& calificacion) {
+                const Rows calificaciones =
+                    demoEvidences.isEmpty() ? Rows() : documents.records(kCalificacionesKey);
+                if (!calificaciones.isEmpty()) {
+                    if (auto kept = filterRows(calificaciones, [&](const JsonObject& calificacion) {
                             return !inSet(calificacion, "evidenciaId", demoEvidences);
                         }))
                         documents.set(kCalificacionesKey, *kept);
@@ -234,14 +241,14 @@ void clearDemoSchoolInto(PendingDocuments& documents) {
         }
     }
 
-    const QByteArray calendarios = documents.text(kCalendariosKey);
-    if (PendingDocuments::hasContent(calendarios)) {
+    const Rows calendarios = documents.records(kCalendariosKey);
+    if (!calendarios.isEmpty()) {
         // Calendars are written with snake_case keys; older entries may carry the camelCase one.
         const auto ofDemoSchool = [&](const JsonObject& calendario) {
             return inSet(calendario, "centro_trabajo_id", demoSchools) ||
                    inSet(calendario, "centroTrabajoId", demoSchools);
         };
-        if (auto kept = filterArray(calendarios, [&](const JsonObject& c) { return !ofDemoSchool(c); }))
+        if (auto kept = filterRows(calendarios, [&](const JsonObject& c) { return !ofDemoSchool(c); }))
             documents.set(kCalendariosKey, *kept);
     }
 }
@@ -314,16 +321,17 @@ void seedInto(PendingDocuments& documents, const QDateTime& now, QRandomGenerato
         }
     }
 
-    const auto append = [&documents](const QString& key, const QByteArray& elements) {
-        documents.set(key, appendToArray(documents.text(key), elements));
+    // After the stored records, which stay as they are.
+    const auto append = [&documents](const QString& key, const Rows& added) {
+        documents.set(key, documents.records(key) + added);
     };
-    append(kCentrosKey, serialise(QList<CentroTrabajo>{centro}));
-    append(kGruposKey, serialise(QList<Grupo>{grupo}));
-    append(kCalendariosKey, serialise(QList<CalendarioEscolar>{calendario}));
-    append(kAlumnosKey, serialise(alumnos));
-    documents.set(LocalRasgoEvaluacionRepository::keyFor(grupo.id()), '[' + serialise(rasgos) + ']');
-    append(kEvidenciasKey, serialise(evidencias));
-    append(kCalificacionesKey, serialise(calificaciones));
+    append(kCentrosKey, rowsOf(QList<CentroTrabajo>{centro}));
+    append(kGruposKey, rowsOf(QList<Grupo>{grupo}));
+    append(kCalendariosKey, rowsOf(QList<CalendarioEscolar>{calendario}));
+    append(kAlumnosKey, rowsOf(alumnos));
+    documents.set(recordkinds::rasgos().documentKey(grupo.id()), rowsOf(rasgos));
+    append(kEvidenciasKey, rowsOf(evidencias));
+    append(kCalificacionesKey, rowsOf(calificaciones));
 }
 
 } // namespace

@@ -17,13 +17,6 @@ QString stringOr(const KeyValueStore& store, QLatin1String key, const QString& f
     return store.string(key).value_or(fallback);
 }
 
-// The record documents of the local repositories.
-constexpr std::array<QLatin1String, 7> kRecordDocuments{
-    recordkeys::kCentros,    recordkeys::kGrupos,         recordkeys::kAlumnos,     recordkeys::kAsistencias,
-    recordkeys::kEvidencias, recordkeys::kCalificaciones, recordkeys::kCalendarios,
-};
-
-constexpr QLatin1String kTraitsPrefix = recordkeys::kRasgosPrefix;
 constexpr QLatin1String kTrimesterPrefix{"trimester_"};
 
 constexpr QLatin1String kOutcomeMissing{"missing"};
@@ -185,14 +178,17 @@ void PreferencesService::resetAppPreferences() {
 
 void PreferencesService::clearLocalDatabases() {
     WriteBatch batch;
-    // The calendars are the last record document: they stay with the profile and the preferences.
-    for (QLatin1String document : kRecordDocuments) {
-        if (document != recordkeys::kCalendarios)
-            batch.remove(document);
+    // The kinds it keeps (the calendars) stay with the profile and the preferences.
+    for (const RecordKind& kind : allRecordKinds()) {
+        if (kind.clearedWithLocalData && !kind.perGroup)
+            batch.remove(kind.documentKey());
     }
     for (const QString& key : m_store.keys()) {
-        if (key.startsWith(kTraitsPrefix))
-            batch.remove(key);
+        for (const RecordKind& kind : allRecordKinds()) {
+            // Every group's document, and any copy set aside beside one.
+            if (kind.clearedWithLocalData && kind.perGroup && key.startsWith(kind.key))
+                batch.remove(key);
+        }
     }
     m_store.write(batch);
 }
@@ -220,13 +216,15 @@ bool PreferencesService::isUserDataKey(const QString& key) {
         if (key == teacherKey)
             return true;
     }
-    for (QLatin1String document : kRecordDocuments) {
+    for (const RecordKind& kind : allRecordKinds()) {
         // A document, or a copy of an unreadable one kept beside it ("<document>.<suffix>"): both hold
         // the teacher's records and must not outlive the sign-out.
-        if (key == document || (key.startsWith(document) && key.at(document.size()) == QLatin1Char('.')))
+        if (kind.perGroup ? key.startsWith(kind.key)
+                          : key == kind.key ||
+                                (key.startsWith(kind.key) && key.at(kind.key.size()) == QLatin1Char('.')))
             return true;
     }
-    return key.startsWith(kTraitsPrefix) || key.startsWith(kTrimesterPrefix);
+    return key.startsWith(kTrimesterPrefix);
 }
 
 void PreferencesService::clearAllUserData() {

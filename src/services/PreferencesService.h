@@ -83,8 +83,8 @@ public:
     // Forgets the stored state of the republic and automatic-sync switch, so both return to their
     // defaults (the theme's choice is the theme holder's to forget).
     void resetAppPreferences();
-    // Removes the record documents of schools, groups, students, attendance, evidences, grades and
-    // traits in one transaction; school calendars, the profile and the preferences stay.
+    // Removes, in one transaction, the record documents of every kind that clearing local data removes
+    // (RecordKind::clearedWithLocalData: all but the calendars); the profile and the preferences stay.
     void clearLocalDatabases();
 
     std::optional<ProfileCheckOutcome> getProfileCheckOutcome();

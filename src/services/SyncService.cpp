@@ -1,9 +1,9 @@
 #include "SyncService.h"
 
 #include "KeyValueStore.h"
-#include "LocalRasgoEvaluacionRepository.h"
 #include "LoggingService.h"
 #include "PreferencesService.h"
+#include "RecordKinds.h"
 #include "ReplacedDocument.h"
 #include "RestorePointService.h"
 #include "SupabaseClient.h"
@@ -16,30 +16,15 @@ namespace tavoru {
 
 namespace {
 
-const QString kCalendarios = QStringLiteral("calendarios_escolares");
-
-// Local key → backend table, in download order.
-const QList<std::pair<QString, QString>>& syncTableMap() {
-    static const QList<std::pair<QString, QString>> map = {
-        {QStringLiteral("centros_trabajo"), QStringLiteral("centros_trabajo")},
-        {QStringLiteral("grupos"), QStringLiteral("grupos")},
-        {QStringLiteral("alumnos"), QStringLiteral("alumnos")},
-        {QStringLiteral("asistencias"), QStringLiteral("asistencias")},
-        {QStringLiteral("evidencias_data"), QStringLiteral("evidencias")},
-        {QStringLiteral("calificaciones_data"), QStringLiteral("calificaciones")},
-        {kCalendarios, kCalendarios},
-    };
-    return map;
+// Every kind of record is synced, each with its backend table.
+QString tableFor(const QString& key) {
+    const RecordKind* kind = recordKindOf(key);
+    return kind ? QString::fromLatin1(kind->table) : QString();
 }
 
-QString tableFor(const QString& key) {
-    if (LocalRasgoEvaluacionRepository::isDocumentKey(key))
-        return QStringLiteral("rasgos_evaluacion");
-    for (const auto& [local, table] : syncTableMap()) {
-        if (local == key)
-            return table;
-    }
-    return {};
+bool isSchoolCalendarsKey(const QString& key) {
+    const RecordKind* kind = recordKindOf(key);
+    return kind && kind->sync == SyncRule::SchoolCalendars;
 }
 
 QByteArray hashOf(const QByteArray& text) {
@@ -77,7 +62,7 @@ SyncService::SyncService(KeyValueStore& store, SupabaseClient& backend, Preferen
     , m_logging(logging) {}
 
 QByteArray SyncService::storedText(const QString& key) const {
-    return m_store.text(key).value_or(QByteArray());
+    return m_store.documentText(key).value_or(QByteArray());
 }
 
 bool SyncService::signedIn() const {
@@ -96,14 +81,19 @@ bool SyncService::isSyncedKey(const QString& key) {
 // GCC 12 miscompiles some temporaries (initializer lists, QStringLiteral) inside coroutine bodies.
 
 QStringList SyncService::uploadKeys() const {
-    QStringList keys = {QStringLiteral("centros_trabajo"), kCalendarios, QStringLiteral("grupos"),
-                        QStringLiteral("alumnos"), QStringLiteral("asistencias")};
-    for (const QString& key : m_store.keys()) {
-        if (LocalRasgoEvaluacionRepository::isDocumentKey(key))
-            keys.append(key);
+    const QStringList stored = m_store.keys();
+    QStringList keys;
+    for (const RecordKind* kind : recordKindsInOrder(&RecordKind::uploadOrder)) {
+        if (!kind->perGroup) {
+            keys.append(kind->documentKey());
+            continue;
+        }
+        // Every group's document, in the store's own key order.
+        for (const QString& key : stored) {
+            if (recordKindOf(key) == kind)
+                keys.append(key);
+        }
     }
-    keys.append(QStringLiteral("evidencias_data"));
-    keys.append(QStringLiteral("calificaciones_data"));
     return keys;
 }
 
@@ -147,7 +137,7 @@ SyncService::PreparedUpload SyncService::prepareRows(const QString& key, const Q
     if (text.isEmpty())
         return prepared;
     try {
-        const bool calendars = key == kCalendarios;
+        const bool calendars = isSchoolCalendarsKey(key);
         const syncrows::UploadRows rows = syncrows::toBackendRows(text, userId, calendars);
         if (calendars && rows.count > 0) {
             qInfo().noquote() << QStringLiteral("📤 Subiendo %1 calendario(s) de escuela: %2")
@@ -170,7 +160,7 @@ SyncService::PreparedUpload SyncService::prepareUpload(UploadSteps& steps, const
 bool SyncService::noteUploadFailure(UploadSteps& steps, const QString& error, const QString& userId) {
     const QString& key = steps.key;
     m_logging.log(QStringLiteral("Error sincronizando tabla ") + key, LogLevel::error, error);
-    if (error.contains(QStringLiteral("42501")) && key == kCalendarios) {
+    if (error.contains(QStringLiteral("42501")) && isSchoolCalendarsKey(key)) {
         qWarning().noquote() << QStringLiteral(
             "⚠️  Sync: RLS en calendarios_escolares — un calendario de "
             "escuela ya existe en Supabase con "
@@ -242,34 +232,38 @@ QCoro::Task<bool> SyncService::uploadLocalData() {
 
 QStringList SyncService::downloadTables() {
     QStringList tables;
-    for (const auto& [key, table] : syncTableMap())
-        tables.append(table);
-    tables.append(QStringLiteral("rasgos_evaluacion"));
+    for (const RecordKind* kind : recordKindsInOrder(&RecordKind::downloadOrder))
+        tables.append(QString::fromLatin1(kind->table));
     return tables;
 }
 
 WriteBatch SyncService::downloadBatch(const QList<QByteArray>& answers) const {
     // A local document that cannot be read is set aside in the same transaction, never lost.
     WriteBatch batch;
-    const auto& map = syncTableMap();
-    for (qsizetype i = 0; i < map.size(); ++i) {
-        const QString& key = map.at(i).first;
+    const QList<const RecordKind*> kinds = recordKindsInOrder(&RecordKind::downloadOrder);
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const RecordKind& kind = *kinds.at(i);
         const QList<QByteArray> rows = syncrows::toLocalRows(answers.at(i));
-        setAsideIfUnreadable(m_store, batch, key);
-        if (key == kCalendarios)
-            batch.setText(key, syncrows::mergeCalendarios(rows, m_store.text(key)));
-        else
-            batch.setText(key, syncrows::arrayOf(rows));
-    }
-    const auto rasgos = syncrows::groupRasgos(syncrows::toLocalRows(answers.at(map.size())));
-    for (const QString& key : m_store.keys()) {
-        if (LocalRasgoEvaluacionRepository::isDocumentKey(key)) {
-            setAsideIfUnreadable(m_store, batch, key);
-            batch.remove(key);
+        if (kind.perGroup) {
+            // The backend's groups replace every local one: a group without rows there has none here.
+            const auto groups = syncrows::groupRasgos(rows);
+            for (const QString& key : m_store.keys()) {
+                if (recordKindOf(key) == &kind) {
+                    setAsideIfUnreadable(m_store, batch, key);
+                    batch.remove(key);
+                }
+            }
+            for (const auto& [grupoId, array] : groups)
+                batch.setDocumentText(kind.documentKey(grupoId), array);
+            continue;
         }
+        const QString key = kind.documentKey();
+        setAsideIfUnreadable(m_store, batch, key);
+        if (kind.sync == SyncRule::SchoolCalendars)
+            batch.setDocumentText(key, syncrows::mergeCalendarios(rows, m_store.documentText(key)));
+        else
+            batch.setDocumentText(key, syncrows::arrayOf(rows));
     }
-    for (const auto& [grupoId, array] : rasgos)
-        batch.setText(LocalRasgoEvaluacionRepository::keyFor(grupoId), array);
     return batch;
 }
 

@@ -20,7 +20,8 @@ namespace {
 enum ValueType : int { kText = 0, kBool = 1, kInt = 2, kRecords = 3 };
 
 // The layout version in the file's user_version: 0 (or none) had every record document as one
-// text in `kv`.
+// text in `kv`. Only a change to the layout of existing tables needs a new version: the table of a
+// kind added to the list is created when a file without it is opened.
 constexpr int kRowLayout = 2;
 
 // Spare bytes after a text value: simdjson reads up to 64 bytes past the end of its input.
@@ -34,6 +35,11 @@ void bindKey(sqlite3_stmt* statement, int index, const QByteArray& key) {
 
 WriteBatch& WriteBatch::put(const QString& key, StoreValue value) {
     m_ops.push_back({OpType::Put, key, std::move(value), 0, {}});
+    return *this;
+}
+
+WriteBatch& WriteBatch::putDocument(const QString& key, StoreValue value) {
+    m_ops.push_back({OpType::PutDocument, key, std::move(value), 0, {}});
     return *this;
 }
 
@@ -54,6 +60,17 @@ WriteBatch& WriteBatch::appendRecord(const QString& key, const QByteArray& json)
 
 WriteBatch& WriteBatch::removeRecord(const QString& key, qint64 position) {
     m_ops.push_back({OpType::RemoveRecord, key, std::nullopt, position, {}});
+    return *this;
+}
+
+WriteBatch& WriteBatch::replaceRecords(const QString& key, const QList<QByteArray>& records) {
+    QByteArray array("[");
+    for (const QByteArray& record : records) {
+        if (array.size() > 1)
+            array.append(',');
+        array.append(record);
+    }
+    m_ops.push_back({OpType::ReplaceRecords, key, std::nullopt, 0, array.append(']')});
     return *this;
 }
 
@@ -104,7 +121,7 @@ KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs)
                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
         m_delete = prepare("DELETE FROM kv WHERE key = ?1");
         m_dataVersion = prepare("PRAGMA data_version");
-        convertDocuments();
+        openLayout();
     } catch (...) {
         m_records.reset();
         for (sqlite3_stmt* statement : {m_select, m_selectType, m_upsert, m_delete, m_dataVersion})
@@ -122,7 +139,7 @@ KeyValueStore::~KeyValueStore() {
     sqlite3_close(m_db);
 }
 
-void KeyValueStore::convertDocuments() {
+void KeyValueStore::openLayout() {
     sqlite3_stmt* version = prepare("PRAGMA user_version");
     const int rc = sqlite3_step(version);
     const int layout = rc == SQLITE_ROW ? sqlite3_column_int(version, 0) : -1;
@@ -133,8 +150,11 @@ void KeyValueStore::convertDocuments() {
         throw StoreError(QStringLiteral("El almacén %1 fue escrito por una versión más reciente de Tavoru.")
                              .arg(m_filePath)
                              .toStdString());
-    if (layout == kRowLayout)
+    if (layout == kRowLayout) {
+        // Statements that find their table or index already there write nothing and take no lock.
+        m_records->createSchema();
         return;
+    }
     // Every document moves to its rows in one transaction: a failure or a crash leaves the file as it
     // was, to be converted at the next start.
     exec("BEGIN IMMEDIATE");
@@ -143,8 +163,8 @@ void KeyValueStore::convertDocuments() {
         for (const QString& key : keys()) {
             if (!recordKindOf(key))
                 continue;
-            if (const std::optional<StoreValue> stored = value(key))
-                putValue(key, *stored);
+            if (const std::optional<StoreValue> stored = documentValue(key))
+                putDocument(key, *stored);
         }
         exec(QByteArray("PRAGMA user_version = " + QByteArray::number(kRowLayout)).constData());
         exec("COMMIT");
@@ -193,6 +213,21 @@ sqlite3_stmt* KeyValueStore::prepare(const char* sql) const {
 }
 
 std::optional<StoreValue> KeyValueStore::value(const QString& key) const {
+    return read(key, false);
+}
+
+std::optional<StoreValue> KeyValueStore::documentValue(const QString& key) const {
+    return read(key, true);
+}
+
+std::optional<QByteArray> KeyValueStore::documentText(const QString& key) const {
+    auto stored = documentValue(key);
+    if (!stored || !std::holds_alternative<QByteArray>(*stored))
+        return std::nullopt;
+    return std::get<QByteArray>(std::move(*stored));
+}
+
+std::optional<StoreValue> KeyValueStore::read(const QString& key, bool recordsAsText) const {
     const QByteArray keyUtf8 = key.toUtf8();
     StatementReset reset{m_select};
     bindKey(m_select, 1, keyUtf8);
@@ -201,6 +236,8 @@ std::optional<StoreValue> KeyValueStore::value(const QString& key) const {
         return std::nullopt;
     if (rc != SQLITE_ROW)
         fail(QStringLiteral("No se pudo leer la clave %1").arg(key));
+    if (!recordsAsText && sqlite3_column_int(m_select, 0) == kRecords)
+        return std::nullopt;
     return columnValue(m_select, 0, key);
 }
 
@@ -297,7 +334,7 @@ QStringList KeyValueStore::keys() const {
     return result;
 }
 
-QList<std::pair<QString, StoreValue>> KeyValueStore::entries() const {
+QList<std::pair<QString, StoreValue>> KeyValueStore::documentEntries() const {
     // One read transaction: the documents assembled from rows belong to the same snapshot as the keys.
     exec("BEGIN");
     sqlite3_stmt* statement = nullptr;
@@ -337,6 +374,9 @@ void KeyValueStore::setInt(const QString& key, qint64 value) {
 }
 void KeyValueStore::remove(const QString& key) {
     write(WriteBatch().remove(key));
+}
+void KeyValueStore::setDocumentText(const QString& key, const QByteArray& utf8) {
+    write(WriteBatch().setDocumentText(key, utf8));
 }
 
 void KeyValueStore::write(const WriteBatch& batch) {
@@ -387,14 +427,20 @@ void KeyValueStore::reportPendingWarnings() {
 
 void KeyValueStore::apply(const WriteBatch::Op& op) {
     const RecordKind* kind = recordKindOf(op.key);
-    const QByteArray key = op.key.toUtf8();
     switch (op.type) {
     case WriteBatch::OpType::Put:
-        putValue(op.key, *op.value);
+        if (kind)
+            throw StoreError(
+                QStringLiteral("La clave %1 guarda registros, no un valor").arg(op.key).toStdString());
+        putDocument(op.key, *op.value);
+        return;
+    case WriteBatch::OpType::PutDocument:
+        putDocument(op.key, *op.value);
         return;
     case WriteBatch::OpType::Remove: {
         if (kind)
             m_records->removeDocument(*kind, documentNameOf(op.key));
+        const QByteArray key = op.key.toUtf8();
         StatementReset reset{m_delete};
         bindKey(m_delete, 1, key);
         if (sqlite3_step(m_delete) != SQLITE_DONE)
@@ -404,65 +450,83 @@ void KeyValueStore::apply(const WriteBatch::Op& op) {
     case WriteBatch::OpType::PutRecord:
     case WriteBatch::OpType::AppendRecord:
     case WriteBatch::OpType::RemoveRecord:
+    case WriteBatch::OpType::ReplaceRecords:
         break;
     }
-    const std::optional<int> type = storedType(op.key);
-    if (!kind || (type && *type != kRecords))
+    if (!kind)
         throw StoreError(QStringLiteral("La clave %1 no guarda registros").arg(op.key).toStdString());
-    if (op.type == WriteBatch::OpType::RemoveRecord) {
-        m_records->removeRecord(*kind, documentNameOf(op.key), op.position);
-        return;
-    }
-    const QString doc = documentNameOf(op.key);
-    // Inside the write transaction: no other process can add a record in between.
-    const qint64 position =
-        op.type == WriteBatch::OpType::AppendRecord ? m_records->endPosition(*kind, doc) : op.position;
-    try {
-        m_records->putRecord(*kind, doc, position, op.json);
-    } catch (const RecordFormatError& error) {
-        throw StoreError(QStringLiteral("No se pudo guardar un registro en %1: %2")
-                             .arg(op.key, QString::fromUtf8(error.what()))
-                             .toStdString());
-    }
-    if (!type) {
-        StatementReset reset{m_upsert};
-        bindKey(m_upsert, 1, key);
-        sqlite3_bind_int(m_upsert, 2, kRecords);
-        sqlite3_bind_null(m_upsert, 3);
-        if (sqlite3_step(m_upsert) != SQLITE_DONE)
-            fail(QStringLiteral("No se pudo guardar la clave %1").arg(op.key));
-    }
+    applyToRecords(op, *kind);
 }
 
-void KeyValueStore::putValue(const QString& key, const StoreValue& value) {
+void KeyValueStore::applyToRecords(const WriteBatch::Op& op, const RecordKind& kind) {
+    const std::optional<int> type = storedType(op.key);
+    if (type && *type != kRecords)
+        throw StoreError(QStringLiteral("La clave %1 no guarda registros").arg(op.key).toStdString());
+    const QString doc = documentNameOf(op.key);
+    if (op.type == WriteBatch::OpType::RemoveRecord) {
+        m_records->removeRecord(kind, doc, op.position);
+        return;
+    }
+    if (op.type == WriteBatch::OpType::ReplaceRecords) {
+        const std::optional<QList<RejectedRecord>> rejected = m_records->writeDocument(kind, doc, op.json);
+        if (!rejected || !rejected->isEmpty())
+            throw StoreError(
+                QStringLiteral("No se pudo guardar un registro en %1: %2")
+                    .arg(op.key, rejected ? rejected->first().reason : QStringLiteral("no es una lista JSON"))
+                    .toStdString());
+    } else {
+        // Inside the write transaction: no other process can add a record in between.
+        const qint64 position =
+            op.type == WriteBatch::OpType::AppendRecord ? m_records->endPosition(kind, doc) : op.position;
+        try {
+            m_records->putRecord(kind, doc, position, op.json);
+        } catch (const RecordFormatError& error) {
+            throw StoreError(QStringLiteral("No se pudo guardar un registro en %1: %2")
+                                 .arg(op.key, QString::fromUtf8(error.what()))
+                                 .toStdString());
+        }
+    }
+    if (!type)
+        markAsRecords(op.key);
+}
+
+void KeyValueStore::markAsRecords(const QString& key) {
+    const QByteArray keyUtf8 = key.toUtf8();
+    StatementReset reset{m_upsert};
+    bindKey(m_upsert, 1, keyUtf8);
+    sqlite3_bind_int(m_upsert, 2, kRecords);
+    sqlite3_bind_null(m_upsert, 3);
+    if (sqlite3_step(m_upsert) != SQLITE_DONE)
+        fail(QStringLiteral("No se pudo guardar la clave %1").arg(key));
+}
+
+void KeyValueStore::putDocument(const QString& key, const StoreValue& value) {
     const QByteArray* text = std::get_if<QByteArray>(&value);
-    bool asRecords = false;
     if (const RecordKind* kind = recordKindOf(key)) {
         const QString doc = documentNameOf(key);
         const std::optional<QList<RejectedRecord>> rejected =
             text ? m_records->writeDocument(*kind, doc, *text) : std::nullopt;
-        asRecords = rejected.has_value();
-        if (!asRecords)
-            m_records->removeDocument(*kind, doc); // kept as it came, for its repository to set aside
-        for (const RejectedRecord& record : rejected.value_or(QList<RejectedRecord>())) {
-            // Each record that does not read is kept aside alone; the others stay readable.
-            const QString place = QString::number(record.index);
-            const QString sideKey = setAsideKeyFor(key, place);
-            putValue(sideKey, StoreValue(record.json));
-            m_sideWrites.append(sideKey);
-            m_pendingWarnings.append(
-                QStringLiteral(
-                    "Un registro de \"%1\" (posición %2) no se puede leer: %3. Se apartó en \"%4\".")
-                    .arg(key, place, record.reason, sideKey));
+        if (rejected) {
+            for (const RejectedRecord& record : *rejected) {
+                // Each record that does not read is kept aside alone; the others stay readable.
+                const QString place = QString::number(record.index);
+                const QString sideKey = setAsideKeyFor(key, place);
+                putDocument(sideKey, StoreValue(record.json));
+                m_sideWrites.append(sideKey);
+                m_pendingWarnings.append(
+                    QStringLiteral(
+                        "Un registro de \"%1\" (posición %2) no se puede leer: %3. Se apartó en \"%4\".")
+                        .arg(key, place, record.reason, sideKey));
+            }
+            markAsRecords(key);
+            return;
         }
+        m_records->removeDocument(*kind, doc); // kept as it came, for its repository to set aside
     }
     const QByteArray keyUtf8 = key.toUtf8();
     StatementReset reset{m_upsert};
     bindKey(m_upsert, 1, keyUtf8);
-    if (asRecords) {
-        sqlite3_bind_int(m_upsert, 2, kRecords);
-        sqlite3_bind_null(m_upsert, 3);
-    } else if (text) {
+    if (text) {
         sqlite3_bind_int(m_upsert, 2, kText);
         bindText(m_upsert, 3, *text);
     } else if (const auto* flag = std::get_if<bool>(&value)) {

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -47,19 +48,116 @@ RecordColumns calificacionColumns(const JsonObject& object) {
     return {grade.id(), {}, grade.evidenciaId(), {}};
 }
 
-// Traits last: their key is a prefix.
-constexpr std::array kKinds = {
-    RecordKind{recordkeys::kCentros, "centros_trabajo", idOnly<CentroTrabajo>, nullptr},
-    RecordKind{recordkeys::kGrupos, "grupos", idOnly<Grupo>, nullptr},
-    RecordKind{recordkeys::kAlumnos, "alumnos", alumnoColumns, "grupo"},
-    RecordKind{recordkeys::kAsistencias, "asistencias", asistenciaColumns, "grupo, fecha"},
-    RecordKind{recordkeys::kEvidencias, "evidencias", evidenciaColumns, "grupo"},
-    RecordKind{recordkeys::kCalificaciones, "calificaciones", calificacionColumns, "evidencia"},
-    RecordKind{recordkeys::kCalendarios, "calendarios_escolares", idOnly<CalendarioEscolar>, nullptr},
-    RecordKind{recordkeys::kRasgosPrefix, "rasgos_evaluacion", idOnly<RasgoEvaluacion>, nullptr},
+// Places in kKinds, for the named accessors.
+enum KindAt : std::size_t {
+    kCentrosAt,
+    kGruposAt,
+    kAlumnosAt,
+    kAsistenciasAt,
+    kEvidenciasAt,
+    kCalificacionesAt,
+    kCalendariosAt,
+    kRasgosAt,
+    kKindCount,
 };
 
+// The list of kinds. A school goes up with its calendars before its groups, and the traits before the
+// evidences graded against them; a download reads the calendars and traits last.
+constexpr std::array<RecordKind, kKindCount> kKinds = {{
+    {.key = QLatin1String("centros_trabajo"),
+     .perGroup = false,
+     .table = "centros_trabajo",
+     .uploadOrder = 0,
+     .downloadOrder = 0,
+     .sync = SyncRule::CopyAll,
+     .clearedWithLocalData = true,
+     .index = nullptr,
+     .columnsOf = idOnly<CentroTrabajo>},
+    {.key = QLatin1String("grupos"),
+     .perGroup = false,
+     .table = "grupos",
+     .uploadOrder = 2,
+     .downloadOrder = 1,
+     .sync = SyncRule::CopyAll,
+     .clearedWithLocalData = true,
+     .index = nullptr,
+     .columnsOf = idOnly<Grupo>},
+    {.key = QLatin1String("alumnos"),
+     .perGroup = false,
+     .table = "alumnos",
+     .uploadOrder = 3,
+     .downloadOrder = 2,
+     .sync = SyncRule::CopyAll,
+     .clearedWithLocalData = true,
+     .index = "grupo",
+     .columnsOf = alumnoColumns},
+    {.key = QLatin1String("asistencias"),
+     .perGroup = false,
+     .table = "asistencias",
+     .uploadOrder = 4,
+     .downloadOrder = 3,
+     .sync = SyncRule::CopyAll,
+     .clearedWithLocalData = true,
+     .index = "grupo, fecha",
+     .columnsOf = asistenciaColumns},
+    {.key = QLatin1String("evidencias_data"),
+     .perGroup = false,
+     .table = "evidencias",
+     .uploadOrder = 6,
+     .downloadOrder = 4,
+     .sync = SyncRule::CopyAll,
+     .clearedWithLocalData = true,
+     .index = "grupo",
+     .columnsOf = evidenciaColumns},
+    {.key = QLatin1String("calificaciones_data"),
+     .perGroup = false,
+     .table = "calificaciones",
+     .uploadOrder = 7,
+     .downloadOrder = 5,
+     .sync = SyncRule::CopyAll,
+     .clearedWithLocalData = true,
+     .index = "evidencia",
+     .columnsOf = calificacionColumns},
+    // The calendars stay when local data is cleared: they describe the schools' year, not the teacher.
+    {.key = QLatin1String("calendarios_escolares"),
+     .perGroup = false,
+     .table = "calendarios_escolares",
+     .uploadOrder = 1,
+     .downloadOrder = 6,
+     .sync = SyncRule::SchoolCalendars,
+     .clearedWithLocalData = false,
+     .index = nullptr,
+     .columnsOf = idOnly<CalendarioEscolar>},
+    {.key = QLatin1String("rasgos_evaluacion_"),
+     .perGroup = true,
+     .table = "rasgos_evaluacion",
+     .uploadOrder = 5,
+     .downloadOrder = 7,
+     .sync = SyncRule::CopyAll,
+     .clearedWithLocalData = true,
+     .index = nullptr,
+     .columnsOf = idOnly<RasgoEvaluacion>},
+}};
+
+// Each order names every kind once.
+constexpr bool isPermutation(int RecordKind::*place) {
+    std::array<bool, kKindCount> taken{};
+    for (const RecordKind& kind : kKinds) {
+        const int at = kind.*place;
+        if (at < 0 || at >= int(kKindCount) || taken[std::size_t(at)])
+            return false;
+        taken[std::size_t(at)] = true;
+    }
+    return true;
+}
+static_assert(isPermutation(&RecordKind::uploadOrder), "each kind needs its own place in the upload");
+static_assert(isPermutation(&RecordKind::downloadOrder), "each kind needs its own place in the download");
+
 } // namespace
+
+QString RecordKind::documentKey(const QString& grupoId) const {
+    return perGroup ? key + grupoId : QString(key);
+}
 
 bool forEachRecordElement(const RecordKind& kind, const QByteArray& text,
                           const std::function<void(const RecordElement&)>& each) {
@@ -94,18 +192,57 @@ std::span<const RecordKind> allRecordKinds() {
     return kKinds;
 }
 
+QList<const RecordKind*> recordKindsInOrder(int RecordKind::*place) {
+    QList<const RecordKind*> kinds;
+    for (const RecordKind& kind : kKinds)
+        kinds.append(&kind);
+    std::sort(kinds.begin(), kinds.end(),
+              [place](const RecordKind* a, const RecordKind* b) { return a->*place < b->*place; });
+    return kinds;
+}
+
 const RecordKind* recordKindOf(const QString& key) {
     for (const RecordKind& kind : kKinds) {
         if (key == kind.key)
             return &kind;
     }
-    if (key.startsWith(recordkeys::kRasgosPrefix) && !isSetAsideKey(key))
-        return &kKinds.back();
+    for (const RecordKind& kind : kKinds) {
+        if (kind.perGroup && key.startsWith(kind.key) && !isSetAsideKey(key))
+            return &kind;
+    }
     return nullptr;
 }
 
 QString documentNameOf(const QString& key) {
-    return key.startsWith(recordkeys::kRasgosPrefix) ? key.mid(recordkeys::kRasgosPrefix.size()) : QString();
+    const RecordKind* kind = recordKindOf(key);
+    return kind && kind->perGroup ? key.mid(kind->key.size()) : QString();
 }
+
+namespace recordkinds {
+const RecordKind& centros() {
+    return kKinds[kCentrosAt];
+}
+const RecordKind& grupos() {
+    return kKinds[kGruposAt];
+}
+const RecordKind& alumnos() {
+    return kKinds[kAlumnosAt];
+}
+const RecordKind& asistencias() {
+    return kKinds[kAsistenciasAt];
+}
+const RecordKind& evidencias() {
+    return kKinds[kEvidenciasAt];
+}
+const RecordKind& calificaciones() {
+    return kKinds[kCalificacionesAt];
+}
+const RecordKind& calendarios() {
+    return kKinds[kCalendariosAt];
+}
+const RecordKind& rasgos() {
+    return kKinds[kRasgosAt];
+}
+} // namespace recordkinds
 
 } // namespace tavoru

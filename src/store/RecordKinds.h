@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QLatin1String>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -12,20 +13,6 @@
 namespace tavoru {
 
 class JsonObject;
-
-// The keys under which the records are kept. Each key is seen as one JSON array document (in backups,
-// sync and `tavoru-cli store`), while the store holds its records as rows.
-namespace recordkeys {
-inline constexpr QLatin1String kCentros{"centros_trabajo"};
-inline constexpr QLatin1String kGrupos{"grupos"};
-inline constexpr QLatin1String kAlumnos{"alumnos"};
-inline constexpr QLatin1String kAsistencias{"asistencias"};
-inline constexpr QLatin1String kEvidencias{"evidencias_data"};
-inline constexpr QLatin1String kCalificaciones{"calificaciones_data"};
-inline constexpr QLatin1String kCalendarios{"calendarios_escolares"};
-// Traits are one document per group: this prefix and the group's id.
-inline constexpr QLatin1String kRasgosPrefix{"rasgos_evaluacion_"};
-} // namespace recordkeys
 
 // Whether `key` holds a set-aside copy of unusable record text rather than a document itself.
 bool isSetAsideKey(const QString& key);
@@ -41,15 +28,38 @@ struct RecordColumns {
     QString fecha; // the calendar day, yyyy-MM-dd
 };
 
-// One kind of record document and the table that holds its rows.
+// What cloud sync does with a kind's rows besides copying them both ways.
+enum class SyncRule {
+    CopyAll,         // every record goes up; a download replaces the local list with the backend's rows
+    SchoolCalendars, // only school calendars go up (state calendars are the administrator's); a download
+                     // keeps the local school calendars that did not come down
+};
+
+// One kind of record, described once for everything that handles it: the store (its table and
+// indexes), cloud sync, backups, clearing local data and the repositories. Each key is seen as one
+// JSON array document (in backups, sync and `tavoru-cli store`), while the store holds its records
+// as rows.
 struct RecordKind {
-    // The document's key, or for traits the prefix of each group's key.
+    // The document's key; for a kind kept as one document per group, the prefix of each group's key.
     QLatin1String key;
+    bool perGroup;
+    // The backend table of its rows; the store keeps its own rows in a table of the same name (in files
+    // already written, so it never changes).
     const char* table;
-    // Throws RecordFormatError when `object` is not a record of the kind.
-    RecordColumns (*columnsOf)(const JsonObject& object);
+    // Places in the cloud upload and in the download, 0 first.
+    int uploadOrder;
+    int downloadOrder;
+    SyncRule sync;
+    // Whether "clear local data" removes it; signing out removes every kind.
+    bool clearedWithLocalData;
     // The columns of an index besides the one on id (e.g. "grupo, fecha"), or null.
     const char* index;
+    // How a record is read: the columns its row is written with. Throws RecordFormatError when
+    // `object` is not a record of the kind.
+    RecordColumns (*columnsOf)(const JsonObject& object);
+
+    // The key of a document of the kind: the key itself, or for a per-group kind that of `grupoId`.
+    QString documentKey(const QString& grupoId = {}) const;
 };
 
 // One element of a record document's list, as `forEachRecordElement` hands it over.
@@ -69,10 +79,24 @@ bool forEachRecordElement(const RecordKind& kind, const QByteArray& text,
 
 // Every kind, each with its own table.
 std::span<const RecordKind> allRecordKinds();
+// Every kind, ordered by one of its places (`&RecordKind::uploadOrder`, `&RecordKind::downloadOrder`).
+QList<const RecordKind*> recordKindsInOrder(int RecordKind::*place);
 
 // The kind of the record document stored under `key`, or null when `key` holds none.
 const RecordKind* recordKindOf(const QString& key);
-// Which of the kind's documents `key` is: the group's id for traits, empty for single documents.
+// Which of the kind's documents `key` is: the group's id for per-group kinds, empty otherwise.
 QString documentNameOf(const QString& key);
+
+// Each kind by name, for the code that handles one kind of record.
+namespace recordkinds {
+const RecordKind& centros();
+const RecordKind& grupos();
+const RecordKind& alumnos();
+const RecordKind& asistencias();
+const RecordKind& evidencias();
+const RecordKind& calificaciones();
+const RecordKind& calendarios();
+const RecordKind& rasgos();
+} // namespace recordkinds
 
 } // namespace tavoru

@@ -181,7 +181,7 @@ TEST_F(AjustesPageTest, ClearingOnlyTheDatabasesKeepsCalendarsAndProfileAndResta
     ASSERT_TRUE(await(services->services.demoSeeder.seedDemoSchool()));
     services->services.preferences.saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"),
                                                       QStringLiteral("femenino"));
-    ASSERT_TRUE(store().contains(QString(LocalCalendarioRepository::kKey)));
+    ASSERT_TRUE(store().contains(recordkinds::calendarios().documentKey()));
     AjustesPage* page = open();
 
     QString note;
@@ -204,9 +204,9 @@ TEST_F(AjustesPageTest, ClearingOnlyTheDatabasesKeepsCalendarsAndProfileAndResta
 
     EXPECT_EQ(snack(), QStringLiteral("Limpieza selectiva completada con éxito ✅"));
     EXPECT_TRUE(page->isBusy());
-    EXPECT_FALSE(store().contains(QString(LocalCentroTrabajoRepository::kKey)));
-    EXPECT_FALSE(store().contains(QString(LocalGrupoRepository::kKey)));
-    EXPECT_TRUE(store().contains(QString(LocalCalendarioRepository::kKey)));
+    EXPECT_FALSE(store().contains(recordkinds::centros().documentKey()));
+    EXPECT_FALSE(store().contains(recordkinds::grupos().documentKey()));
+    EXPECT_TRUE(store().contains(recordkinds::calendarios().documentKey()));
     EXPECT_EQ(services->services.preferences.getMaestroFirstName(), QStringLiteral("Ana"));
     EXPECT_FALSE(services->services.sync.isSyncing());
     EXPECT_TRUE(harness->scope().get<CentroTrabajoProvider>().centros().isEmpty());
@@ -217,13 +217,13 @@ TEST_F(AjustesPageTest, ClearingOnlyTheDatabasesKeepsCalendarsAndProfileAndResta
 
     // The restore point holds the school that was cleared.
     BackupService::restoreContents(store(), BackupService::readFile(points.front().filePath));
-    EXPECT_TRUE(store().contains(QString(LocalCentroTrabajoRepository::kKey)));
+    EXPECT_TRUE(store().contains(recordkinds::centros().documentKey()));
 }
 
 TEST_F(AjustesPageTest, WithoutARestorePointNothingIsDeleted) {
     ASSERT_TRUE(await(services->services.demoSeeder.seedDemoSchool()));
     ASSERT_NO_FATAL_FAILURE(blockRestorePoints());
-    const std::optional<QByteArray> centros = store().text(QString(LocalCentroTrabajoRepository::kKey));
+    const std::optional<QByteArray> centros = store().documentText(recordkinds::centros().documentKey());
     ASSERT_TRUE(centros.has_value());
     AjustesPage* page = open();
     const QString failure = QStringLiteral("No se pudo guardar un punto de restauración; no se borró nada. ");
@@ -245,8 +245,8 @@ TEST_F(AjustesPageTest, WithoutARestorePointNothingIsDeleted) {
     EXPECT_TRUE(snack().startsWith(failure)) << snack().toStdString();
     EXPECT_FALSE(page->isBusy());
 
-    EXPECT_EQ(store().text(QString(LocalCentroTrabajoRepository::kKey)), centros);
-    EXPECT_TRUE(store().contains(QString(LocalGrupoRepository::kKey)));
+    EXPECT_EQ(store().documentText(recordkinds::centros().documentKey()), centros);
+    EXPECT_TRUE(store().contains(recordkinds::grupos().documentKey()));
     EXPECT_FALSE(services->services.sync.isSyncing());
 }
 

@@ -181,7 +181,7 @@ TEST(AppFlow, SigningOutFromTheDrawerLeavesNoTeacherRecords) {
     teacher.insertProfile();
     auto window = teacher.launch();
     ASSERT_TRUE(waitUntil([&] { return dashboardReady(*window); }, 20000));
-    ASSERT_TRUE(teacher.temp.store().text(QStringLiteral("alumnos")).has_value());
+    ASSERT_TRUE(teacher.temp.store().documentText(QStringLiteral("alumnos")).has_value());
 
     QTest::mouseClick(test::findVisible(window.get(), QStringLiteral("drawerButton")), Qt::LeftButton);
     QWidget* salir = nullptr;

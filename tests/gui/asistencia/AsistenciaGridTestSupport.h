@@ -94,7 +94,7 @@ protected:
     // The attendance document as stored: mark id → (student, date, state).
     QHash<QString, QStringList> storedMarks() {
         QHash<QString, QStringList> marks;
-        const std::optional<QByteArray> text = store().text(QStringLiteral("asistencias"));
+        const std::optional<QByteArray> text = store().documentText(QStringLiteral("asistencias"));
         for (const QJsonValue& value : QJsonDocument::fromJson(text.value_or(QByteArray())).array()) {
             const QJsonObject mark = value.toObject();
             marks.insert(mark.value(QStringLiteral("id")).toString(),

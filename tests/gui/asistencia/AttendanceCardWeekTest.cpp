@@ -100,8 +100,9 @@ TEST_F(AttendanceCardWeekTest, SuspensionAndResumptionShowOnTheCardAndTheStrip) 
     EXPECT_EQ(findVisible<QLabel>(dashboard, QStringLiteral("inhabilTag"))->text(),
               QStringLiteral("Lluvia intensa"));
     EXPECT_FALSE(findVisible(dashboard, QStringLiteral("suspendClassDialog")));
-    EXPECT_TRUE(
-        store().text(QStringLiteral("calendarios_escolares"))->contains("\"motivo\":\"Lluvia intensa\""));
+    EXPECT_TRUE(store()
+                    .documentText(QStringLiteral("calendarios_escolares"))
+                    ->contains("\"motivo\":\"Lluvia intensa\""));
 
     clickButton(QStringLiteral("reanudarClasesButton"));
     ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("tomarAsistenciaButton")) != nullptr; }));

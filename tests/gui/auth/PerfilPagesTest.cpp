@@ -60,7 +60,7 @@ protected:
         return await(client().selectOne(QStringLiteral("perfiles_maestros"), kAllColumns, userId));
     }
     bool demoSchoolStored() {
-        const std::optional<QByteArray> centros = store().text(QStringLiteral("centros_trabajo"));
+        const std::optional<QByteArray> centros = store().documentText(QStringLiteral("centros_trabajo"));
         return centros && centros->contains(QByteArray(DemoSeederService::kClaveDemo.data()));
     }
     // A screen under the edit screen, as the settings screen will be.

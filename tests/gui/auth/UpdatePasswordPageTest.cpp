@@ -64,7 +64,7 @@ TEST_F(UpdatePasswordPageTest, CancelClearsTheTeachersDataSignsOutAndFinishes) {
     preferences().saveMaestroProfile(QStringLiteral("Ana"), QStringLiteral("López"),
                                      QStringLiteral("femenino"));
     preferences().saveEstadoMexico(QStringLiteral("Yucatán"));
-    store().setText(QStringLiteral("centros_trabajo"), QByteArrayLiteral("[]"));
+    store().setDocumentText(QStringLiteral("centros_trabajo"), QByteArrayLiteral("[]"));
     RestorePointService& points = services->services.restorePoints;
     points.create(RestorePointReason::CloudDownload);
     open();
@@ -73,7 +73,7 @@ TEST_F(UpdatePasswordPageTest, CancelClearsTheTeachersDataSignsOutAndFinishes) {
     ASSERT_TRUE(waitUntil([&] { return finishedCount == 1; }));
     EXPECT_FALSE(client().currentSession().has_value());
     EXPECT_TRUE(preferences().getMaestroFirstName().isEmpty());
-    EXPECT_FALSE(store().text(QStringLiteral("centros_trabajo")).has_value());
+    EXPECT_FALSE(store().documentText(QStringLiteral("centros_trabajo")).has_value());
     EXPECT_EQ(preferences().getEstadoMexico(), QStringLiteral("Yucatán"));
     // The restore points hold the same records: the next account on this computer must not see them.
     EXPECT_TRUE(points.list().isEmpty());

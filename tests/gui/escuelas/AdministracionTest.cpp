@@ -141,7 +141,7 @@ TEST_F(AdministracionTest, DeletingASchoolMarksItsGroupsAndStudentsDeletedAndNot
             R"([{"id":"m1","grupoId":"%1","alumnoId":"%2","fecha":"2025-03-05","estado":"falta"}])")
             .arg(a1.id(), deA.first().id())
             .toUtf8();
-    store().setText(QStringLiteral("asistencias"), asistencias);
+    store().setDocumentText(QStringLiteral("asistencias"), asistencias);
 
     openPage();
     selectCentro(a);
@@ -159,7 +159,7 @@ TEST_F(AdministracionTest, DeletingASchoolMarksItsGroupsAndStudentsDeletedAndNot
     EXPECT_FALSE(storedDeleted(QStringLiteral("centros_trabajo"), b.id()));
     EXPECT_FALSE(storedDeleted(QStringLiteral("grupos"), b1.id()));
     EXPECT_FALSE(storedDeleted(QStringLiteral("alumnos"), deB.id()));
-    EXPECT_EQ(store().text(QStringLiteral("asistencias")).value_or(QByteArray()), asistencias);
+    EXPECT_EQ(store().documentText(QStringLiteral("asistencias")).value_or(QByteArray()), asistencias);
 
     ASSERT_TRUE(waitUntil([&] { return findVisible(page, QStringLiteral("rightPlaceholder")) != nullptr; }));
     EXPECT_EQ(centroRow(a), nullptr);

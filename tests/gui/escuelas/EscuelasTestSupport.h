@@ -149,7 +149,7 @@ protected:
 
     // Stored documents, as the next start or a cloud upload would read them.
     QJsonArray stored(const QString& key) {
-        const std::optional<QByteArray> text = store().text(key);
+        const std::optional<QByteArray> text = store().documentText(key);
         return text ? QJsonDocument::fromJson(*text).array() : QJsonArray();
     }
     QJsonObject storedRecord(const QString& key, const QString& id) {
@@ -162,7 +162,7 @@ protected:
     bool storedDeleted(const QString& key, const QString& id) {
         return storedRecord(key, id).value(QStringLiteral("isDeleted")).toBool();
     }
-    QList<std::pair<QString, StoreValue>> everything() { return store().entries(); }
+    QList<std::pair<QString, StoreValue>> everything() { return store().documentEntries(); }
 };
 
 } // namespace tavoru::test

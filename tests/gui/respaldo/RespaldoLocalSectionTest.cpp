@@ -44,7 +44,7 @@ protected:
         busy = std::make_unique<QSignalSpy>(section, &RespaldoLocalSection::busyRequested);
     }
 
-    Snapshot snapshot() { return store().entries(); }
+    Snapshot snapshot() { return store().documentEntries(); }
     QString path(const QString& name) const { return services->temp.dir() + QLatin1Char('/') + name; }
     SnackKind snackKind() { return harness->shell->snackBar().currentKind(); }
 

@@ -85,7 +85,7 @@ TEST_F(BackendIntegration, SessionIsStoredPrivatelyRestoredAndClearedOnSignOut) 
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(sessionPath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    for (const auto& [key, value] : store.store().entries()) {
+    for (const auto& [key, value] : store.store().documentEntries()) {
         const QByteArray* text = std::get_if<QByteArray>(&value);
         EXPECT_FALSE(text && (text->contains(signedUp->refreshToken.toUtf8()) ||
                               text->contains(signedUp->accessToken.toUtf8())))

@@ -59,8 +59,9 @@ using CliRun = test::CliProcessRun;
 class CliBackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store().setText(QStringLiteral("alumnos"),
-                        (QLatin1Char('[') + alumno(1, QStringLiteral("13")) + QLatin1Char(']')).toUtf8());
+        store().setDocumentText(
+            QStringLiteral("alumnos"),
+            (QLatin1Char('[') + alumno(1, QStringLiteral("13")) + QLatin1Char(']')).toUtf8());
         store().setBool(QStringLiteral("settings_auto_sync_enabled"), false);
     }
 

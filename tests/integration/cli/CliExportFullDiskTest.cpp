@@ -68,9 +68,9 @@ class CliExportFullDiskTest : public ::testing::Test {
 protected:
     void SetUp() override {
         temp.store().write(WriteBatch()
-                               .setText(QStringLiteral("centros_trabajo"), kCentros)
-                               .setText(QStringLiteral("grupos"), kGrupos)
-                               .setText(QStringLiteral("alumnos"), students()));
+                               .setDocumentText(QStringLiteral("centros_trabajo"), kCentros)
+                               .setDocumentText(QStringLiteral("grupos"), kGrupos)
+                               .setDocumentText(QStringLiteral("alumnos"), students()));
     }
 
     // The export, with the child's files limited to `limit` bytes (0: no limit) and SIGXFSZ ignored so a

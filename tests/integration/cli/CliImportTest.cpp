@@ -58,9 +58,10 @@ protected:
     }
 
     void SetUp() override {
-        temp.store().setText(QStringLiteral("grupos"),
-                             R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A",)"
-                             R"("cicloEscolar":"2025-2026","isDeleted":false}])");
+        temp.store().setDocumentText(
+            QStringLiteral("grupos"),
+            R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A",)"
+            R"("cicloEscolar":"2025-2026","isDeleted":false}])");
     }
 
     // Starts the program on the test's data folder; with `limited`, it may not map more than

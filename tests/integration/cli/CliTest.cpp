@@ -119,9 +119,9 @@ protected:
 TEST_F(CliTest, SyncUploadsAndDownloadsWithTheStoredSession) {
     signUp();
     store().write(WriteBatch()
-                      .setText(QStringLiteral("centros_trabajo"), kCentros)
-                      .setText(QStringLiteral("grupos"), kGrupos)
-                      .setText(QStringLiteral("alumnos"), kAlumnos));
+                      .setDocumentText(QStringLiteral("centros_trabajo"), kCentros)
+                      .setDocumentText(QStringLiteral("grupos"), kGrupos)
+                      .setDocumentText(QStringLiteral("alumnos"), kAlumnos));
     const CliRun upload = run(QStringLiteral("sync upload"));
     ASSERT_EQ(upload.code, kCliOk) << upload.err.toStdString();
     EXPECT_TRUE(upload.out.contains(QStringLiteral("ana@example.com"))) << upload.out.toStdString();
@@ -129,9 +129,9 @@ TEST_F(CliTest, SyncUploadsAndDownloadsWithTheStoredSession) {
     store().write(WriteBatch().clearAll());
     const CliRun download = run(QStringLiteral("sync download"));
     ASSERT_EQ(download.code, kCliOk) << download.err.toStdString();
-    EXPECT_EQ(canonical<CentroTrabajo>(*store().text(QStringLiteral("centros_trabajo"))), kCentros);
-    EXPECT_EQ(canonical<Grupo>(*store().text(QStringLiteral("grupos"))), kGrupos);
-    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
+    EXPECT_EQ(canonical<CentroTrabajo>(*store().documentText(QStringLiteral("centros_trabajo"))), kCentros);
+    EXPECT_EQ(canonical<Grupo>(*store().documentText(QStringLiteral("grupos"))), kGrupos);
+    EXPECT_EQ(canonical<Alumno>(*store().documentText(QStringLiteral("alumnos"))), kAlumnos);
 
     // The emptied store the download replaced was kept first.
     const CliRun list = run(QStringLiteral("backup list"));
@@ -143,9 +143,9 @@ TEST_F(CliTest, SyncUploadsAndDownloadsWithTheStoredSession) {
 
 TEST_F(CliTest, SyncDownloadWithoutARestorePointChangesNothing) {
     signUp();
-    store().setText(QStringLiteral("centros_trabajo"), kCentros);
+    store().setDocumentText(QStringLiteral("centros_trabajo"), kCentros);
     ASSERT_EQ(run(QStringLiteral("sync upload")).code, kCliOk);
-    store().setText(QStringLiteral("grupos"), kGrupos);
+    store().setDocumentText(QStringLiteral("grupos"), kGrupos);
     QFile blocker(temp.dir() + QStringLiteral("/respaldos"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -155,7 +155,7 @@ TEST_F(CliTest, SyncDownloadWithoutARestorePointChangesNothing) {
     EXPECT_TRUE(download.err.contains(QStringLiteral("No se pudo crear el punto de restauración")))
         << download.err.toStdString();
     EXPECT_TRUE(download.out.isEmpty()) << download.out.toStdString();
-    EXPECT_EQ(*store().text(QStringLiteral("grupos")), kGrupos);
+    EXPECT_EQ(*store().documentText(QStringLiteral("grupos")), kGrupos);
 }
 
 TEST_F(CliTest, RestorePointsAreWrittenBeforeReplacingAndListedNewestFirst) {
@@ -164,10 +164,10 @@ TEST_F(CliTest, RestorePointsAreWrittenBeforeReplacingAndListedNewestFirst) {
     ASSERT_EQ(list.code, kCliOk) << list.err.toStdString();
     EXPECT_EQ(list.out, QStringLiteral("No hay puntos de restauración en %1.\n").arg(folder));
 
-    store().setText(QStringLiteral("centros_trabajo"), kCentros);
+    store().setDocumentText(QStringLiteral("centros_trabajo"), kCentros);
     const QString file = temp.dir() + QStringLiteral("/copia.json");
     ASSERT_EQ(run(QStringLiteral("backup create ") + file).code, kCliOk);
-    store().setText(QStringLiteral("grupos"), kGrupos);
+    store().setDocumentText(QStringLiteral("grupos"), kGrupos);
 
     const CliRun restore = run(QStringLiteral("backup restore ") + file);
     ASSERT_EQ(restore.code, kCliOk) << restore.err.toStdString();
@@ -195,19 +195,19 @@ TEST_F(CliTest, RestorePointsAreWrittenBeforeReplacingAndListedNewestFirst) {
 }
 
 TEST_F(CliTest, DemoSchoolIsSeededAndClearedBesideTheTeachersOwn) {
-    store().setText(QStringLiteral("centros_trabajo"), kCentros);
+    store().setDocumentText(QStringLiteral("centros_trabajo"), kCentros);
     const QByteArray demoMark = QByteArray("\"") + DemoSeederService::kClaveDemo.data() + '"';
 
     const CliRun seed = run(QStringLiteral("demo seed"));
     ASSERT_EQ(seed.code, kCliOk) << seed.err.toStdString();
-    EXPECT_TRUE(store().text(QStringLiteral("centros_trabajo"))->contains(demoMark));
-    EXPECT_TRUE(store().text(QStringLiteral("centros_trabajo"))->contains("\"c1\""));
-    EXPECT_FALSE(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))).isEmpty());
+    EXPECT_TRUE(store().documentText(QStringLiteral("centros_trabajo"))->contains(demoMark));
+    EXPECT_TRUE(store().documentText(QStringLiteral("centros_trabajo"))->contains("\"c1\""));
+    EXPECT_FALSE(canonical<Alumno>(*store().documentText(QStringLiteral("alumnos"))).isEmpty());
 
     const CliRun clear = run(QStringLiteral("demo clear"));
     ASSERT_EQ(clear.code, kCliOk) << clear.err.toStdString();
-    EXPECT_EQ(canonical<CentroTrabajo>(*store().text(QStringLiteral("centros_trabajo"))), kCentros);
-    EXPECT_EQ(*store().text(QStringLiteral("alumnos")), QByteArray("[]"));
+    EXPECT_EQ(canonical<CentroTrabajo>(*store().documentText(QStringLiteral("centros_trabajo"))), kCentros);
+    EXPECT_EQ(*store().documentText(QStringLiteral("alumnos")), QByteArray("[]"));
 }
 
 TEST_F(CliTest, FailuresEndWithTheirCodeAndChangeNothing) {
@@ -228,14 +228,14 @@ TEST_F(CliTest, FailuresEndWithTheirCodeAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        store().write(WriteBatch().clearAll().setText(QStringLiteral("centros_trabajo"), c.centros));
+        store().write(WriteBatch().clearAll().setDocumentText(QStringLiteral("centros_trabajo"), c.centros));
         const CliRun result = run(QString::fromUtf8(c.arguments),
                                   c.withSettings ? QString() : temp.dir() + QStringLiteral("/no-existe.env"));
         EXPECT_EQ(result.code, c.code) << result.err.toStdString();
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         EXPECT_EQ(store().keys(), QStringList{QStringLiteral("centros_trabajo")});
-        EXPECT_EQ(*store().text(QStringLiteral("centros_trabajo")), c.centros);
+        EXPECT_EQ(*store().documentText(QStringLiteral("centros_trabajo")), c.centros);
     }
 }
 
@@ -244,9 +244,9 @@ protected:
     void SetUp() override {
         CliTest::SetUp();
         store().write(WriteBatch()
-                          .setText(QStringLiteral("centros_trabajo"), kCentros)
-                          .setText(QStringLiteral("grupos"), kTresGrupos)
-                          .setText(QStringLiteral("alumnos"), kAlumnos));
+                          .setDocumentText(QStringLiteral("centros_trabajo"), kCentros)
+                          .setDocumentText(QStringLiteral("grupos"), kTresGrupos)
+                          .setDocumentText(QStringLiteral("alumnos"), kAlumnos));
     }
 
     // `arguments` with DIR standing for the output folder.
@@ -304,11 +304,11 @@ TEST_F(CliExportTest, TheDefaultPeriodEndsTodayAndTheCurpComesOnlyWhenAsked) {
             R"("t3_fin":"%6","eventos_especiales":[{"tipo":"festivo","fecha":"%7"}],"is_active":true}])")
             .arg(iso(today.addDays(-40)), iso(today.addDays(40)), iso(today.addDays(41)),
                  iso(today.addDays(120)), iso(today.addDays(121)), iso(today.addDays(200)), iso(festivo));
-    store().write(
-        WriteBatch()
-            .setText(QStringLiteral("calendarios_escolares"), calendario.toUtf8())
-            .setText(QStringLiteral("alumnos"),
-                     QByteArray(kAlumnos).replace(R"("curp":null)", R"("curp":"PAAA130101MVZZNN09")")));
+    store().write(WriteBatch()
+                      .setDocumentText(QStringLiteral("calendarios_escolares"), calendario.toUtf8())
+                      .setDocumentText(
+                          QStringLiteral("alumnos"),
+                          QByteArray(kAlumnos).replace(R"("curp":null)", R"("curp":"PAAA130101MVZZNN09")")));
 
     const auto workbook = [](const QString& path) {
         QProcess reader;
@@ -365,7 +365,7 @@ TEST_F(CliExportTest, AllGroupsWritesOneFileEachAndReportsAFailureWithoutStoppin
     EXPECT_EQ(written().size(), 2);
 
     // g1's traits no longer read: its register fails, g2's is still written.
-    store().setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")), "[{");
+    store().setDocumentText(recordkinds::rasgos().documentKey(QStringLiteral("g1")), "[{");
     const CliRun partial = exportTo("--todos-los-grupos --trimestre 2 --carpeta DIR");
     EXPECT_EQ(partial.code, kCliFailed);
     EXPECT_TRUE(partial.err.contains(QStringLiteral("No se pudo exportar el grupo Primer grado \"A\"")))

@@ -106,15 +106,15 @@ protected:
     SyncService& sync() { return services->sync; }
     void storeTeacher() {
         WriteBatch batch;
-        batch.setText(QStringLiteral("centros_trabajo"), kCentros);
-        batch.setText(QStringLiteral("grupos"), kGrupos);
-        batch.setText(QStringLiteral("alumnos"), kAlumnos);
-        batch.setText(QStringLiteral("asistencias"), asistencias(12));
-        batch.setText(QStringLiteral("calendarios_escolares"), kCalendarios);
-        batch.setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")),
-                      rasgos(QStringLiteral("g1"), 7));
-        batch.setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g2")),
-                      rasgos(QStringLiteral("g2"), 1));
+        batch.setDocumentText(QStringLiteral("centros_trabajo"), kCentros);
+        batch.setDocumentText(QStringLiteral("grupos"), kGrupos);
+        batch.setDocumentText(QStringLiteral("alumnos"), kAlumnos);
+        batch.setDocumentText(QStringLiteral("asistencias"), asistencias(12));
+        batch.setDocumentText(QStringLiteral("calendarios_escolares"), kCalendarios);
+        batch.setDocumentText(recordkinds::rasgos().documentKey(QStringLiteral("g1")),
+                              rasgos(QStringLiteral("g1"), 7));
+        batch.setDocumentText(recordkinds::rasgos().documentKey(QStringLiteral("g2")),
+                              rasgos(QStringLiteral("g2"), 1));
         store().write(batch);
     }
     // Everything that holds the teacher's records, key by key.
@@ -122,7 +122,7 @@ protected:
         QMap<QString, QByteArray> documents;
         for (const QString& key : store().keys()) {
             if (SyncService::isSyncedKey(key))
-                documents.insert(key, *store().text(key));
+                documents.insert(key, *store().documentText(key));
         }
         return documents;
     }
@@ -153,21 +153,21 @@ TEST_F(SyncServiceTest, UploadThenDownloadOnAnotherComputerRestoresEverything) {
         R"([{"id":"estado-viejo","centro_trabajo_id":null},{"id":"escuela-local","centro_trabajo_id":"c9"}])";
     store().write(WriteBatch()
                       .clearAll()
-                      .setText(QStringLiteral("calendarios_escolares"), localOnly)
-                      .setText(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g-viejo")), "[]"));
+                      .setDocumentText(QStringLiteral("calendarios_escolares"), localOnly)
+                      .setDocumentText(recordkinds::rasgos().documentKey(QStringLiteral("g-viejo")), "[]"));
     ASSERT_TRUE(await(sync().downloadCloudData()));
 
     // 12 marks come down although the server cuts each select at 5 rows.
-    EXPECT_EQ(canonical<Asistencia>(*store().text(QStringLiteral("asistencias"))), asistencias(12));
-    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
+    EXPECT_EQ(canonical<Asistencia>(*store().documentText(QStringLiteral("asistencias"))), asistencias(12));
+    EXPECT_EQ(canonical<Alumno>(*store().documentText(QStringLiteral("alumnos"))), kAlumnos);
     EXPECT_EQ(canonical<RasgoEvaluacion>(
-                  *store().text(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1")))),
+                  *store().documentText(recordkinds::rasgos().documentKey(QStringLiteral("g1")))),
               rasgos(QStringLiteral("g1"), 7));
-    EXPECT_TRUE(store().contains(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g2"))));
-    EXPECT_FALSE(store().contains(LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g-viejo"))));
-    EXPECT_EQ(*store().text(QStringLiteral("evidencias_data")), QByteArray("[]"));
+    EXPECT_TRUE(store().contains(recordkinds::rasgos().documentKey(QStringLiteral("g2"))));
+    EXPECT_FALSE(store().contains(recordkinds::rasgos().documentKey(QStringLiteral("g-viejo"))));
+    EXPECT_EQ(*store().documentText(QStringLiteral("evidencias_data")), QByteArray("[]"));
     // State calendars are never uploaded; the local school calendar survives, the stale state one does not.
-    const QByteArray calendarios = *store().text(QStringLiteral("calendarios_escolares"));
+    const QByteArray calendarios = *store().documentText(QStringLiteral("calendarios_escolares"));
     EXPECT_TRUE(calendarios.contains("\"escuela-1\""));
     EXPECT_TRUE(calendarios.contains(R"({"fecha":"2025-10-20","tipo":"excepcion","motivo":"Simulacro"})"));
     EXPECT_TRUE(calendarios.contains("\"escuela-local\""));
@@ -201,34 +201,34 @@ TEST_F(SyncServiceTest, ADownloadGivesTheListsInTheOrderTheyWereUploaded) {
         alumnos.append(newUuid());
         rasgosIds.append(newUuid());
     }
-    const QString rasgosKey = LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1"));
+    const QString rasgosKey = recordkinds::rasgos().documentKey(QStringLiteral("g1"));
     store().write(WriteBatch()
-                      .setText(QStringLiteral("alumnos"), alumnosText(alumnos.mid(0, 6)))
-                      .setText(rasgosKey, rasgosText(rasgosIds.mid(0, 6))));
+                      .setDocumentText(QStringLiteral("alumnos"), alumnosText(alumnos.mid(0, 6)))
+                      .setDocumentText(rasgosKey, rasgosText(rasgosIds.mid(0, 6))));
     ASSERT_TRUE(await(sync().uploadLocalData()));
     // Later records are added at the end; the earlier ones are sent again with them.
     store().write(WriteBatch()
-                      .setText(QStringLiteral("alumnos"), alumnosText(alumnos))
-                      .setText(rasgosKey, rasgosText(rasgosIds)));
+                      .setDocumentText(QStringLiteral("alumnos"), alumnosText(alumnos))
+                      .setDocumentText(rasgosKey, rasgosText(rasgosIds)));
     ASSERT_TRUE(await(sync().uploadLocalData()));
 
     store().write(WriteBatch().clearAll());
     ASSERT_TRUE(await(sync().downloadCloudData()));
-    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), alumnosText(alumnos));
-    EXPECT_EQ(canonical<RasgoEvaluacion>(*store().text(rasgosKey)), rasgosText(rasgosIds));
+    EXPECT_EQ(canonical<Alumno>(*store().documentText(QStringLiteral("alumnos"))), alumnosText(alumnos));
+    EXPECT_EQ(canonical<RasgoEvaluacion>(*store().documentText(rasgosKey)), rasgosText(rasgosIds));
 }
 
 TEST_F(SyncServiceTest, ADownloadSetsUnreadableLocalDocumentsAside) {
     storeTeacher();
     ASSERT_TRUE(await(sync().uploadLocalData()));
     // Damaged on this computer after the upload: calendars, students and one group's traits.
-    const QString rasgosKey = LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1"));
+    const QString rasgosKey = recordkinds::rasgos().documentKey(QStringLiteral("g1"));
     const QByteArray damaged = R"([{"id":"a1","nombres":"Ana", "grupoId":)";
     const QByteArray notAnArray = R"({"calendario":"mío"})";
     store().write(WriteBatch()
-                      .setText(QStringLiteral("calendarios_escolares"), notAnArray)
-                      .setText(QStringLiteral("alumnos"), damaged)
-                      .setText(rasgosKey, damaged));
+                      .setDocumentText(QStringLiteral("calendarios_escolares"), notAnArray)
+                      .setDocumentText(QStringLiteral("alumnos"), damaged)
+                      .setDocumentText(rasgosKey, damaged));
     ASSERT_TRUE(await(sync().downloadCloudData()));
 
     QMap<QString, QByteArray> setAside;
@@ -240,7 +240,7 @@ TEST_F(SyncServiceTest, ADownloadSetsUnreadableLocalDocumentsAside) {
     EXPECT_EQ(setAside.value(QStringLiteral("alumnos")), damaged);
     EXPECT_EQ(setAside.value(rasgosKey), damaged);
     EXPECT_EQ(setAside.size(), 3) << "readable documents are not copied";
-    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
+    EXPECT_EQ(canonical<Alumno>(*store().documentText(QStringLiteral("alumnos"))), kAlumnos);
 
     // The copies are neither uploaded as records nor removed by the next download.
     EXPECT_TRUE(await(sync().uploadLocalData()));
@@ -262,8 +262,8 @@ TEST_F(SyncServiceTest, ACloudRowThatDoesNotReadIsSetAsideAloneAndTheOthersComeD
             .arg(QString::fromUtf8(id), QString::fromUtf8(edad))
             .toUtf8();
     };
-    store().setText(QStringLiteral("alumnos"),
-                    "[" + alumno("a1", "12") + "," + alumno("a2", "13") + "," + alumno("a3", "14") + "]");
+    store().setDocumentText(QStringLiteral("alumnos"), "[" + alumno("a1", "12") + "," + alumno("a2", "13") +
+                                                           "," + alumno("a3", "14") + "]");
     ASSERT_TRUE(await(sync().uploadLocalData()));
     // Written to the cloud by something else: an age that is a word.
     await(client->upsert(QStringLiteral("alumnos"),
@@ -293,7 +293,7 @@ TEST_F(SyncServiceTest, AutomaticUploadOnlyWhenSomethingChanged) {
     storeTeacher();
     await(sync().autoUploadIfNeeded());
     await(sync().autoUploadIfNeeded());
-    store().setText(QStringLiteral("alumnos"), "[]");
+    store().setDocumentText(QStringLiteral("alumnos"), "[]");
     await(sync().autoUploadIfNeeded());
     const auto logs = services->preferences.getSyncLogs();
     ASSERT_EQ(logs.size(), 3);
@@ -310,7 +310,7 @@ TEST_F(SyncServiceTest, DocumentsLargerThanASliceAreSentWholeAndHashedAsTheirTex
         return services->preferences.getSyncLogs().first(); // newest first
     };
     const QString marksKey = QStringLiteral("asistencias");
-    const QString rasgosKey = LocalRasgoEvaluacionRepository::keyFor(QStringLiteral("g1"));
+    const QString rasgosKey = recordkinds::rasgos().documentKey(QStringLiteral("g1"));
     storeTeacher();
     ASSERT_EQ(store().content(marksKey), KeyContent::Records);
     ASSERT_TRUE(await(sync().uploadLocalData()));
@@ -319,10 +319,10 @@ TEST_F(SyncServiceTest, DocumentsLargerThanASliceAreSentWholeAndHashedAsTheirTex
 
     store().write(WriteBatch().clearAll());
     ASSERT_TRUE(await(sync().downloadCloudData()));
-    EXPECT_EQ(canonical<Asistencia>(*store().text(marksKey)), asistencias(12));
-    EXPECT_EQ(canonical<RasgoEvaluacion>(*store().text(rasgosKey)), rasgos(QStringLiteral("g1"), 7));
+    EXPECT_EQ(canonical<Asistencia>(*store().documentText(marksKey)), asistencias(12));
+    EXPECT_EQ(canonical<RasgoEvaluacion>(*store().documentText(rasgosKey)), rasgos(QStringLiteral("g1"), 7));
 
-    store().setText(marksKey, asistencias(10));
+    store().setDocumentText(marksKey, asistencias(10));
     EXPECT_TRUE(autoUploadLog().endsWith(QStringLiteral("AutoSync Exitosa ✅")));
     EXPECT_TRUE(autoUploadLog().endsWith(QStringLiteral("Omitido: No hay cambios locales.")));
 }
@@ -330,16 +330,16 @@ TEST_F(SyncServiceTest, DocumentsLargerThanASliceAreSentWholeAndHashedAsTheirTex
 TEST_F(SyncServiceTest, AFailingTableStillSendsTheRestAndRecordsNoHashes) {
     storeTeacher();
     // A group that reads here but carries a field the backend has no column for: it refuses the table.
-    store().setText(
+    store().setDocumentText(
         QStringLiteral("grupos"),
         R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A","cicloEscolar":"2025-2026","aula":"B"}])");
     EXPECT_FALSE(await(sync().uploadLocalData()));
 
     store().write(WriteBatch().clearAll());
     ASSERT_TRUE(await(sync().downloadCloudData()));
-    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos)
+    EXPECT_EQ(canonical<Alumno>(*store().documentText(QStringLiteral("alumnos"))), kAlumnos)
         << "tables after the failing one were sent";
-    EXPECT_EQ(*store().text(QStringLiteral("grupos")), QByteArray("[]"));
+    EXPECT_EQ(*store().documentText(QStringLiteral("grupos")), QByteArray("[]"));
 
     // No hash was recorded, so the next automatic check uploads again.
     storeTeacher();
@@ -372,14 +372,14 @@ TEST_F(SyncServiceTest, DownloadLeavesARestorePointOfTheLocalRecordsItReplaces) 
     storeTeacher();
     ASSERT_TRUE(await(sync().uploadLocalData()));
     // A student added after the last upload: the download replaces it, the restore point keeps it.
-    store().setText(QStringLiteral("alumnos"), R"([{"id":"a1"},{"id":"a2","nombres":"Sin subir"}])");
+    store().setDocumentText(QStringLiteral("alumnos"), R"([{"id":"a1"},{"id":"a2","nombres":"Sin subir"}])");
     std::map<QString, StoreValue> before;
-    for (const auto& [key, value] : store().entries())
+    for (const auto& [key, value] : store().documentEntries())
         before.emplace(key, value);
 
     ASSERT_TRUE(await(sync().downloadCloudData()));
 
-    EXPECT_EQ(canonical<Alumno>(*store().text(QStringLiteral("alumnos"))), kAlumnos);
+    EXPECT_EQ(canonical<Alumno>(*store().documentText(QStringLiteral("alumnos"))), kAlumnos);
     const QList<RestorePoint> points = services->restorePoints.list();
     ASSERT_EQ(points.size(), 1);
     EXPECT_EQ(points.first().reason, RestorePointReason::CloudDownload);
@@ -392,7 +392,7 @@ TEST_F(SyncServiceTest, DownloadLeavesARestorePointOfTheLocalRecordsItReplaces) 
 TEST_F(SyncServiceTest, DownloadDoesNotRunWithoutARestorePoint) {
     storeTeacher();
     ASSERT_TRUE(await(sync().uploadLocalData()));
-    store().setText(QStringLiteral("alumnos"), "[]");
+    store().setDocumentText(QStringLiteral("alumnos"), "[]");
     const auto before = syncedDocuments();
     // A file where the restore points' folder should be: nothing can be written there, even as root.
     QFile blocker(services->restorePoints.folder());

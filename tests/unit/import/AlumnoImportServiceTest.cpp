@@ -159,7 +159,7 @@ TEST_F(AlumnoImport, UnreadableFilesSayWhyAndStoreNothing) {
             << result.preview.error.toStdString();
         EXPECT_TRUE(service.commit(result.preview).added.isEmpty());
     }
-    EXPECT_FALSE(temp.store().value(QString(LocalAlumnoRepository::kKey)).has_value());
+    EXPECT_FALSE(temp.store().documentValue(recordkinds::alumnos().documentKey()).has_value());
 }
 
 TEST_F(AlumnoImport, CommitAddsTheCreatedRowsOnceAndReportsTheSkipped) {
@@ -262,9 +262,10 @@ using test::CliRun;
 using test::runCli;
 
 TEST_F(AlumnoImport, CliPrintsThePreviewAndImports) {
-    temp.store().setText(QStringLiteral("grupos"),
-                         R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A",)"
-                         R"("cicloEscolar":"2025-2026","isDeleted":false}])");
+    temp.store().setDocumentText(
+        QStringLiteral("grupos"),
+        R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A",)"
+        R"("cicloEscolar":"2025-2026","isDeleted":false}])");
     const QString file = fixture("duplicates.csv");
     const QStringList importar{QStringLiteral("alumnos"), QStringLiteral("importar"),
                                QStringLiteral("--grupo"), kGrupo, file};
@@ -316,9 +317,10 @@ TEST_F(AlumnoImport, CliPrintsThePreviewAndImports) {
 }
 
 TEST_F(AlumnoImport, TheCliSimulationSpeaksOfOneStudentInTheSingular) {
-    temp.store().setText(QStringLiteral("grupos"),
-                         R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A",)"
-                         R"("cicloEscolar":"2025-2026","isDeleted":false}])");
+    temp.store().setDocumentText(
+        QStringLiteral("grupos"),
+        R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A",)"
+        R"("cicloEscolar":"2025-2026","isDeleted":false}])");
     const QString path = temp.dir() + QStringLiteral("/una.csv");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -333,7 +335,7 @@ TEST_F(AlumnoImport, TheCliSimulationSpeaksOfOneStudentInTheSingular) {
 }
 
 TEST_F(AlumnoImport, AnUnreadableStudentDocumentIsKeptAsideBeforeTheImportReplacesIt) {
-    temp.store().setText(QString(LocalAlumnoRepository::kKey), "[{\"id\":");
+    temp.store().setDocumentText(recordkinds::alumnos().documentKey(), "[{\"id\":");
     const AlumnoImportResult result = service.commit(plan(fixture("duplicates.csv")).preview);
     EXPECT_EQ(result.added.size(), 3);
     EXPECT_EQ(stored().size(), 3);
@@ -347,9 +349,10 @@ TEST_F(AlumnoImport, AnUnreadableStudentDocumentIsKeptAsideBeforeTheImportReplac
 }
 
 TEST_F(AlumnoImport, CliShowsTheFilesControlCharactersInsteadOfObeyingThem) {
-    temp.store().setText(QStringLiteral("grupos"),
-                         R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A",)"
-                         R"("cicloEscolar":"2025-2026","isDeleted":false}])");
+    temp.store().setDocumentText(
+        QStringLiteral("grupos"),
+        R"([{"id":"g1","centroTrabajoId":"c1","grado":"Primer grado","grupoLetra":"A",)"
+        R"("cicloEscolar":"2025-2026","isDeleted":false}])");
     // A sheet name that would reverse what follows it and, on an 8-bit terminal, start a command.
     const QString path = temp.dir() + QStringLiteral("/lista.xlsx");
     QFile file(path);

@@ -525,7 +525,7 @@ TEST(CalendarioProviderTest, ExceptionsWithNoActiveCalendarDoNothing) {
 
     EXPECT_EQ(spy.count(), 0);
     EXPECT_FALSE(provider.hasActiveCalendario());
-    EXPECT_FALSE(temp.store().text(kKey));
+    EXPECT_FALSE(temp.store().documentText(kKey));
     // Nothing active reads as the fallback of the current school year.
     EXPECT_EQ(provider.activeCalendario().cicloNombre(), CalendarioEscolar::fallback().cicloNombre());
 }

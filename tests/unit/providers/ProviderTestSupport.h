@@ -21,11 +21,11 @@
 namespace tavoru::test {
 
 inline void storeText(const QString& key, const QByteArray& json) {
-    test::TempStore::current().setText(key, json);
+    test::TempStore::current().setDocumentText(key, json);
 }
 
 inline QByteArray storedText(const QString& key) {
-    return test::TempStore::current().text(key).value_or(QByteArray());
+    return test::TempStore::current().documentText(key).value_or(QByteArray());
 }
 
 inline bool isUuid(const QString& text) {

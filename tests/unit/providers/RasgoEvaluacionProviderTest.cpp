@@ -58,19 +58,19 @@ TEST(RasgoEvaluacionProviderTest, GroupWithOnlyDeletedTraitsGetsNoDefaults) {
     TempStore temp;
     const QByteArray stored =
         R"([{"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Lectura","porcentaje":100,"deletedAt":"2025-09-10T10:00:00.000"}])";
-    storeText(LocalRasgoEvaluacionRepository::keyFor(kGrupo), stored);
+    storeText(recordkinds::rasgos().documentKey(kGrupo), stored);
     RasgoEvaluacionProvider provider(temp.store());
     provider.loadRasgos(kGrupo);
 
     EXPECT_TRUE(provider.rasgos().isEmpty());
     EXPECT_EQ(provider.sumPuntosCampo(QStringLiteral("Lenguajes")), 0);
-    EXPECT_EQ(storedText(LocalRasgoEvaluacionRepository::keyFor(kGrupo)), stored);
+    EXPECT_EQ(storedText(recordkinds::rasgos().documentKey(kGrupo)), stored);
 }
 
 TEST(RasgoEvaluacionProviderTest, AddUpdateAndDeleteKeepHolderAndStoreInStep) {
     TempStore temp;
     storeText(
-        LocalRasgoEvaluacionRepository::keyFor(kGrupo),
+        recordkinds::rasgos().documentKey(kGrupo),
         R"([{"id":"r1","grupoId":"g1","campoFormativo":"Inglés","nombre":"Oral","porcentaje":60,"deletedAt":null},)"
         R"({"id":"r2","grupoId":"g1","campoFormativo":"Inglés","nombre":"Escrito","porcentaje":40,"deletedAt":null}])");
     RasgoEvaluacionProvider provider(temp.store());

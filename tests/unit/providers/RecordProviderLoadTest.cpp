@@ -76,7 +76,7 @@ TEST(RecordProviderLoadTest, UnreadableDocumentFailsTheLoadAndClearsBusy) {
     } cases[] = {
         {"evidencias", QStringLiteral("evidencias_data")},
         {"calificaciones", QStringLiteral("calificaciones_data")},
-        {"rasgos", LocalRasgoEvaluacionRepository::keyFor(g)},
+        {"rasgos", recordkinds::rasgos().documentKey(g)},
     };
     const QList<Load> all = loads();
     for (const auto& c : cases) {

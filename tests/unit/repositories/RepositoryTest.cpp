@@ -45,7 +45,7 @@ TEST(AlumnoRepository, StoresExactDocumentAndDeletesPartially) {
     repo.deleteAlumno(QStringLiteral("a1"));
     repo.deleteAlumno(QStringLiteral("a1")); // deleting twice rewrites the same entry
     EXPECT_EQ(
-        *temp.store().text(QStringLiteral("alumnos")),
+        *temp.store().documentText(QStringLiteral("alumnos")),
         QByteArray(
             R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz","apellidoMaterno":"Ríos",)"
             R"("nombres":"Ana","genero":"Femenino","edad":null,"observaciones":null,"curp":null,"isDeleted":true},)"
@@ -60,7 +60,7 @@ TEST(AlumnoRepository, StoresExactDocumentAndDeletesPartially) {
     EXPECT_EQ(temp.store().revision(QStringLiteral("alumnos")), afterDelete);
     repo.deleteAlumnosPorGrupo(QStringLiteral("g2"));
     EXPECT_TRUE(repo.getAlumnos(QStringLiteral("g2")).isEmpty());
-    EXPECT_FALSE(temp.store().text(QStringLiteral("alumnos"))->contains("PARA120101MQRZSNA1"));
+    EXPECT_FALSE(temp.store().documentText(QStringLiteral("alumnos"))->contains("PARA120101MQRZSNA1"));
 }
 
 TEST(SchoolAndGroupRepositories, SoftDeleteKeepsEveryField) {
@@ -72,7 +72,7 @@ TEST(SchoolAndGroupRepositories, SoftDeleteKeepsEveryField) {
     centros.deleteCentro(QStringLiteral("c1"));
     EXPECT_TRUE(centros.getCentros().isEmpty());
     EXPECT_EQ(
-        *temp.store().text(QStringLiteral("centros_trabajo")),
+        *temp.store().documentText(QStringLiteral("centros_trabajo")),
         QByteArray(R"([{"id":"c1","nombre":"Telesecundaria 12","clave":"23ETV0012X","sector":"3","zona":"7",)"
                    R"("comunidad":"Tulum","isDeleted":true}])"));
 
@@ -84,8 +84,9 @@ TEST(SchoolAndGroupRepositories, SoftDeleteKeepsEveryField) {
                           QStringLiteral("B"), QStringLiteral("2025-2026"), false));
     grupos.deleteGruposPorEscuela(QStringLiteral("c1"));
     EXPECT_EQ(ids(grupos.getAllGruposActive()), QStringList{QStringLiteral("g3")});
-    EXPECT_TRUE(
-        temp.store().text(QStringLiteral("grupos"))->contains(R"("grado":"Primer grado","grupoLetra":"A")"));
+    EXPECT_TRUE(temp.store()
+                    .documentText(QStringLiteral("grupos"))
+                    ->contains(R"("grado":"Primer grado","grupoLetra":"A")"));
 }
 
 TEST(AsistenciaRepository, MergesByIdAndFiltersByCalendarDay) {
@@ -97,7 +98,7 @@ TEST(AsistenciaRepository, MergesByIdAndFiltersByCalendarDay) {
     // Another month's marks: the stored ones stay, m1 is replaced in place, m4 is appended.
     repo.saveAsistencias({marca(QStringLiteral("m4"), QDate(2025, 8, 31)),
                           marca(QStringLiteral("m1"), QDate(2025, 9, 1), EstadoAsistencia::falta)});
-    EXPECT_EQ(*temp.store().text(QStringLiteral("asistencias")),
+    EXPECT_EQ(*temp.store().documentText(QStringLiteral("asistencias")),
               QByteArray(
                   R"([{"id":"m1","grupoId":"g1","alumnoId":"a1","fecha":"2025-09-01","estado":"falta"},)"
                   R"({"id":"m2","grupoId":"g1","alumnoId":"a1","fecha":"2025-09-30","estado":"presente"},)"
@@ -121,7 +122,8 @@ TEST(EvidenciaRepository, DeleteStoresTheGivenValueMarkedDeleted) {
     repo.saveEvidencia(original);
     repo.deleteEvidencia(original.copyWith(QStringLiteral("Mapa mental")));
     EXPECT_TRUE(repo.getEvidenciasPorGrupoTrimestre(QStringLiteral("g1"), 2).isEmpty());
-    EXPECT_TRUE(temp.store().text(QStringLiteral("evidencias_data"))->contains(R"("nombre":"Mapa mental")"));
+    EXPECT_TRUE(
+        temp.store().documentText(QStringLiteral("evidencias_data"))->contains(R"("nombre":"Mapa mental")"));
 }
 
 TEST(RasgoRepository, OneDocumentPerGroupAndEmptySaveKeepsIt) {
@@ -147,7 +149,7 @@ TEST(RepositoryReads, SeeWritesOfAnotherConnection) {
     ASSERT_EQ(repo.getAlumnos(QStringLiteral("g1")).size(), 1);
 
     KeyValueStore other(temp.storePath());
-    other.setText(QStringLiteral("alumnos"), "[]");
+    other.setDocumentText(QStringLiteral("alumnos"), "[]");
     EXPECT_TRUE(repo.getAlumnos(QStringLiteral("g1")).isEmpty())
         << "a parsed document must not outlive its text";
 }

@@ -104,7 +104,7 @@ QList<Kind> kinds() {
                                           QStringLiteral("Nueva"), {},
                                           QDateTime(QDate(2025, 9, 1), QTime(9, 0))));
          }},
-        {"rasgos", LocalRasgoEvaluacionRepository::keyFor(g), UnreadableDocument::Fails,
+        {"rasgos", recordkinds::rasgos().documentKey(g), UnreadableDocument::Fails,
          R"({"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Examen","porcentaje":50,"deletedAt":null})",
          [g] { return int(LocalRasgoEvaluacionRepository(test::TempStore::current()).getRasgos(g).size()); },
          [g] {
@@ -155,7 +155,7 @@ TEST(UnreadableDocument, EveryKindReadsAsEmptyOrFailsAndNeverLosesTheText) {
             SCOPED_TRACE(std::string(kind.name) + " / " + what);
             test::TempStore temp;
             KeyValueStore& store = temp.store();
-            store.setText(kind.key, text);
+            store.setDocumentText(kind.key, text);
             // In a list, a record that does not read is set aside alone and the others stay readable.
             const std::map<std::string, std::pair<int, QByteArray>> badRecord = {
                 {"elemento no objeto", {1, "7"}},
@@ -179,7 +179,7 @@ TEST(UnreadableDocument, EveryKindReadsAsEmptyOrFailsAndNeverLosesTheText) {
             if (kind.policy == UnreadableDocument::Fails && !writesWithoutReading) {
                 // The write needs the stored records, so it fails and changes nothing.
                 EXPECT_THROW(kind.write(), RecordFormatError);
-                EXPECT_EQ(store.text(kind.key), text);
+                EXPECT_EQ(store.documentText(kind.key), text);
                 EXPECT_TRUE(sideKeys(kind.key).isEmpty());
                 continue;
             }
@@ -197,13 +197,13 @@ TEST(UnreadableDocument, EmptyTextIsEmptyOrAFailureAndMissingIsEmpty) {
         SCOPED_TRACE(kind.name);
         test::TempStore temp;
         EXPECT_EQ(kind.readCount(), 0) << "a missing key is an empty list";
-        temp.store().setText(kind.key, QByteArray());
+        temp.store().setDocumentText(kind.key, QByteArray());
         if (kind.policy == UnreadableDocument::ReadsAsEmpty)
             EXPECT_EQ(kind.readCount(), 0);
         else
             EXPECT_THROW(kind.readCount(), RecordFormatError);
         // A value of another type is never silently replaced either.
-        temp.store().setBool(kind.key, true);
+        temp.store().write(WriteBatch().putDocument(kind.key, true));
         if (kind.policy == UnreadableDocument::ReadsAsEmpty) {
             kind.write();
             ASSERT_EQ(sideKeys(kind.key).size(), 1);
@@ -216,7 +216,7 @@ TEST(UnreadableDocument, ValidElementsAreRead) {
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
         test::TempStore temp;
-        temp.store().setText(kind.key, "[" + kind.validElement + "]");
+        temp.store().setDocumentText(kind.key, "[" + kind.validElement + "]");
         EXPECT_EQ(kind.readCount(), 1);
     }
 }
@@ -227,7 +227,7 @@ TEST(UnreadableDocument, AnUnreadableRowIsSetAsideAndTheRestIsRead) {
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
         test::TempStore temp;
-        temp.store().setText(kind.key, "[" + kind.validElement + "," + kind.validElement + "]");
+        temp.store().setDocumentText(kind.key, "[" + kind.validElement + "," + kind.validElement + "]");
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(temp.storePath().toUtf8().constData(), &db), SQLITE_OK);
         const QByteArray damage = "UPDATE " + QByteArray(recordKindOf(kind.key)->table) + " SET json = '" +
@@ -240,7 +240,7 @@ TEST(UnreadableDocument, AnUnreadableRowIsSetAsideAndTheRestIsRead) {
         ASSERT_EQ(aside.size(), 1);
         EXPECT_TRUE(aside.first().endsWith(QStringLiteral(".0")));
         EXPECT_EQ(temp.store().text(aside.first()), withoutId(kind.validElement));
-        EXPECT_EQ(temp.store().text(kind.key), "[" + kind.validElement + "]");
+        EXPECT_EQ(temp.store().documentText(kind.key), "[" + kind.validElement + "]");
         EXPECT_EQ(kind.readCount(), 1);
         EXPECT_EQ(sideKeys(kind.key).size(), 1) << "set aside once";
     }

@@ -45,9 +45,10 @@ protected:
             huge.append(QByteArray::number(i)).append(i % 7 == 0 ? "\"\\\n" : "ñ✅,");
         WriteBatch batch;
         batch
-            .setText(QStringLiteral("alumnos"),
-                     "[{\"id\":\"a1\",\"grupoId\":\"g1\",\"apellidoPaterno\":\"Paz\",\"nombres\":\"José "
-                     "\\\"Pepe\\\"\",\"genero\":\"Masculino\",\"nota\":9.50}]")
+            .setDocumentText(
+                QStringLiteral("alumnos"),
+                "[{\"id\":\"a1\",\"grupoId\":\"g1\",\"apellidoPaterno\":\"Paz\",\"nombres\":\"José "
+                "\\\"Pepe\\\"\",\"genero\":\"Masculino\",\"nota\":9.50}]")
             .setText(QStringLiteral("emoji 🎓"), "🧑‍🏫 \xF0\x9F\x8E\x89")
             .setText(QStringLiteral("controles"), QByteArray(kControls, sizeof kControls - 1))
             .setText(QStringLiteral("vacío"), "")
@@ -99,7 +100,7 @@ TEST_F(ServicesBackup, RoundTripRestoresExactValuesAndTypesAndNothingElse) {
     }
 
     store().write(WriteBatch()
-                      .setString(QStringLiteral("alumnos"), QStringLiteral("[]"))
+                      .setDocumentText(QStringLiteral("alumnos"), "[]")
                       .setString(QStringLiteral("cero"), QStringLiteral("0"))
                       .setBool(QStringLiteral("extra"), true)
                       .remove(QStringLiteral("enorme")));
@@ -109,7 +110,7 @@ TEST_F(ServicesBackup, RoundTripRestoresExactValuesAndTypesAndNothingElse) {
 
 TEST_F(ServicesBackup, EmptyBackupEmptiesTheStore) {
     ASSERT_EQ(BackupService::createBackup(store(), path("vacío.json")), 0);
-    store().setString(QStringLiteral("grupos"), QStringLiteral("[]"));
+    store().setDocumentText(QStringLiteral("grupos"), "[]");
     EXPECT_EQ(BackupService::restoreBackup(store(), path("vacío.json")), 0);
     EXPECT_TRUE(store().keys().isEmpty());
 }
@@ -248,8 +249,8 @@ TEST_F(ServicesBackup, ARecordThatDoesNotReadRefusesTheWholeBackup) {
 TEST_F(ServicesBackup, TextUnderARecordKeyThatIsNoListRestoresAsItCame) {
     // What a store holds before its repository sets such text aside: a restore point of it restores.
     store().write(WriteBatch()
-                      .setText(QStringLiteral("alumnos"), R"({"no es":"una lista"})")
-                      .setText(QStringLiteral("grupos"), "[{\"id\":")
+                      .setDocumentText(QStringLiteral("alumnos"), R"({"no es":"una lista"})")
+                      .setDocumentText(QStringLiteral("grupos"), "[{\"id\":")
                       .setInt(QStringLiteral("contador"), 2));
     ASSERT_EQ(store().content(QStringLiteral("alumnos")), KeyContent::Value);
     const auto before = test::snapshot(store());
@@ -364,7 +365,7 @@ TEST_F(ServicesBackup, SummaryCountsLiveSchoolsGroupsAndStudents) {
 TEST_F(ServicesBackup, ReadFileGivesWhatRestoreWrites) {
     store().write(
         WriteBatch()
-            .setText(
+            .setDocumentText(
                 QStringLiteral("alumnos"),
                 R"([{"id":"a1","grupoId":"g1","apellidoPaterno":"Paz","nombres":"Ana","genero":"Femenino"}])")
             .setInt(QStringLiteral("contador"), 4));

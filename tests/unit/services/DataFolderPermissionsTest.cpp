@@ -48,7 +48,7 @@ TEST(DataFolderPermissions, EverythingInTheDataFolderIsOwnerOnly) {
     // Files made from now on: the store with its journal files, today's log, a backup.
     {
         KeyValueStore store(storeFilePath());
-        store.setText(QStringLiteral("alumnos"), "[]");
+        store.setDocumentText(QStringLiteral("alumnos"), "[]");
         const auto backend = test::TestServices::makeClient(dir);
         LoggingService logging(*backend);
         logging.init(QDateTime(QDate(2025, 9, 1), QTime(8, 0)));

@@ -46,7 +46,7 @@ struct Stored {
 };
 
 template <typename T> QList<T> readArray(const QString& key) {
-    const auto text = test::TempStore::current().text(key);
+    const auto text = test::TempStore::current().documentText(key);
     return text ? parseRecordArray<T, QList<T>>(*text) : QList<T>();
 }
 
@@ -86,28 +86,31 @@ protected:
     void storeTeacherRecords() {
         store().write(
             WriteBatch()
-                .setText(kCentros,
-                         R"([{"id":"c1","nombre":"Benito Juárez","clave":"21ETV0100Z","sector":null,)"
-                         R"("zona":null,"comunidad":null,"isDeleted":false}])")
-                .setText(kGrupos, R"([{"id":"g1","centroTrabajoId":"c1","grado":"2°","grupoLetra":"B",)"
-                                  R"("cicloEscolar":"2025-2026","isDeleted":false}])")
-                .setText(kAlumnos, R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Pérez",)"
-                                   R"("apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":13,)"
-                                   R"("observaciones":null,"curp":null,"isDeleted":false}])")
-                .setText(
+                .setDocumentText(kCentros,
+                                 R"([{"id":"c1","nombre":"Benito Juárez","clave":"21ETV0100Z","sector":null,)"
+                                 R"("zona":null,"comunidad":null,"isDeleted":false}])")
+                .setDocumentText(kGrupos,
+                                 R"([{"id":"g1","centroTrabajoId":"c1","grado":"2°","grupoLetra":"B",)"
+                                 R"("cicloEscolar":"2025-2026","isDeleted":false}])")
+                .setDocumentText(kAlumnos,
+                                 R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Pérez",)"
+                                 R"("apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":13,)"
+                                 R"("observaciones":null,"curp":null,"isDeleted":false}])")
+                .setDocumentText(
                     kEvidencias,
                     R"([{"id":"e1","rasgoId":"r1","grupoId":"g1","trimestre":1,"nombre":"Examen",)"
                     R"("descripcion":null,"fechaCreacion":"2025-09-10T00:00:00.000","isDeleted":false}])")
-                .setText(kCalificaciones,
-                         R"([{"id":"k1","evidenciaId":"e1","alumnoId":"a1","valor":8.5,)"
-                         R"("observacion":null},{"id":"k2","evidenciaId":"e1","alumnoId":"a1",)"
-                         R"("valor":10.0,"observacion":"bien"}])")
-                .setText(kCalendarios,
-                         R"([{"id":"cal1","centro_trabajo_id":"c1","estado_republica":"Puebla"}])")
-                .setText(kRasgosPrefix + QStringLiteral("g1"),
-                         R"([{"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Lectura",)"
-                         R"("porcentaje":100,"deletedAt":null}])")
-                .setText(kAsistencias, R"([{"id":"m1","alumnoId":"a1","grupoId":"g1"}])"));
+                .setDocumentText(kCalificaciones,
+                                 R"([{"id":"k1","evidenciaId":"e1","alumnoId":"a1","valor":8.5,)"
+                                 R"("observacion":null},{"id":"k2","evidenciaId":"e1","alumnoId":"a1",)"
+                                 R"("valor":10.0,"observacion":"bien"}])")
+                .setDocumentText(kCalendarios,
+                                 R"([{"id":"cal1","centro_trabajo_id":"c1","estado_republica":"Puebla"}])")
+                .setDocumentText(
+                    kRasgosPrefix + QStringLiteral("g1"),
+                    R"([{"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Lectura",)"
+                    R"("porcentaje":100,"deletedAt":null}])")
+                .setDocumentText(kAsistencias, R"([{"id":"m1","alumnoId":"a1","grupoId":"g1"}])"));
     }
 
     test::TempStore temp;
@@ -323,9 +326,9 @@ TEST_F(DemoSeeder, SeedingTwiceKeepsOneDemoSchoolAndTheTeachersRecords) {
     // The teacher's records come first, exactly as they were stored.
     for (const QString& key : {kCentros, kGrupos, kAlumnos, kEvidencias, kCalificaciones, kCalendarios}) {
         const QByteArray original = std::get<QByteArray>(before.at(key));
-        EXPECT_TRUE(store().text(key)->startsWith(original.chopped(1) + ',')) << key.toStdString();
+        EXPECT_TRUE(store().documentText(key)->startsWith(original.chopped(1) + ',')) << key.toStdString();
     }
-    EXPECT_EQ(store().text(kAsistencias), std::get<QByteArray>(before.at(kAsistencias)));
+    EXPECT_EQ(store().documentText(kAsistencias), std::get<QByteArray>(before.at(kAsistencias)));
 }
 
 TEST_F(DemoSeeder, ClearRemovesEveryDemoRecordAndKeepsTheTeachersOwn) {
@@ -344,7 +347,7 @@ TEST_F(DemoSeeder, ClearOnAnEmptyStoreLeavesEverything) {
     // Emptied documents stay as empty arrays; nothing of the demo remains.
     for (const QString& key : store().keys()) {
         EXPECT_FALSE(key.startsWith(kRasgosPrefix)) << key.toStdString();
-        EXPECT_EQ(store().text(key), QByteArray("[]")) << key.toStdString();
+        EXPECT_EQ(store().documentText(key), QByteArray("[]")) << key.toStdString();
     }
 }
 
@@ -374,7 +377,7 @@ TEST_F(DemoSeeder, UnusableDocumentFailsAndChangesNothing) {
         SCOPED_TRACE(c.key.toStdString());
         store().write(WriteBatch().clearAll());
         ASSERT_TRUE(seed()); // an earlier demo school that the failing seed would remove first
-        store().write(WriteBatch().put(c.key, c.value));
+        store().write(WriteBatch().putDocument(c.key, c.value));
         const auto before = test::snapshot(store());
         EXPECT_FALSE(seed());
         EXPECT_EQ(test::snapshot(store()), before);
@@ -383,7 +386,7 @@ TEST_F(DemoSeeder, UnusableDocumentFailsAndChangesNothing) {
 
 TEST_F(DemoSeeder, ClearPassesFailuresOn) {
     ASSERT_TRUE(seed());
-    store().setText(kEvidencias, "[{\"id\":");
+    store().setDocumentText(kEvidencias, "[{\"id\":");
     const auto before = test::snapshot(store());
     EXPECT_THROW(test::await(seeder.clearDemoSchool()), std::exception);
     EXPECT_EQ(test::snapshot(store()), before);

@@ -20,7 +20,7 @@ protected:
     void storeKeys(const QStringList& keys) {
         WriteBatch batch;
         for (const QString& key : keys)
-            batch.setString(key, QStringLiteral("valor de ") + key);
+            batch.setDocumentText(key, "valor de " + key.toUtf8());
         store().write(batch);
     }
     // `keys` in the store's order (by their UTF-8 bytes), as keys() lists them.

@@ -34,19 +34,20 @@ protected:
         KeyValueStore& store = temp.store();
         store.write(
             WriteBatch()
-                .setText(QStringLiteral("centros_trabajo"),
-                         R"([{"id":"c1","nombre":"Telesecundaria 12","clave":"23ETV0012X","sector":"3",)"
-                         R"("zona":"7","comunidad":null,"isDeleted":false}])")
-                .setText(QStringLiteral("grupos"),
-                         R"([{"id":"g1","centroTrabajoId":"c1","grado":"1","grupoLetra":"A",)"
-                         R"("cicloEscolar":"2025-2026","isDeleted":false}])")
-                .setText(QStringLiteral("alumnos"),
-                         R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz",)"
-                         R"("apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":12,)"
-                         R"("observaciones":null,"curp":null,"isDeleted":false},)"
-                         R"({"id":"a2","grupoId":"g2","matricula":null,"apellidoPaterno":"Luz",)"
-                         R"("apellidoMaterno":null,"nombres":"Eva","genero":"Femenino","edad":12,)"
-                         R"("observaciones":null,"curp":null,"isDeleted":false}])"));
+                .setDocumentText(
+                    QStringLiteral("centros_trabajo"),
+                    R"([{"id":"c1","nombre":"Telesecundaria 12","clave":"23ETV0012X","sector":"3",)"
+                    R"("zona":"7","comunidad":null,"isDeleted":false}])")
+                .setDocumentText(QStringLiteral("grupos"),
+                                 R"([{"id":"g1","centroTrabajoId":"c1","grado":"1","grupoLetra":"A",)"
+                                 R"("cicloEscolar":"2025-2026","isDeleted":false}])")
+                .setDocumentText(QStringLiteral("alumnos"),
+                                 R"([{"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz",)"
+                                 R"("apellidoMaterno":null,"nombres":"Ana","genero":"Femenino","edad":12,)"
+                                 R"("observaciones":null,"curp":null,"isDeleted":false},)"
+                                 R"({"id":"a2","grupoId":"g2","matricula":null,"apellidoPaterno":"Luz",)"
+                                 R"("apellidoMaterno":null,"nombres":"Eva","genero":"Femenino","edad":12,)"
+                                 R"("observaciones":null,"curp":null,"isDeleted":false}])"));
         const QString g1 = QStringLiteral("g1");
         const QString a1 = QStringLiteral("a1");
         LocalAsistenciaRepository(store).saveAsistencias(

@@ -63,7 +63,7 @@ TEST_F(ServicesRestorePoints, CreateWritesAPrivateBackupAndKeepsTheNewestTen) {
 }
 
 TEST_F(ServicesRestorePoints, AFolderThatCannotBeMadeStopsTheOperation) {
-    store().setText(QStringLiteral("alumnos"), "[{\"id\":\"a1\"}]");
+    store().setDocumentText(QStringLiteral("alumnos"), "[{\"id\":\"a1\"}]");
     const auto before = test::snapshot(store());
     // Even as root a regular file where the folder should be cannot become a folder.
     QFile blocker(folder());
@@ -86,7 +86,7 @@ TEST_F(ServicesRestorePoints, AFolderThatCannotBeMadeStopsTheOperation) {
 }
 
 TEST_F(ServicesRestorePoints, APointThatCannotBeWrittenLeavesNoFile) {
-    store().setText(QStringLiteral("alumnos"), QByteArray(64 * 1024, 'x'));
+    store().setDocumentText(QStringLiteral("alumnos"), QByteArray(64 * 1024, 'x'));
     ASSERT_TRUE(QDir().mkpath(folder()));
     {
         const test::FileSizeLimit full(1024);
@@ -101,7 +101,7 @@ TEST_F(ServicesRestorePoints, APointThatCannotBeWrittenLeavesNoFile) {
 
 TEST_F(ServicesRestorePoints, RestoreKeepsThePreviousContentsInAPoint) {
     store().write(WriteBatch()
-                      .setText(QStringLiteral("alumnos"), kAlumnos)
+                      .setDocumentText(QStringLiteral("alumnos"), kAlumnos)
                       .setBool(QStringLiteral("settings_auto_sync_enabled"), false));
     const auto old = test::snapshot(store());
     BackupContents backup;

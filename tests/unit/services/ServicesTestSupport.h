@@ -16,7 +16,7 @@ namespace tavoru::test {
 inline std::map<QString, StoreValue> snapshot(const KeyValueStore& store) {
     std::map<QString, StoreValue> values;
     for (const QString& key : store.keys())
-        values.emplace(key, *store.value(key));
+        values.emplace(key, *store.documentValue(key));
     return values;
 }
 

@@ -5,6 +5,7 @@
 #include "JsonReader.h"
 #include "KeyValueStore.h"
 #include "LocalAlumnoRepository.h"
+#include "LocalCalificacionRepository.h"
 #include "LocalGrupoRepository.h"
 #include "TempStore.h"
 
@@ -96,12 +97,12 @@ TEST(RecordStore, DocumentsReadBackExactlyAndTheirRowsAreFoundByColumn) {
         "[ " + mark(1, "g1", "2025-09-01") + " ,\n" + mark(2, "g2", "2025-09-01") + "," +
         R"({ "id" : "m3", "grupoId":"g1","alumnoId":"a2","fecha":"2025-09-30T23:00:00.000","extra":[1,"]"]})" +
         "," + mark(4, "g1", "2025-10-01") + "]";
-    store.setText(kAsistencias, written);
+    store.setDocumentText(kAsistencias, written);
     const QByteArray compact =
         "[" + mark(1, "g1", "2025-09-01") + "," + mark(2, "g2", "2025-09-01") + "," +
         R"({ "id" : "m3", "grupoId":"g1","alumnoId":"a2","fecha":"2025-09-30T23:00:00.000","extra":[1,"]"]})" +
         "," + mark(4, "g1", "2025-10-01") + "]";
-    EXPECT_EQ(store.text(kAsistencias), compact);
+    EXPECT_EQ(store.documentText(kAsistencias), compact);
     EXPECT_EQ(store.content(kAsistencias), KeyContent::Records);
     EXPECT_TRUE(store.keys().contains(kAsistencias));
 
@@ -115,20 +116,21 @@ TEST(RecordStore, DocumentsReadBackExactlyAndTheirRowsAreFoundByColumn) {
     EXPECT_EQ(positionsOf(store.records(kAsistencias, RecordQuery::slice(1, 2))), (QList<qint64>{1, 2}));
 
     // Writing the document again rewrites only what differs and keeps each record's place.
-    store.setText(kAsistencias, "[" + mark(1, "g1", "2025-09-01") + "," + mark(9, "g2", "2025-09-02") + "]");
+    store.setDocumentText(kAsistencias,
+                          "[" + mark(1, "g1", "2025-09-01") + "," + mark(9, "g2", "2025-09-02") + "]");
     EXPECT_EQ(positionsOf(store.records(kAsistencias)), (QList<qint64>{0, 1}));
     EXPECT_EQ(store.records(kAsistencias).at(1).json, mark(9, "g2", "2025-09-02"));
     store.write(WriteBatch().appendRecord(kAsistencias, mark(10, "g1", "2025-09-03")));
-    EXPECT_EQ(store.text(kAsistencias), "[" + mark(1, "g1", "2025-09-01") + "," +
-                                            mark(9, "g2", "2025-09-02") + "," + mark(10, "g1", "2025-09-03") +
-                                            "]");
+    EXPECT_EQ(store.documentText(kAsistencias), "[" + mark(1, "g1", "2025-09-01") + "," +
+                                                    mark(9, "g2", "2025-09-02") + "," +
+                                                    mark(10, "g1", "2025-09-03") + "]");
 
     // An empty list is a document of its own, and traits keep one document per group.
     const QString traits = QStringLiteral("rasgos_evaluacion_g1");
-    store.setText(traits, "[]");
-    EXPECT_EQ(store.text(traits), QByteArray("[]"));
+    store.setDocumentText(traits, "[]");
+    EXPECT_EQ(store.documentText(traits), QByteArray("[]"));
     EXPECT_EQ(store.content(traits), KeyContent::Records);
-    const auto entries = store.entries();
+    const auto entries = store.documentEntries();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries.at(0).first, kAsistencias);
     EXPECT_EQ(std::get<QByteArray>(entries.at(1).second), QByteArray("[]"));
@@ -139,10 +141,10 @@ TEST(RecordStore, TextThatIsNoListOfRecordsStaysAsItCameAndRemovalLeavesNoRows) 
     KeyValueStore& store = temp.store();
     for (const QByteArray& text :
          {QByteArray("no es JSON"), QByteArray(R"({"no es":"una lista"})"), QByteArray()}) {
-        store.setText(kAsistencias, "[" + mark(1, "g1", "2025-09-01") + "]");
-        store.setText(kAsistencias, text);
+        store.setDocumentText(kAsistencias, "[" + mark(1, "g1", "2025-09-01") + "]");
+        store.setDocumentText(kAsistencias, text);
         EXPECT_EQ(store.content(kAsistencias), KeyContent::Value);
-        EXPECT_EQ(store.text(kAsistencias), text);
+        EXPECT_EQ(store.documentText(kAsistencias), text);
         EXPECT_TRUE(store.records(kAsistencias).isEmpty());
         EXPECT_EQ(sqlValue(temp.storePath(), "SELECT count(*) FROM asistencias"), QByteArray("0"))
             << "the rows of the list it replaced are gone";
@@ -150,16 +152,16 @@ TEST(RecordStore, TextThatIsNoListOfRecordsStaysAsItCameAndRemovalLeavesNoRows) 
     // A record is never written over text its reader has not set aside.
     EXPECT_THROW(store.write(WriteBatch().putRecord(kAsistencias, 0, mark(1, "g1", "2025-09-01"))),
                  StoreError);
-    EXPECT_EQ(store.text(kAsistencias), QByteArray());
+    EXPECT_EQ(store.documentText(kAsistencias), QByteArray());
     store.remove(kAsistencias);
     // Nor a record that would not read back.
     EXPECT_THROW(store.write(WriteBatch().putRecord(kAsistencias, 0, R"({"id":"m1"})")), StoreError);
     EXPECT_FALSE(store.contains(kAsistencias));
 
-    store.setText(kAsistencias, "[" + mark(1, "g1", "2025-09-01") + "]");
+    store.setDocumentText(kAsistencias, "[" + mark(1, "g1", "2025-09-01") + "]");
     store.remove(kAsistencias);
     EXPECT_EQ(sqlValue(temp.storePath(), "SELECT count(*) FROM asistencias"), QByteArray("0"));
-    store.setText(
+    store.setDocumentText(
         QStringLiteral("alumnos"),
         R"([{"id":"a1","grupoId":"g1","apellidoPaterno":"Paz","nombres":"Ana","genero":"Femenino"}])");
     store.write(WriteBatch().clearAll());
@@ -185,6 +187,35 @@ std::optional<QByteArray> setAsideText(const KeyValueStore& store, const QString
 
 } // namespace
 
+TEST(RecordStore, PlainValuesAndRecordsAreKeptApartAndOnlyTheDocumentViewJoinsThem) {
+    test::TempStore temp;
+    KeyValueStore& store = temp.store();
+    const QString kAlumnos = recordkinds::alumnos().documentKey();
+    const QString kNombres = QStringLiteral("maestro_nombres");
+    store.setDocumentText(kAlumnos, "[" + alumno(1) + "]");
+    store.setString(kNombres, QStringLiteral("Ana"));
+
+    // A record document is no plain value, and a record key takes none: a list written as a value
+    // would skip the check of its records.
+    EXPECT_FALSE(store.value(kAlumnos).has_value());
+    EXPECT_FALSE(store.text(kAlumnos).has_value());
+    EXPECT_THROW(store.setText(kAlumnos, "[]"), StoreError);
+    EXPECT_THROW(store.setBool(recordkinds::rasgos().documentKey(QStringLiteral("g1")), true), StoreError);
+    EXPECT_TRUE(store.records(kNombres).isEmpty());
+    EXPECT_THROW(store.write(WriteBatch().replaceRecords(kNombres, {alumno(2)})), StoreError);
+    // The document view shows both.
+    EXPECT_EQ(store.documentText(kAlumnos), "[" + alumno(1) + "]");
+    EXPECT_EQ(store.documentText(kNombres), QByteArray("Ana"));
+
+    // A whole list of records replaces the document; every one must read, or nothing changes.
+    store.write(WriteBatch().replaceRecords(kAlumnos, {alumno(2), alumno(1)}));
+    EXPECT_EQ(store.documentText(kAlumnos), "[" + alumno(2) + "," + alumno(1) + "]");
+    EXPECT_THROW(store.write(WriteBatch().replaceRecords(kAlumnos, {alumno(3), R"({"id":"a4"})"})),
+                 StoreError);
+    EXPECT_EQ(store.documentText(kAlumnos), "[" + alumno(2) + "," + alumno(1) + "]");
+    EXPECT_EQ(store.keys(), (QStringList{kAlumnos, kNombres})) << "nothing was set aside";
+}
+
 TEST(RecordStore, ARecordThatDoesNotReadIsSetAsideAloneAndTheOthersKeepTheirOrder) {
     const QString kAlumnos = QStringLiteral("alumnos");
     const QByteArray wrongType =
@@ -204,7 +235,7 @@ TEST(RecordStore, ARecordThatDoesNotReadIsSetAsideAloneAndTheOthersKeepTheirOrde
         test::TempStore temp;
         KeyValueStore& store = temp.store();
         // Written over a readable list, as a download replaces one.
-        store.setText(kAlumnos, "[" + alumno(9) + "]");
+        store.setDocumentText(kAlumnos, "[" + alumno(9) + "]");
         QList<QByteArray> good;
         QByteArray text("[");
         for (qsizetype i = 0; i < 5; ++i) {
@@ -215,7 +246,7 @@ TEST(RecordStore, ARecordThatDoesNotReadIsSetAsideAloneAndTheOthersKeepTheirOrde
         }
         QStringList warnings;
         setWarningSink([&warnings](const QString& warning) { warnings.append(warning); });
-        store.setText(kAlumnos, text + "]");
+        store.setDocumentText(kAlumnos, text + "]");
         setWarningSink({});
 
         ASSERT_EQ(warnings.size(), 1);
@@ -257,7 +288,7 @@ TEST(StoreConversion, AFileOfTheDocumentLayoutShowsTheSameDocumentsAfterConversi
         const QString key = QString::fromUtf8(line.left(line.indexOf(' ')));
         SCOPED_TRACE(key.toStdString());
         // `tavoru-cli store get` prints the document and a line end.
-        const QByteArray shown = *store.text(key) + '\n';
+        const QByteArray shown = *store.documentText(key) + '\n';
         EXPECT_EQ(QCryptographicHash::hash(shown, QCryptographicHash::Sha256).toHex(),
                   line.mid(line.indexOf(' ') + 1));
         ++documents;
@@ -269,7 +300,7 @@ TEST(StoreConversion, AFileOfTheDocumentLayoutShowsTheSameDocumentsAfterConversi
     EXPECT_EQ(sqlValue(temp.storePath(), "SELECT count(*) FROM kv WHERE type = 0 AND key IN ('alumnos', "
                                          "'asistencias', 'grupos', 'calificaciones_data')"),
               QByteArray("0"));
-    const QByteArray grades = *store.text(QStringLiteral("calificaciones_data"));
+    const QByteArray grades = *store.documentText(QStringLiteral("calificaciones_data"));
     EXPECT_EQ(sqlValue(temp.storePath(), "SELECT count(*) FROM calificaciones").toULongLong(),
               JsonDocument::parse(grades).arraySize());
     qsizetype students = 0;
@@ -307,7 +338,7 @@ TEST(StoreConversion, AFailedConversionLeavesTheFileAsItWasAndSaysWhy) {
               QByteArray("0"));
 
     KeyValueStore store(temp.storePath());
-    EXPECT_EQ(store.text(kAsistencias), documents.at(0).second);
+    EXPECT_EQ(store.documentText(kAsistencias), documents.at(0).second);
 }
 
 // The conversion is killed at several points while it runs: each time, the file holds either the
@@ -342,6 +373,32 @@ TEST(StoreConversion, AKilledConversionLeavesTheOldOrTheNewLayoutNeverAMix) {
             << "layout " << layout.constData() << " with " << oldDocuments.constData() << " old documents";
         KeyValueStore store(temp.storePath());
         for (const auto& [key, text] : documents)
-            EXPECT_EQ(store.text(QString::fromUtf8(key)), text) << key.constData();
+            EXPECT_EQ(store.documentText(QString::fromUtf8(key)), text) << key.constData();
     }
+}
+
+// A kind added to the list after a file was written: opening the file makes its table and indexes,
+// with no new layout version.
+TEST(StoreLayout, AKindWithoutItsTableInAnExistingFileGetsItWhenOpened) {
+    test::TempStore temp;
+    const QByteArray marks = "[" + mark(1, "g1", "2025-09-01") + "]";
+    temp.store().setDocumentText(kAsistencias, marks);
+    temp.close();
+    const char* const tablesOfGrades =
+        "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE tbl_name = 'calificaciones' "
+        "ORDER BY name)";
+    sqlValue(temp.storePath(), "DROP TABLE calificaciones");
+    ASSERT_EQ(sqlValue(temp.storePath(), tablesOfGrades), QByteArray());
+    ASSERT_EQ(sqlValue(temp.storePath(), "PRAGMA user_version"), QByteArray("2"));
+
+    KeyValueStore store(temp.storePath());
+    EXPECT_EQ(sqlValue(temp.storePath(), tablesOfGrades),
+              QByteArray("calificaciones,calificaciones_filtro,calificaciones_id"));
+    EXPECT_EQ(sqlValue(temp.storePath(), "PRAGMA user_version"), QByteArray("2"));
+    const LocalCalificacionRepository grades(store);
+    grades.saveCalificacion(
+        Calificacion(QStringLiteral("k1"), QStringLiteral("e1"), QStringLiteral("a1"), 9.5));
+    ASSERT_EQ(grades.getCalificacionesPorEvidencias({QStringLiteral("e1")}).size(), 1);
+    EXPECT_EQ(grades.getCalificacionesPorEvidencias({QStringLiteral("e1")}).first().valor(), 9.5);
+    EXPECT_EQ(store.documentText(kAsistencias), marks) << "the other kinds keep their records";
 }
