@@ -5,6 +5,7 @@
 #include "BigTeacher.h"
 #include "CalificacionProvider.h"
 #include "KeyValueStore.h"
+#include "RecordKinds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,9 +51,9 @@ RecordQuery monthQuery() {
     return RecordQuery::ofGrupo(t.grupoIds.first()).between(first, first.addMonths(1).addDays(-1));
 }
 
-const QString kAsistencias = QStringLiteral("asistencias");
-const QString kCalificaciones = QStringLiteral("calificaciones_data");
-const QString kAlumnos = QStringLiteral("alumnos");
+const QString kAsistencias = recordkinds::asistencias().documentKey();
+const QString kCalificaciones = recordkinds::calificaciones().documentKey();
+const QString kAlumnos = recordkinds::alumnos().documentKey();
 
 void loadAsistencias(benchmark::State& state, bool cold) {
     const auto& t = bench::benchTeacher();
