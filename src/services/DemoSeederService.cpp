@@ -15,6 +15,7 @@
 #include "RasgoEvaluacion.h"
 #include "RecordJson.h"
 #include "RecordKinds.h"
+#include "RestorePointService.h"
 #include "Uuid.h"
 
 #include <QDebug>
@@ -358,6 +359,11 @@ QCoro::Task<void> DemoSeederService::clearDemoSchool() {
     if (!documents.isEmpty())
         m_store.write(documents.batch());
     co_return;
+}
+
+QCoro::Task<void> DemoSeederService::removeDemoSchool(RestorePointService& restorePoints) {
+    restorePoints.create(RestorePointReason::DemoRemoval);
+    co_await clearDemoSchool();
 }
 
 } // namespace tavoru
