@@ -44,7 +44,8 @@ public:
     // Gathers from `holders` at once (they are not used after this call returns), then writes in the
     // chosen folder: the workbook and the Word document off the calling thread, the PDF on it (text is
     // painted off the GUI thread only where the platform plugin allows it) once the event loop has run,
-    // so a screen shows "Generando..." first. Never throws: every failure is in the result.
+    // so a screen shows "Generando..." first. Records that cannot be gathered and a write that fails
+    // end in the result, not in an exception.
     QCoro::Task<RegisterExportResult> exportRegister(const RegisterHolders& holders,
                                                      const RegisterExportRequest& request);
 };
