@@ -14,6 +14,7 @@
 #include "RasgoEvaluacion.h"
 #include "RecordJson.h"
 #include "RecordKinds.h"
+#include "RestorePointService.h"
 #include "Uuid.h"
 
 #include <QDebug>
@@ -366,6 +367,11 @@ QCoro::Task<void> DemoSeederService::clearDemoSchool() {
     if (!documents.isEmpty())
         m_store.write(documents.batch());
     co_return;
+}
+
+QCoro::Task<void> DemoSeederService::removeDemoSchool(RestorePointService& restorePoints) {
+    restorePoints.create(RestorePointReason::DemoRemoval);
+    co_await clearDemoSchool();
 }
 
 } // namespace tavoru

@@ -11,6 +11,7 @@
 namespace tavoru {
 
 class KeyValueStore;
+class RestorePointService;
 
 // The demo school: one school with a first-grade group of 25 students, its calendar, traits,
 // evidences for the three trimesters and a grade for every student on every evidence. Works on the
@@ -32,6 +33,9 @@ public:
     // calendars, all in one write; writes nothing when the store holds no demo school. Store and
     // format failures reach the caller.
     QCoro::Task<void> clearDemoSchool();
+    // Writes a restore point of the whole store, then clears the demo school as above. When the
+    // point cannot be written its BackupError is thrown and nothing is removed.
+    QCoro::Task<void> removeDemoSchool(RestorePointService& restorePoints);
 
     // The first year of the school year under way on `today` (years start in August).
     static int schoolYearStart(QDate today);

@@ -16,6 +16,7 @@ Services::Services(KeyValueStore& keyValueStore, SupabaseClient& client)
                 [client = &backend](QString bucket, QString path) {
                     return client->download(std::move(bucket), std::move(path));
                 })
-    , profile(backend, preferences) {}
+    , profile(backend, preferences)
+    , localData(store, preferences, restorePoints, sync, demoSeeder, videoteca, logging) {}
 
 } // namespace tavoru

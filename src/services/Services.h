@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DemoSeederService.h"
+#include "ExportService.h"
+#include "LocalDataService.h"
 #include "LoggingService.h"
 #include "PreferencesService.h"
 #include "ProfileService.h"
@@ -31,6 +33,8 @@ struct Services {
     DemoSeederService demoSeeder;
     VideotecaService videoteca;
     ProfileService profile;
+    LocalDataService localData;
+    ExportService exporter;
     // The support chat's telephone, from the settings read at start-up; empty when there is none.
     QString supportWhatsAppNumber;
 };

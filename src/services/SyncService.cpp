@@ -35,8 +35,10 @@ QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
+} // namespace
+
 // Clears the busy flag however the operation ends.
-class BusyGuard {
+class SyncService::BusyGuard {
 public:
     explicit BusyGuard(SyncService& sync)
         : m_sync(sync) {}
@@ -45,8 +47,6 @@ public:
 private:
     SyncService& m_sync;
 };
-
-} // namespace
 
 void SyncNotifier::setValue(bool value) {
     m_value = value;
@@ -357,6 +357,17 @@ QCoro::Task<void> SyncService::autoUploadIfNeeded() {
     noteAutoUploadStart();
     const bool uploaded = co_await uploadLocalData();
     noteAutoUpload(uploaded);
+}
+
+void SyncService::runWithSyncBlocked(const std::function<void()>& operation) {
+    if (isSyncing()) {
+        // The sync that raised the flag lowers it when it ends.
+        operation();
+        return;
+    }
+    setIsSyncing(true);
+    BusyGuard guard(*this);
+    operation();
 }
 
 } // namespace tavoru

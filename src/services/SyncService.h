@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -50,7 +51,10 @@ public:
 
     SyncNotifier& syncingNotifier() { return m_syncing; }
     bool isSyncing() const { return m_syncing.value(); }
-    void setIsSyncing(bool syncing) { m_syncing.setValue(syncing); }
+
+    // Runs `operation` with the busy flag raised, so no upload or download starts while it changes the
+    // local records; a sync already running keeps its own flag. The operation's exceptions pass on.
+    void runWithSyncBlocked(const std::function<void()>& operation);
 
     // True when every synced key was sent (or had nothing to send); the moment is then kept as the
     // last upload.
@@ -65,6 +69,9 @@ public:
     static bool isSyncedKey(const QString& key);
 
 private:
+    class BusyGuard;
+    void setIsSyncing(bool syncing) { m_syncing.setValue(syncing); }
+
     struct PreparedUpload {
         QString table;
         QByteArray rows; // empty: nothing to send

@@ -1,14 +1,11 @@
 #include "DashboardPage.h"
 
-#include "BackupService.h"
-
 #include "AlumnoProvider.h"
 #include "AppScope.h"
 #include "AsistenciaCompletaPage.h"
 #include "AsistenciaProvider.h"
 #include "Async.h"
 #include "AttendanceCard.h"
-#include "BackupService.h"
 #include "BusyIndicator.h"
 #include "CalendarioProvider.h"
 #include "CaraCruzPage.h"
@@ -136,37 +133,21 @@ void DashboardPage::_loadInitialData() {
     }
     // Nothing here at all: a teacher on a new computer gets the cloud copy, a new teacher the demo.
     runTask(
-        this, scope().services().sync.downloadCloudData(),
-        [this](bool downloaded) { _afterDownload(downloaded); },
-        [this](const std::exception_ptr& failure) {
+        this, scope().services().localData.fillEmptyStore(),
+        [this](const FirstStartOutcome& outcome) {
             // The cloud copy was not written because its restore point could not be: say why.
-            try {
-                std::rethrow_exception(failure);
-            } catch (const BackupError& error) {
-                scope().snackBar().showMessage(error.message(), SnackKind::Error);
-            } catch (...) {
-            }
-            _afterDownload(false);
+            if (outcome.restorePointFailure)
+                scope().snackBar().showMessage(*outcome.restorePointFailure, SnackKind::Error);
+            _reloadHolders();
+            const QList<CentroTrabajo>& loaded = scope().get<CentroTrabajoProvider>().centros();
+            if (outcome.seededDemo && !loaded.isEmpty())
+                _loadTrimesterDates(loaded.first().id());
+            _finishInitialLoad();
+        },
+        [this](const std::exception_ptr&) {
+            _reloadHolders();
+            _finishInitialLoad();
         });
-}
-
-void DashboardPage::_afterDownload(bool downloaded) {
-    if (downloaded)
-        _reloadHolders();
-    if (!allGrupos().isEmpty() || !scope().get<CentroTrabajoProvider>().centros().isEmpty()) {
-        _finishInitialLoad();
-        return;
-    }
-    const auto afterSeed = [this] {
-        _reloadHolders();
-        const QList<CentroTrabajo>& centros = scope().get<CentroTrabajoProvider>().centros();
-        if (!centros.isEmpty())
-            _loadTrimesterDates(centros.first().id());
-        _finishInitialLoad();
-    };
-    runTask(
-        this, scope().services().demoSeeder.seedDemoSchool(), [afterSeed](bool) { afterSeed(); },
-        [afterSeed](const std::exception_ptr&) { afterSeed(); });
 }
 
 void DashboardPage::_finishInitialLoad() {

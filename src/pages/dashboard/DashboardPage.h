@@ -50,7 +50,6 @@ protected:
 
 private:
     void _loadInitialData();
-    void _afterDownload(bool downloaded);
     void _finishInitialLoad();
     void _loadTrimesterDates(const std::optional<QString>& centroTrabajoId);
     void _syncSelections(const QList<Grupo>& grupos, const QList<CentroTrabajo>& escuelas);

@@ -10,12 +10,12 @@
 #include "CentroTrabajoProvider.h"
 #include "DialogService.h"
 #include "EvidenciaProvider.h"
+#include "ExportService.h"
 #include "GrupoProvider.h"
 #include "Icons.h"
 #include "ModalSheet.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RegisterInputGatherer.h"
-#include "RegisterWriter.h"
 #include "Services.h"
 #include "SnackBar.h"
 #include "Widgets.h"
@@ -30,17 +30,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <QCoro/QCoroTask>
 
 namespace tavoru {
 
 namespace {
-
-const QString kErrorGenerar = QStringLiteral("Error al generar el registro trimestral.");
 
 QString sectionKey(RegisterSection section) {
     switch (section) {
@@ -460,45 +456,27 @@ void ExportRegistroModal::_generarRegistro() {
                                   m_scope.get<CalificacionProvider>(),    m_scope.get<GrupoProvider>(),
                                   m_scope.get<CentroTrabajoProvider>(),   m_scope.services().preferences,
                                   m_scope.get<CalendarioProvider>()};
-    XlsxRegisterInput input;
-    try {
-        input = gatherRegisterInput(holders, m_grupoId, m_grupoNombre, m_trimestre, _choices,
-                                    RegisterPeriod{_rango->first, _rango->second}, m_today);
-    } catch (const std::exception& error) {
-        qWarning() << "Register not gathered:" << error.what();
-        // The store's own text is for the log; the teacher gets the dialog's sentence alone.
-        _terminar({std::nullopt, QString()});
-        return;
-    }
-    const QString folder = _carpetaDestino.value_or(defaultRegisterFolder());
-    if (input.formato == ExportFormat::pdf) {
-        // Text is painted off the GUI thread only where the platform plugin allows it; the PDF is a
-        // one-page list, so it is written here once "Generando..." has been drawn.
-        QTimer::singleShot(0, this, [this, input, folder] { _terminar(writeRegister(input, folder)); });
-        return;
-    }
-    _writeOffThread(input, folder);
+    RegisterExportRequest request;
+    request.grupoId = m_grupoId;
+    request.grupoNombre = m_grupoNombre;
+    request.trimestre = m_trimestre;
+    request.choices = _choices;
+    request.rango = RegisterPeriod{_rango->first, _rango->second};
+    request.carpeta = _carpetaDestino.value_or(QString());
+    request.today = m_today;
+    // Dropped when the dialog was closed meanwhile.
+    QCoro::connect(m_scope.services().exporter.exportRegister(holders, request), this,
+                   [this](const RegisterExportResult& result) { _terminar(result); });
 }
 
-void ExportRegistroModal::_writeOffThread(const XlsxRegisterInput& input, const QString& folder) {
-    auto result = std::make_shared<XlsxRegisterResult>();
-    QThread* worker = QThread::create([input, folder, result] { *result = writeRegister(input, folder); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    // Queued to this thread; dropped when the dialog was closed meanwhile.
-    connect(worker, &QThread::finished, this, [this, result] { _terminar(*result); });
-    worker->start();
-}
-
-void ExportRegistroModal::_terminar(const XlsxRegisterResult& result) {
+void ExportRegistroModal::_terminar(const RegisterExportResult& result) {
     _isGenerating = false;
     if (!result.ok()) {
-        qWarning() << "Error al exportar:" << result.error;
+        qWarning() << "Error al exportar:" << result.writerError;
         _refresh();
         // The writer's sentence says why (a full disk, a folder that cannot be written), so the
-        // teacher knows what to fix.
-        m_scope.snackBar().showMessage(
-            result.error.isEmpty() ? kErrorGenerar : kErrorGenerar + QLatin1Char(' ') + result.error,
-            SnackKind::Error, 4000);
+        // teacher knows what to fix; the store's own text stays in the log.
+        m_scope.snackBar().showMessage(result.errorSentence(), SnackKind::Error, 4000);
         return;
     }
     m_scope.snackBar().showMessage(QStringLiteral("Registro generado con éxito en: ") +

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ExportDialogRules.h"
-#include "XlsxRegisterWriter.h"
 
 #include <QDate>
 #include <QDialog>
@@ -22,6 +21,7 @@ namespace tavoru {
 
 class AppScope;
 class BusyIndicator;
+struct RegisterExportResult;
 
 // "Registro Trimestral": what the quarterly register of one group and trimester holds, its period,
 // folder and format, and the button that writes it. The choices live only as long as the dialog.
@@ -63,8 +63,7 @@ private:
     void _seleccionarCarpeta();
     void _setSection(RegisterSection section, bool incluir);
     void _generarRegistro();
-    void _writeOffThread(const XlsxRegisterInput& input, const QString& folder);
-    void _terminar(const XlsxRegisterResult& result);
+    void _terminar(const RegisterExportResult& result);
     void _refresh();
     void _refreshFolderText();
 

@@ -277,17 +277,6 @@ QString AjustesPage::_lastUploadSentence() {
     return lastUploadSentence(last, QDateTime::currentDateTime());
 }
 
-bool AjustesPage::_writeRestorePoint(RestorePointReason reason) {
-    try {
-        scope().services().restorePoints.create(reason);
-        return true;
-    } catch (const BackupError& error) {
-        _setBusy(false);
-        _showSnackBar(restorePointFailureText(reason, error.message()), SnackKind::Error);
-        return false;
-    }
-}
-
 void AjustesPage::_handleUpload() {
     _setBusy(true);
     _showSnackBar(QStringLiteral("Respaldando datos en la nube..."));
@@ -413,34 +402,30 @@ void AjustesPage::_showClearCacheModal() {
 
 void AjustesPage::_runCleanup(const CleanupChoice& choice) {
     _setBusy(true);
-    // Records never uploaded would be lost with the databases: keep them in a restore point first,
-    // and clear nothing at all when it cannot be written.
-    if (choice.localDatabases && !_writeRestorePoint(RestorePointReason::ClearDatabases))
-        return;
-    if (!choice.videoCache) {
-        _finishCleanup(choice);
-        return;
-    }
     runTask(
-        this, scope().services().videoteca.clearCache(),
-        [this, choice] {
-            scope().services().logging.log(QStringLiteral("Caché de Videoteca borrada por el usuario"));
-            _finishCleanup(choice);
-        },
-        [this](const std::exception_ptr& error) { _failCleanup(errorText(error)); });
+        this, scope().services().localData.cleanUp(choice), [this, choice] { _finishCleanup(choice); },
+        [this](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const BackupError& backupError) {
+                // Nothing was cleared: the records would have gone without a restore point.
+                _setBusy(false);
+                _showSnackBar(
+                    restorePointFailureText(RestorePointReason::ClearDatabases, backupError.message()),
+                    SnackKind::Error);
+            } catch (...) {
+                _failCleanup(errorText(error));
+            }
+        });
 }
 
 void AjustesPage::_finishCleanup(const CleanupChoice& choice) {
-    LoggingService& logging = scope().services().logging;
     try {
-        if (choice.appPreferences) {
-            _resetAppPreferences();
-            logging.log(QStringLiteral("Preferencias locales restablecidas por el usuario"));
-        }
+        if (choice.appPreferences)
+            _showDefaultPreferences();
         if (choice.localDatabases) {
-            _executeClearDatabaseOnly();
-            logging.log(QStringLiteral("Bases de datos locales borradas por el usuario (Reset)"),
-                        LogLevel::warning);
+            _reloadHolders();
+            _restartAtGate();
         }
     } catch (const std::exception& error) {
         _failCleanup(QString::fromUtf8(error.what()));
@@ -458,32 +443,13 @@ void AjustesPage::_failCleanup(const QString& error) {
     _setBusy(false);
 }
 
-void AjustesPage::_resetAppPreferences() {
+void AjustesPage::_showDefaultPreferences() {
     scope().get<ThemeProvider>().resetToDefault();
-    scope().services().preferences.resetAppPreferences();
     _autoSyncEnabled = true;
     _selectedState = suggestedState(scope().get<CentroTrabajoProvider>().centros());
     _autoSyncSwitch->setChecked(true);
     _stateCombo->setCurrentText(_selectedState);
     scope().get<CalendarioProvider>().loadCalendarioByEstado(_selectedState);
-}
-
-void AjustesPage::_executeClearDatabaseOnly() {
-    SyncService& sync = scope().services().sync;
-    // No sync may start while the records go; one already running keeps its own flag.
-    const bool setHere = !sync.isSyncing();
-    sync.setIsSyncing(true);
-    try {
-        scope().services().preferences.clearLocalDatabases();
-        _reloadHolders();
-        _restartAtGate();
-    } catch (...) {
-        if (setHere)
-            sync.setIsSyncing(false);
-        throw;
-    }
-    if (setHere)
-        sync.setIsSyncing(false);
 }
 
 void AjustesPage::_handleLoadDemoSchool() {
@@ -523,11 +489,10 @@ void AjustesPage::_handleClearDemoSchool() {
                                    QStringLiteral("Remover")))
         return;
     _setBusy(true);
-    if (!_writeRestorePoint(RestorePointReason::DemoRemoval))
-        return;
     _showSnackBar(QStringLiteral("Removiendo escuela de demostración..."), SnackKind::Error);
+    Services& services = scope().services();
     runTask(
-        this, scope().services().demoSeeder.clearDemoSchool(),
+        this, services.demoSeeder.removeDemoSchool(services.restorePoints),
         [this] {
             _showSnackBar(QStringLiteral("Escuela demo removida con éxito. ✅"), SnackKind::Success);
             try {
@@ -540,8 +505,16 @@ void AjustesPage::_handleClearDemoSchool() {
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
-            _showSnackBar(QStringLiteral("Error al remover escuela demo: ") + errorText(error),
-                          SnackKind::Error);
+            try {
+                std::rethrow_exception(error);
+            } catch (const BackupError& backupError) {
+                // Nothing was removed: the school would have gone without a restore point.
+                _showSnackBar(restorePointFailureText(RestorePointReason::DemoRemoval, backupError.message()),
+                              SnackKind::Error);
+            } catch (...) {
+                _showSnackBar(QStringLiteral("Error al remover escuela demo: ") + errorText(error),
+                              SnackKind::Error);
+            }
         });
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "RestorePointRotation.h"
 #include "Scaffold.h"
 #include "SnackBar.h"
 
@@ -50,8 +49,8 @@ private:
     void _runCleanup(const CleanupChoice& choice);
     void _finishCleanup(const CleanupChoice& choice);
     void _failCleanup(const QString& error);
-    void _resetAppPreferences();
-    void _executeClearDatabaseOnly();
+    // The defaults once the stored preferences were reset: theme, automatic sync, state and its calendar.
+    void _showDefaultPreferences();
     void _handleLoadDemoSchool();
     void _handleClearDemoSchool();
     void _openProfileEditor();
@@ -64,9 +63,6 @@ private:
     void _setBusy(bool busy);
     void _reloadHolders();
     void _restartAtGate();
-    // Writes a restore point before an operation that deletes local records; false (with the
-    // reason shown and the busy layer gone) when it cannot be written and the operation must not run.
-    bool _writeRestorePoint(RestorePointReason reason);
     // "La última copia subida a la nube es de…", for the confirmations of replacing operations.
     QString _lastUploadSentence();
 

@@ -228,14 +228,13 @@ TEST_F(DashboardCardsTest, SyncIndicatorShowsOnlyWhileSyncing) {
     ASSERT_NE(indicator, nullptr);
     EXPECT_FALSE(indicator->isVisible());
 
-    services->services.sync.setIsSyncing(true);
-    ASSERT_TRUE(waitUntil([&] { return indicator->isVisible() && indicator->width() == 32; }));
-    QWidget* ring = indicator->findChild<QWidget*>(QStringLiteral("syncIndicatorRing"));
-    ASSERT_NE(ring, nullptr);
-    EXPECT_EQ(ring->size(), QSize(16, 16));
-    EXPECT_EQ(ring->toolTip(), QStringLiteral("Sincronizando con la nube..."));
-
-    services->services.sync.setIsSyncing(false);
+    services->services.sync.runWithSyncBlocked([&] {
+        ASSERT_TRUE(waitUntil([&] { return indicator->isVisible() && indicator->width() == 32; }));
+        QWidget* ring = indicator->findChild<QWidget*>(QStringLiteral("syncIndicatorRing"));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(ring->size(), QSize(16, 16));
+        EXPECT_EQ(ring->toolTip(), QStringLiteral("Sincronizando con la nube..."));
+    });
     EXPECT_TRUE(waitUntil([&] { return !indicator->isVisible(); }));
 }
 

@@ -13,11 +13,11 @@
 #include "DemoSeederService.h"
 #include "EnvFile.h"
 #include "EvidenciaProvider.h"
+#include "ExportService.h"
 #include "GrupoProvider.h"
 #include "KeyValueStore.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RegisterInputGatherer.h"
-#include "RegisterWriter.h"
 #include "RestorePointService.h"
 #include "Services.h"
 #include "SessionStore.h"
@@ -100,7 +100,7 @@ QCoro::Task<void> guarded(QCoro::Task<void> task, std::exception_ptr& failure) {
     }
 }
 
-QCoro::Task<void> guarded(QCoro::Task<bool> task, bool& result, std::exception_ptr& failure) {
+template <typename T> QCoro::Task<void> guarded(QCoro::Task<T> task, T& result, std::exception_ptr& failure) {
     try {
         result = co_await task;
     } catch (...) {
@@ -115,8 +115,8 @@ void runToEnd(QCoro::Task<void>&& task) {
         std::rethrow_exception(failure);
 }
 
-bool runToEnd(QCoro::Task<bool>&& task) {
-    bool result = false;
+template <typename T> T runToEnd(QCoro::Task<T>&& task) {
+    T result{};
     std::exception_ptr failure;
     QCoro::waitFor(guarded(std::move(task), result, failure));
     if (failure)
@@ -168,9 +168,8 @@ int runDemo(const QString& command, QIODevice& out, QIODevice& err) {
         return kCliOk;
     }
     try {
-        RestorePointService(*store, RestorePointService::folderFor(*store))
-            .create(RestorePointReason::DemoRemoval);
-        runToEnd(seeder.clearDemoSchool());
+        RestorePointService restorePoints(*store, RestorePointService::folderFor(*store));
+        runToEnd(seeder.removeDemoSchool(restorePoints));
     } catch (const std::exception& error) {
         writeLine(err,
                   QStringLiteral("No se pudo borrar la escuela de demostración; el almacén no cambió: %1")
@@ -466,7 +465,7 @@ int runExport(const QStringList& options, QIODevice& out, QIODevice& err) {
                            : QStringLiteral("El grupo «%1» no existe.").arg(request->grupoId));
         return kCliFailed;
     }
-    const QString folder = request->carpeta.isEmpty() ? defaultRegisterFolder() : request->carpeta;
+    ExportService exporter;
     bool allWritten = true;
     // One group's failure is reported and the others are still written.
     for (const Grupo& grupo : chosen) {
@@ -474,19 +473,23 @@ int runExport(const QStringList& options, QIODevice& out, QIODevice& err) {
         try {
             // The group's calendar gives the default period and the attendance sheet's days without classes.
             calendario.loadCalendario(grupo.centroTrabajoId(), preferences.getEstadoMexico());
-            std::optional<RegisterPeriod> rango = request->rango;
-            if (!rango) {
+            RegisterExportRequest asked;
+            asked.grupoId = grupo.id();
+            asked.grupoNombre = grupo.nombreGenerado();
+            asked.trimestre = request->trimestre;
+            asked.choices = request->choices;
+            asked.rango = request->rango;
+            if (!asked.rango) {
                 const TrimesterRange range = defaultRegisterPeriod(calendario, request->trimestre).range;
-                rango = RegisterPeriod{range.first, range.second};
+                asked.rango = RegisterPeriod{range.first, range.second};
             }
-            const XlsxRegisterInput input = gatherRegisterInput(holders, grupo.id(), grupo.nombreGenerado(),
-                                                                request->trimestre, request->choices, rango);
-            const XlsxRegisterResult result = writeRegister(input, folder);
+            asked.carpeta = request->carpeta;
+            const RegisterExportResult result = runToEnd(exporter.exportRegister(holders, asked));
             if (result.ok()) {
                 writeLine(out, *result.filePath);
                 continue;
             }
-            reason = result.error;
+            reason = result.writerError.isEmpty() ? result.gatherError : result.writerError;
         } catch (const std::exception& error) {
             reason = QString::fromUtf8(error.what());
         }
