@@ -4,7 +4,7 @@
 #include "AppScope.h"
 #include "AppThemeData.h"
 #include "AsistenciaProvider.h"
-#include "BusyIndicator.h"
+#include "BusyButton.h"
 #include "CalendarioProvider.h"
 #include "CalificacionProvider.h"
 #include "CentroTrabajoProvider.h"
@@ -376,9 +376,11 @@ QWidget* ExportRegistroModal::_buildActions() {
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(m_cancelar);
     layout->addStretch();
-    m_guardar = new QPushButton(bar);
+    // The spinner takes the icon's place while a file is produced.
+    m_guardar = new BusyButton(QStringLiteral("Guardar Reporte"), 18, bar);
     m_guardar->setObjectName(QStringLiteral("guardarReporteButton"));
-    m_guardar->setCursor(Qt::PointingHandCursor);
+    m_guardar->spinner()->setObjectName(QStringLiteral("generandoSpinner"));
+    m_guardar->setIcon(materialIcon(QStringLiteral("table_chart"), Qt::white, 20));
     m_guardar->setIconSize(QSize(20, 20));
     m_guardar->setMinimumWidth(190);
     m_guardar->setStyleSheet(
@@ -386,14 +388,6 @@ QWidget* ExportRegistroModal::_buildActions() {
                        "padding: 12px 18px; font-size: 14px; font-weight: bold; }"
                        "QPushButton:disabled { background: %2; color: #FFFFFF; }")
             .arg(primary.name(), withAlpha(primary, 0.45).name(QColor::HexArgb)));
-    // The spinner sits where the icon is while a file is produced.
-    auto* inner = new QHBoxLayout(m_guardar);
-    inner->setContentsMargins(16, 0, 0, 0);
-    m_spinner = new BusyIndicator(18, Qt::white, m_guardar);
-    m_spinner->setObjectName(QStringLiteral("generandoSpinner"));
-    m_spinner->hide();
-    inner->addWidget(m_spinner, 0, Qt::AlignVCenter);
-    inner->addStretch();
     connect(m_guardar, &QPushButton::clicked, this, &ExportRegistroModal::_generarRegistro);
     layout->addWidget(m_guardar);
     return bar;
@@ -523,10 +517,9 @@ void ExportRegistroModal::_refresh() {
         }
     }
     m_cancelar->setEnabled(!_isGenerating);
+    // setBusy enables the button itself; whether the choices allow a file decides after it.
+    m_guardar->setBusy(_isGenerating, QStringLiteral("Generando..."));
     m_guardar->setEnabled(canGenerate(_choices, _isGenerating, _rango.has_value()));
-    m_guardar->setText(_isGenerating ? QStringLiteral("Generando...") : QStringLiteral("Guardar Reporte"));
-    m_guardar->setIcon(_isGenerating ? QIcon() : materialIcon(QStringLiteral("table_chart"), Qt::white, 20));
-    m_spinner->setVisible(_isGenerating);
 }
 
 } // namespace tavoru

@@ -20,7 +20,7 @@ class QVBoxLayout;
 namespace tavoru {
 
 class AppScope;
-class BusyIndicator;
+class BusyButton;
 struct RegisterExportResult;
 
 // "Registro Trimestral": what the quarterly register of one group and trimester holds, its period,
@@ -85,8 +85,7 @@ private:
     QHash<RegisterSection, SectionCard> m_sections;
     QHash<ExportFormat, FormatChoice> m_formats;
     QPushButton* m_cancelar = nullptr;
-    QPushButton* m_guardar = nullptr;
-    BusyIndicator* m_spinner = nullptr;
+    BusyButton* m_guardar = nullptr;
 };
 
 } // namespace tavoru
