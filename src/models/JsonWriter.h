@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -61,6 +62,19 @@ template <typename Records> QByteArray recordArrayJson(const Records& records) {
     JsonWriter writer(text);
     writeRecordArray(writer, records);
     return text;
+}
+
+// Each record's JSON text on its own: the stored row form.
+template <typename Records> QList<QByteArray> recordRowsJson(const Records& records) {
+    QList<QByteArray> rows;
+    rows.reserve(records.size());
+    for (const auto& record : records) {
+        QByteArray json;
+        JsonWriter writer(json);
+        record.writeJson(writer);
+        rows.append(std::move(json));
+    }
+    return rows;
 }
 
 // Appends `text` as a JSON string literal (quotes and escapes).

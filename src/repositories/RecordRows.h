@@ -158,15 +158,7 @@ public:
     void replaceAll(const QList<T>& records) const {
         WriteBatch batch;
         setAsideUnusable(batch);
-        QList<QByteArray> rows;
-        rows.reserve(records.size());
-        for (const T& record : records) {
-            QByteArray json;
-            JsonWriter writer(json);
-            record.writeJson(writer);
-            rows.append(std::move(json));
-        }
-        batch.replaceRecords(m_key, rows);
+        batch.replaceRecords(m_key, recordRowsJson(records));
         m_store->write(batch);
     }
 

@@ -156,18 +156,6 @@ std::optional<Rows> filterRows(const Rows& rows, const std::function<bool(const 
     return kept;
 }
 
-template <typename Record> Rows rowsOf(const QList<Record>& records) {
-    Rows rows;
-    rows.reserve(records.size());
-    for (const Record& record : records) {
-        QByteArray json;
-        JsonWriter writer(json);
-        record.writeJson(writer);
-        rows.append(std::move(json));
-    }
-    return rows;
-}
-
 QSet<QString> idsWhere(const Rows& rows, const std::function<bool(const JsonObject&)>& matches) {
     QSet<QString> ids;
     forEachObject(rows, [&](qsizetype, const JsonObject& object) {
@@ -326,13 +314,13 @@ void seedInto(PendingDocuments& documents, const QDateTime& now, QRandomGenerato
     const auto append = [&documents](const QString& key, const Rows& added) {
         documents.set(key, documents.records(key) + added);
     };
-    append(kCentrosKey, rowsOf(QList<CentroTrabajo>{centro}));
-    append(kGruposKey, rowsOf(QList<Grupo>{grupo}));
-    append(kCalendariosKey, rowsOf(QList<CalendarioEscolar>{calendario}));
-    append(kAlumnosKey, rowsOf(alumnos));
-    documents.set(recordkinds::rasgos().documentKey(grupo.id()), rowsOf(rasgos));
-    append(kEvidenciasKey, rowsOf(evidencias));
-    append(kCalificacionesKey, rowsOf(calificaciones));
+    append(kCentrosKey, recordRowsJson(QList<CentroTrabajo>{centro}));
+    append(kGruposKey, recordRowsJson(QList<Grupo>{grupo}));
+    append(kCalendariosKey, recordRowsJson(QList<CalendarioEscolar>{calendario}));
+    append(kAlumnosKey, recordRowsJson(alumnos));
+    documents.set(recordkinds::rasgos().documentKey(grupo.id()), recordRowsJson(rasgos));
+    append(kEvidenciasKey, recordRowsJson(evidencias));
+    append(kCalificacionesKey, recordRowsJson(calificaciones));
 }
 
 } // namespace
