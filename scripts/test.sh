@@ -1,21 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test.
-#   scripts/test.sh             all labels
-#   scripts/test.sh --sanitize  the unit and gui tests built with AddressSanitizer + UndefinedBehaviorSanitizer
+# Installs what is missing, builds once with warnings as errors under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test (all labels) on that build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-if [ "${1:-}" = "--sanitize" ]; then
-  build=build-asan
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORU_WERROR=ON -DTAVORU_SANITIZE=ON \
-    -DTAVORU_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$build"
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$build" -L 'unit|gui' --output-on-failure -j2
-else
-  build=build-ci
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORU_WERROR=ON >/dev/null
-  cmake --build "$build"
-  ctest --test-dir "$build" --output-on-failure -j2
-fi
+# Debug keeps Qt's own checks (Q_ASSERT in its containers); -O2 keeps the flow-analysis warnings
+# (-Wmaybe-uninitialized and the like) of a release build, and the sanitized tests run faster.
+build=build-ci
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g" \
+  -DTAVORU_WERROR=ON -DTAVORU_SANITIZE=ON -DTAVORU_BUILD_BENCH=ON >/dev/null
+cmake --build "$build"
+# Leaks are not checked: Qt and the libraries keep process-wide caches until exit.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(($(nproc) + 2))}"

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -31,6 +32,20 @@ QString fixture(const char* name) {
 
 // Far more than any class list needs; a reader that holds a crafted file whole runs out of it.
 constexpr rlim_t kMemoryLimit = 1024ull * 1024 * 1024;
+
+// The address space a process of this build maps before it does anything: AddressSanitizer reserves
+// terabytes for its shadow memory at start-up, and the limit counts on top of that. Measured on this
+// process, which is built the same way.
+rlim_t startUpAddressSpace() {
+#if defined(__SANITIZE_ADDRESS__)
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readLine().split(' ').value(0).toULongLong() * rlim_t(sysconf(_SC_PAGESIZE));
+#else
+    return 0;
+#endif
+}
 
 using Finished = test::CliProcessRun;
 
@@ -65,12 +80,13 @@ protected:
     }
 
     // Starts the program on the test's data folder; with `limited`, it may not map more than
-    // kMemoryLimit.
+    // kMemoryLimit beyond what it maps at start-up.
     std::unique_ptr<QProcess> start(const QStringList& arguments, bool limited = false) {
         auto process = std::make_unique<QProcess>();
         if (limited) {
-            process->setChildProcessModifier([] {
-                const rlimit limit{kMemoryLimit, kMemoryLimit};
+            const rlim_t bytes = kMemoryLimit + startUpAddressSpace();
+            process->setChildProcessModifier([bytes] {
+                const rlimit limit{bytes, bytes};
                 setrlimit(RLIMIT_AS, &limit);
             });
         }
