@@ -2,6 +2,7 @@
 
 #include "Crypto.h"
 #include "Database.h"
+#include "Gzip.h"
 #include "HttpErrors.h"
 #include "Options.h"
 #include "ServerKeys.h"
@@ -71,8 +72,11 @@ void BackendServer::run(const std::string& baseUrl) {
 BackendServer::Handler BackendServer::serialised(Handler handler) {
     return
         [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-            const std::lock_guard lock(_mutex);
-            handler(request, response);
+            {
+                const std::lock_guard lock(_mutex);
+                handler(request, response);
+            }
+            gzip::compressAnswer(request, response);
         };
 }
 

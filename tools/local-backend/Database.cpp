@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -32,6 +33,10 @@ CREATE TABLE IF NOT EXISTS flow_states (
 CREATE TABLE IF NOT EXISTS rows (
   seq INTEGER PRIMARY KEY AUTOINCREMENT, tbl TEXT NOT NULL, key TEXT NOT NULL, doc TEXT NOT NULL,
   UNIQUE (tbl, key));
+-- A page of a teacher's rows in upload order or by key is read from these, never from the whole table.
+CREATE INDEX IF NOT EXISTS rows_by_owner_seq
+  ON rows (tbl, json_extract(doc, '$.user_id'), json_extract(doc, '$.seq'), key);
+CREATE INDEX IF NOT EXISTS rows_by_owner_key ON rows (tbl, json_extract(doc, '$.user_id'), key);
 CREATE TABLE IF NOT EXISTS objects (
   bucket TEXT NOT NULL, name TEXT NOT NULL, id TEXT NOT NULL, owner TEXT, content_type TEXT NOT NULL,
   cache_control TEXT NOT NULL, data BLOB NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (bucket, name));
@@ -86,44 +91,54 @@ int Database::changes() const {
 }
 
 std::vector<SqlRow> Database::query(const std::string& sql, const std::vector<SqlValue>& params) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    std::vector<SqlRow> rows;
+    each(sql, params, [&](const SqlRow& row) {
+        rows.push_back(row);
+        return true;
+    });
+    return rows;
+}
+
+void Database::each(const std::string& sql, const std::vector<SqlValue>& params,
+                    const std::function<bool(const SqlRow&)>& take) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
         throw std::runtime_error(std::string("SQL prepare failed: ") + sqlite3_errmsg(_db));
+    // Finalized also when take throws.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
     for (std::size_t i = 0; i < params.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
         const SqlValue& value = params[i];
         if (std::holds_alternative<std::nullptr_t>(value)) {
-            sqlite3_bind_null(stmt, index);
+            sqlite3_bind_null(raw, index);
         } else if (const auto* number = std::get_if<long long>(&value)) {
-            sqlite3_bind_int64(stmt, index, *number);
+            sqlite3_bind_int64(raw, index, *number);
         } else if (const auto* text = std::get_if<std::string>(&value)) {
-            sqlite3_bind_text(stmt, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(raw, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
         } else {
             const auto& blob = std::get<Blob>(value).bytes;
-            sqlite3_bind_blob(stmt, index, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(raw, index, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
         }
     }
-    std::vector<SqlRow> rows;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        SqlRow row;
-        const int count = sqlite3_column_count(stmt);
+    SqlRow row;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        row.clear();
+        const int count = sqlite3_column_count(raw);
         for (int c = 0; c < count; ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+            if (sqlite3_column_type(raw, c) == SQLITE_NULL) {
                 row.emplace_back(std::nullopt);
             } else {
-                const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(raw, c));
                 row.emplace_back(
-                    std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+                    std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, c))));
             }
         }
-        rows.push_back(std::move(row));
+        if (!take(row))
+            return;
     }
-    const std::string message = sqlite3_errmsg(_db);
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
-        throw std::runtime_error("SQL failed: " + message);
-    return rows;
+        throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(_db));
 }
 
 Database::Transaction::Transaction(Database& db)

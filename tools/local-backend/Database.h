@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -24,6 +25,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     std::vector<SqlRow> query(const std::string& sql, const std::vector<SqlValue>& params = {});
+    // Hands the result rows to take one at a time, until it returns false: a reader that stops early
+    // never makes SQLite produce the rest.
+    void each(const std::string& sql, const std::vector<SqlValue>& params,
+              const std::function<bool(const SqlRow&)>& take);
     void exec(const std::string& sql, const std::vector<SqlValue>& params = {}) { query(sql, params); }
     int changes() const;
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -175,15 +176,138 @@ std::optional<RowQuery::Error> payloadColumns(const std::multimap<std::string, s
     return std::nullopt;
 }
 
-// The next value of the table's identity column; numbers are never reused, like a PostgreSQL sequence.
-long long nextIdentity(Database& db, const TableSchema& table) {
-    const std::string key = "identity:" + table.name;
-    const auto stored = db.query("SELECT value FROM meta WHERE key = ?", {key});
-    const long long next = stored.empty() || !stored.front()[0] ? 1 : std::stoll(*stored.front()[0]) + 1;
-    db.exec(
-        "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-        {key, std::to_string(next)});
-    return next;
+// The table's identity column as one insert draws numbers from it: read on the first number, stored once
+// the rows are written (in their transaction). Numbers are never reused, like a PostgreSQL sequence.
+class IdentitySequence {
+public:
+    IdentitySequence(Database& db, const TableSchema& table)
+        : _db(db)
+        , _key("identity:" + table.name) {}
+
+    long long next() {
+        if (!_last) {
+            const auto stored = _db.query("SELECT value FROM meta WHERE key = ?", {_key});
+            _last = stored.empty() || !stored.front()[0] ? 0 : std::stoll(*stored.front()[0]);
+        }
+        return ++*_last;
+    }
+    void save() {
+        if (_last)
+            _db.exec("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
+                     "excluded.value",
+                     {_key, std::to_string(*_last)});
+    }
+
+private:
+    Database& _db;
+    std::string _key;
+    std::optional<long long> _last;
+};
+
+// Whether text is a whole integer literal, as PostgreSQL reads one for a bigint column.
+std::optional<long long> integerLiteral(const std::string& text) {
+    static const std::regex kInteger(R"(^-?[0-9]{1,18}$)");
+    if (!std::regex_match(text, kInteger))
+        return std::nullopt;
+    return std::stoll(text);
+}
+
+// A read of the rows table for one query: SQLite picks one table's rows, in the query's order, by the
+// owner and the filters it can decide exactly through the indexes on (table, owner, upload order) and
+// (table, owner, key); the other filters (residual) are tested on each row it hands over. A page in upload
+// order or by key thus costs what the page holds, not the table.
+//
+// Filters SQLite decides: on the identity column (integers the server numbers) against integers, and on
+// the primary key, compared as text (every key of the migrations is text or uuid). Values of any column
+// are ordered as SQLite orders JSON values (null, numbers, text), which is PostgreSQL's order for a
+// column of one type.
+struct RowScan {
+    std::string where; // beginning "tbl = ?"
+    std::vector<SqlValue> params;
+    std::string orderBy;
+    RowQuery residual;
+    // Rows of shared tables (published calendars) are visible without an owner: tested per row.
+    bool residualVisibility = false;
+
+    bool exact() const { return residual.filters.empty() && !residualVisibility; }
+};
+
+const char* sqlOperator(const std::string& op) {
+    static const std::map<std::string, const char*> kOperators{{"eq", "="},   {"neq", "<>"}, {"gt", ">"},
+                                                               {"gte", ">="}, {"lt", "<"},   {"lte", "<="}};
+    const auto it = kOperators.find(op);
+    return it == kOperators.end() ? nullptr : it->second;
+}
+
+std::string documentColumn(const std::string& column) {
+    // Columns come from the table's allow-list, so the path is safe to write out; a literal path is what
+    // lets SQLite match the expression of an index.
+    return "json_extract(doc, '$." + column + "')";
+}
+
+// Adds the filter to the scan's SQL when SQLite decides it exactly; false leaves it to the per-row test.
+bool pushDown(const TableSchema& table, const RowQuery::Filter& filter, RowScan& scan) {
+    const bool onKey = filter.column == table.key;
+    const bool onIdentity = !table.identity.empty() && filter.column == table.identity;
+    if (!onKey && !onIdentity)
+        return false;
+    std::vector<SqlValue> values;
+    for (const std::string& text : filter.values) {
+        if (onKey) {
+            values.emplace_back(text);
+        } else if (const auto number = integerLiteral(text)) {
+            values.emplace_back(*number);
+        } else {
+            return false;
+        }
+    }
+    const std::string column = onKey ? std::string("key") : documentColumn(filter.column);
+    std::string condition;
+    if (filter.op == "in") {
+        if (values.empty())
+            return false;
+        condition = column + " IN (?";
+        for (std::size_t i = 1; i < values.size(); ++i)
+            condition += ",?";
+        condition += ")";
+    } else if (const char* op = sqlOperator(filter.op)) {
+        condition = column + " " + op + " ?";
+    } else {
+        return false;
+    }
+    // A comparison with null is never true, negated or not, in SQL as in RowQuery::matches.
+    scan.where += filter.negated ? " AND NOT (" + condition + ")" : " AND " + condition;
+    scan.params.insert(scan.params.end(), values.begin(), values.end());
+    return true;
+}
+
+// ownOnly: only the caller's own rows (what an update or delete may touch), also on shared tables.
+RowScan planScan(const TableSchema& table, const Caller& caller, const RowQuery& query, bool ownOnly) {
+    RowScan scan;
+    scan.where = "tbl = ?";
+    scan.params.emplace_back(table.name);
+    if (ownOnly || table.sharedWhenNull.empty()) {
+        scan.where += " AND " + documentColumn("user_id") + " = ?";
+        scan.params.emplace_back(caller.userId);
+    } else {
+        scan.residualVisibility = true;
+    }
+    for (const RowQuery::Filter& filter : query.filters)
+        if (!pushDown(table, filter, scan))
+            scan.residual.filters.push_back(filter);
+    bool unique = false;
+    for (const RowQuery::Order& order : query.order) {
+        unique = unique || order.column == table.key;
+        scan.orderBy += (order.column == table.key ? std::string("key") : documentColumn(order.column)) +
+                        (order.descending ? " DESC" : " ASC") +
+                        (order.nullsFirst ? " NULLS FIRST, " : " NULLS LAST, ");
+    }
+    // Rows that tie stay in the order they were first stored; no two rows tie on the key.
+    if (unique)
+        scan.orderBy.resize(scan.orderBy.size() - 2);
+    else
+        scan.orderBy += "rows.seq";
+    return scan;
 }
 
 } // namespace
@@ -223,20 +347,18 @@ const TableSchema* RestService::resolve(const httplib::Request& request, httplib
     return granted(response, *table, *caller, privilege) ? table : nullptr;
 }
 
-std::vector<RestService::Stored> RestService::load(const TableSchema& table) {
-    std::vector<Stored> rows;
-    for (const SqlRow& row : _db.query("SELECT key, doc FROM rows WHERE tbl = ? ORDER BY seq", {table.name}))
-        rows.push_back({*row[0], Json::parse(*row[1])});
-    return rows;
-}
-
 std::vector<RestService::Stored> RestService::ownMatches(const TableSchema& table, const Caller& caller,
                                                          const RowQuery& query) {
-    std::vector<Stored> rows;
     // Rows hidden by the update and delete policies are simply not matched.
-    for (Stored& stored : load(table))
-        if (rowOwner(stored.doc) == caller.userId && query.matches(stored.doc))
-            rows.push_back(std::move(stored));
+    const RowScan scan = planScan(table, caller, query, true);
+    std::vector<Stored> rows;
+    _db.each("SELECT key, doc FROM rows WHERE " + scan.where + " ORDER BY rows.seq", scan.params,
+             [&](const SqlRow& row) {
+                 Json doc = Json::parse(*row[1]);
+                 if (scan.residual.matches(doc))
+                     rows.push_back({*row[0], std::move(doc)});
+                 return true;
+             });
     return rows;
 }
 
@@ -273,13 +395,36 @@ void RestService::select(const httplib::Request& request, httplib::Response& res
         return;
     window.last = std::min(window.last, window.first + _maxRows - 1);
 
-    std::vector<Json> rows;
-    for (Stored& stored : load(*table))
-        if (visibleTo(*caller, *table, stored.doc) && query->matches(stored.doc))
-            rows.push_back(std::move(stored.doc));
-    query->sort(rows);
-    const long long total = static_cast<long long>(rows.size());
+    const RowScan scan = planScan(*table, *caller, *query, false);
     const Prefer prefer = parsePrefer(request);
+    const std::string select = "SELECT doc FROM rows WHERE " + scan.where + " ORDER BY " + scan.orderBy;
+    const long long wanted = window.last - window.first + 1;
+    std::vector<Json> page;
+    long long total = 0;
+    if (scan.exact()) {
+        // SQLite alone picks the page (and counts through the index when asked).
+        std::vector<SqlValue> params = scan.params;
+        params.emplace_back(wanted);
+        params.emplace_back(window.first);
+        _db.each(select + " LIMIT ? OFFSET ?", params, [&](const SqlRow& row) {
+            page.push_back(query->project(Json::parse(*row[0]), *table));
+            return true;
+        });
+        if (prefer.countExact)
+            total = std::stoll(
+                *_db.query("SELECT count(*) FROM rows WHERE " + scan.where, scan.params).front()[0]);
+    } else {
+        // Rows come in order; the scan stops after the window unless every match must be counted.
+        _db.each(select, scan.params, [&](const SqlRow& row) {
+            const Json doc = Json::parse(*row[0]);
+            if ((scan.residualVisibility && !visibleTo(*caller, *table, doc)) || !scan.residual.matches(doc))
+                return true;
+            if (total >= window.first && total <= window.last)
+                page.push_back(query->project(doc, *table));
+            ++total;
+            return prefer.countExact || total <= window.last;
+        });
+    }
     const std::string totalText = prefer.countExact ? std::to_string(total) : "*";
     if (prefer.countExact && window.first > total) {
         response.set_header("Content-Range", "*/" + totalText);
@@ -288,9 +433,6 @@ void RestService::select(const httplib::Request& request, httplib::Response& res
                             " was requested, but there are only " + std::to_string(total) + " rows.");
         return;
     }
-    std::vector<Json> page;
-    for (long long i = window.first; i <= window.last && i < total; ++i)
-        page.push_back(query->project(rows[static_cast<std::size_t>(i)], *table));
 
     response.set_header("Content-Range",
                         page.empty()
@@ -337,6 +479,7 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
     }
 
     Database::Transaction transaction(_db);
+    IdentitySequence identity(_db, *table);
     std::vector<Json> written;
     bool allUpdated = true;
     for (const Json& input : body) {
@@ -364,7 +507,7 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
         if (existing.empty()) {
             allUpdated = false;
             if (!table->identity.empty())
-                row[table->identity] = nextIdentity(_db, *table);
+                row[table->identity] = identity.next();
             _db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?)", {table->name, key, row.dump()});
             written.push_back(row);
             continue;
@@ -389,6 +532,7 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
         _db.exec("UPDATE rows SET doc = ? WHERE tbl = ? AND key = ?", {merged.dump(), table->name, key});
         written.push_back(merged);
     }
+    identity.save();
     transaction.commit();
 
     if (prefer.returning != "representation") {

@@ -47,7 +47,6 @@ private:
     std::optional<RowQuery> resolveOwnWrite(const httplib::Request& request, httplib::Response& response,
                                             const std::string& tableName, const char* privilege,
                                             const TableSchema*& table, std::optional<Caller>& caller);
-    std::vector<Stored> load(const TableSchema& table);
     // The stored rows the caller owns that match the query's filters: what an update or delete may touch.
     std::vector<Stored> ownMatches(const TableSchema& table, const Caller& caller, const RowQuery& query);
     void respondRows(const httplib::Request& request, httplib::Response& response, int status,

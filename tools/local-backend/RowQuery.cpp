@@ -93,17 +93,6 @@ bool holds(const RowQuery::Filter& filter, const Json& value) {
     return *c <= 0; // lte
 }
 
-// Orders two non-null values of one column: numbers by value, everything else by its text.
-int compareValues(const Json& a, const Json& b) {
-    if (a.is_number() && b.is_number()) {
-        const double x = a.get<double>(), y = b.get<double>();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    const std::string x = a.is_string() ? a.get<std::string>() : a.dump();
-    const std::string y = b.is_string() ? b.get<std::string>() : b.dump();
-    return x.compare(y) < 0 ? -1 : (x == y ? 0 : 1);
-}
-
 Json columnValue(const Json& row, const std::string& column) {
     const auto it = row.find(column);
     return it == row.end() ? Json(nullptr) : *it;
@@ -216,25 +205,6 @@ bool RowQuery::matches(const Json& row) const {
         if (value.is_null() && filter.op != "is")
             return false;
         return holds(filter, value) != filter.negated;
-    });
-}
-
-void RowQuery::sort(std::vector<Json>& rows) const {
-    if (order.empty())
-        return;
-    std::stable_sort(rows.begin(), rows.end(), [&](const Json& a, const Json& b) {
-        for (const Order& o : order) {
-            const Json x = columnValue(a, o.column), y = columnValue(b, o.column);
-            if (x.is_null() || y.is_null()) {
-                if (x.is_null() == y.is_null())
-                    continue;
-                return x.is_null() == o.nullsFirst;
-            }
-            const int c = compareValues(x, y);
-            if (c != 0)
-                return o.descending ? c > 0 : c < 0;
-        }
-        return false;
     });
 }
 

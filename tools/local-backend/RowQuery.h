@@ -42,7 +42,6 @@ struct RowQuery {
                                       const TableSchema& table, RowQuery& out);
 
     bool matches(const Json& row) const;
-    void sort(std::vector<Json>& rows) const;
     // The row with the selected columns in table (or requested) order; absent columns are null.
     Json project(const Json& row, const TableSchema& table) const;
 };

@@ -1,6 +1,9 @@
 #include "BackendApi.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <set>
 
 namespace tavoru::test {
 namespace {
@@ -283,6 +286,161 @@ TEST_F(RestTest, RangeHeaderSelectsRowsLikePostgrest) {
     EXPECT_EQ(part.status, 206);
     EXPECT_EQ(part.header("Content-Range"), "bytes 0-3/13");
     EXPECT_EQ(part.body, "[{\"g");
+}
+
+// The body of a gzip stream, or nothing when it is not one.
+std::optional<std::string> gunzip(const std::string& compressed) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return std::nullopt;
+    std::string out;
+    char chunk[16384];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof(chunk);
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, sizeof(chunk) - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? std::optional(out) : std::nullopt;
+}
+
+TEST_F(RestTest, AnswersAreGzippedOnlyWhenTheClientAcceptsIt) {
+    const Account ana = account("ana@example.com");
+    storeFiveEvidencias(ana.token);
+    const std::string path = "/rest/v1/evidencias?select=*&order=id";
+    const std::string plain = api.get(path, ana.token, {{"Accept-Encoding", "identity"}}).body;
+    ASSERT_GT(plain.size(), 256u);
+
+    // The raw bytes on the wire: this client must not inflate them itself.
+    httplib::Client raw("127.0.0.1", server.port());
+    raw.set_decompress(false);
+    struct Case {
+        const char* acceptEncoding; // nullptr: no header
+        bool gzipped;
+    };
+    const Case cases[] = {
+        {"gzip", true},      {"gzip, deflate", true}, {"br;q=1, GZIP;q=0.5", true},
+        {"*", true},         {nullptr, false},        {"identity", false},
+        {"gzip;q=0", false}, {"br, deflate", false},  {" gzip ; q=0.0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.acceptEncoding ? c.acceptEncoding : "(none)");
+        httplib::Headers headers{{"apikey", api.anonKey()}, {"Authorization", "Bearer " + ana.token}};
+        if (c.acceptEncoding)
+            headers.emplace("Accept-Encoding", c.acceptEncoding);
+        const auto reply = raw.Get(path, headers);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->get_header_value("Content-Range"), "0-4/*");
+        if (c.gzipped) {
+            EXPECT_EQ(reply->get_header_value("Content-Encoding"), "gzip");
+            EXPECT_LT(reply->body.size(), plain.size());
+            EXPECT_EQ(gunzip(reply->body), plain);
+        } else {
+            EXPECT_FALSE(reply->has_header("Content-Encoding"));
+            EXPECT_EQ(reply->body, plain);
+        }
+    }
+    // Error bodies are compressed like any answer, and keep PostgREST's shape.
+    const auto refused = raw.Get(
+        "/rest/v1/evidencias?select=nope",
+        {{"apikey", api.anonKey()}, {"Authorization", "Bearer " + ana.token}, {"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_EQ(Json::parse(refused->body)["code"], "42703");
+}
+
+// Attendance rows a0…a<count-1> of one teacher, sent in one upload.
+Json attendance(int first, int count, const std::string& prefix = "a") {
+    Json rows = Json::array();
+    for (int i = first; i < first + count; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof(id), "%s%05d", prefix.c_str(), i);
+        rows.push_back(Json{{"id", id},
+                            {"grupo_id", "g"},
+                            {"alumno_id", "x"},
+                            {"fecha", "2025-09-01"},
+                            {"estado", i % 7 == 0 ? "falta" : "presente"}});
+    }
+    return rows;
+}
+
+TEST_F(RestTest, KeysetPagesReturnExactlyTheNextRows) {
+    const Account ana = account("ana@example.com");
+    const Account bea = account("bea@example.com");
+    // Bea's rows are numbered between Ana's: a page of Ana's never holds them.
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendance(0, 30), ana.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendance(0, 10, "b"), bea.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendance(30, 30), ana.token).status, 201);
+    std::vector<long long> seqs;
+    for (const Json& row : api.get("/rest/v1/asistencias?select=seq&order=seq", ana.token).json())
+        seqs.push_back(row["seq"]);
+    ASSERT_EQ(seqs.size(), 60u);
+
+    struct Case {
+        std::string query;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"seq=gt." + std::to_string(seqs[27]) + "&order=seq&limit=4",
+         {"a00028", "a00029", "a00030", "a00031"}},
+        {"seq=gte." + std::to_string(seqs[58]) + "&order=seq.asc&limit=5", {"a00058", "a00059"}},
+        {"seq=gt." + std::to_string(seqs[59]) + "&order=seq&limit=5", {}},
+        {"seq=lt." + std::to_string(seqs[3]) + "&order=seq.desc&limit=2", {"a00002", "a00001"}},
+        {"id=gt.a00010&order=id&limit=3", {"a00011", "a00012", "a00013"}},
+        {"id=lte.a00001&order=id.desc", {"a00001", "a00000"}},
+        {"id=in.(a00005,b00005,a00006)&order=id", {"a00005", "a00006"}},
+        {"seq=not.gt." + std::to_string(seqs[1]) + "&order=seq", {"a00000", "a00001"}},
+        // Filters SQLite does not decide are tested on the rows as they come.
+        {"estado=eq.falta&seq=gt." + std::to_string(seqs[10]) + "&order=seq&limit=3",
+         {"a00014", "a00021", "a00028"}},
+        {"seq=gt.x&order=seq&limit=1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const Reply reply = api.get("/rest/v1/asistencias?select=id&" + c.query, ana.token);
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        std::vector<std::string> ids;
+        for (const Json& row : reply.json())
+            ids.push_back(row["id"]);
+        EXPECT_EQ(ids, c.ids);
+    }
+    const Reply counted =
+        api.get("/rest/v1/asistencias?select=id&seq=gt." + std::to_string(seqs[49]) + "&order=seq&limit=4",
+                ana.token, {{"Prefer", "count=exact"}});
+    EXPECT_EQ(counted.status, 206);
+    EXPECT_EQ(counted.header("Content-Range"), "0-3/10");
+}
+
+TEST_F(RestTest, PagingThroughALargeTableReturnsEveryRowOnce) {
+    const Account ana = account("ana@example.com");
+    constexpr int kRows = 20000;
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendance(0, kRows), ana.token).status, 201);
+
+    std::set<std::string> seen;
+    long long last = 0;
+    int pages = 0;
+    for (;;) {
+        const Reply reply = api.get("/rest/v1/asistencias?select=id,seq&seq=gt." + std::to_string(last) +
+                                        "&order=seq&limit=1000",
+                                    ana.token, {{"Accept-Encoding", "gzip"}});
+        ASSERT_EQ(reply.status, 200);
+        const Json page = reply.json();
+        if (page.empty())
+            break;
+        ++pages;
+        for (const Json& row : page) {
+            EXPECT_GT(row["seq"].get<long long>(), last);
+            last = row["seq"];
+            EXPECT_TRUE(seen.insert(row["id"]).second) << row["id"];
+        }
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(pages, kRows / 1000);
 }
 
 TEST(RestMaxRowsTest, SelectIsCutSilentlyAtMaxRows) {

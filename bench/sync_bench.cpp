@@ -1,0 +1,369 @@
+// The cloud copy of the large teacher as the client does it today, against tavoru-local-backend started on a
+// free loopback port, measured on the wire: a small proxy in this process, on a thread of its own, relays
+// every connection between the client and the server and counts the bytes each way (HTTP headers
+// included) and the requests sent.
+//
+// Cases, run in this order, each once (an upload of the whole register takes some seconds):
+//   subida_completa              uploadLocalData of everything, into an empty cloud
+//   subida_sin_cambios           autoUploadIfNeeded of a new SyncService (a new start) on the same store
+//   subida_tras_pase_de_lista    autoUploadIfNeeded after one roll call of a group (45 marks)
+//   subida_tras_una_calificacion autoUploadIfNeeded after one grade changed
+//   descarga_completa            downloadCloudData into an empty data folder
+// Counters: bytes_enviados, bytes_recibidos, solicitudes, and for the download pico_memoria_MB, the peak
+// resident memory (VmHWM) of this process during it (the peak is reset just before).
+#include "Asistencia.h"
+#include "BigTeacher.h"
+#include "JsonWriter.h"
+#include "KeyValueStore.h"
+#include "LocalBackendProcess.h"
+#include "RecordKinds.h"
+#include "Services.h"
+#include "SessionStore.h"
+#include "SupabaseClient.h"
+#include "Uuid.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <QCoro/QCoroTask>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace tavoru;
+
+namespace {
+
+// Counts the requests in the bytes a client sends: each head up to its blank line, then a body of its
+// Content-Length (the client never sends chunked bodies).
+class RequestCounter {
+public:
+    explicit RequestCounter(std::atomic<qint64>& requests)
+        : m_requests(requests) {}
+
+    void feed(const QByteArray& bytes) {
+        m_pending += bytes;
+        for (;;) {
+            if (m_bodyLeft > 0) {
+                const qint64 skipped = qMin<qint64>(m_bodyLeft, m_pending.size());
+                m_pending.remove(0, skipped);
+                m_bodyLeft -= skipped;
+                if (m_bodyLeft > 0)
+                    return;
+            }
+            const qsizetype end = m_pending.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            ++m_requests;
+            m_bodyLeft = contentLength(m_pending.left(end));
+            m_pending.remove(0, end + 4);
+        }
+    }
+
+private:
+    static qint64 contentLength(const QByteArray& head) {
+        for (const QByteArray& line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+                return line.mid(colon + 1).trimmed().toLongLong();
+        }
+        return 0;
+    }
+
+    std::atomic<qint64>& m_requests;
+    QByteArray m_pending;
+    qint64 m_bodyLeft = 0;
+};
+
+class CountingProxy {
+public:
+    struct Totals {
+        qint64 sent = 0;
+        qint64 received = 0;
+        qint64 requests = 0;
+    };
+
+    explicit CountingProxy(quint16 backendPort) {
+        m_thread.start();
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            m_context,
+            [this, backendPort] {
+                auto* server = new QTcpServer(m_context);
+                if (!server->listen(QHostAddress::LocalHost))
+                    qFatal("the proxy cannot listen: %s", qPrintable(server->errorString()));
+                m_port = server->serverPort();
+                QObject::connect(server, &QTcpServer::newConnection, server, [this, server, backendPort] {
+                    while (QTcpSocket* client = server->nextPendingConnection())
+                        relay(client, backendPort);
+                });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~CountingProxy() {
+        QMetaObject::invokeMethod(
+            m_context, [this] { delete m_context; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    CountingProxy(const CountingProxy&) = delete;
+    CountingProxy& operator=(const CountingProxy&) = delete;
+
+    quint16 port() const { return m_port; }
+    Totals totals() const { return {m_sent, m_received, m_requests}; }
+    void reset() {
+        m_sent = 0;
+        m_received = 0;
+        m_requests = 0;
+    }
+
+private:
+    // On the proxy's thread: the client's connection and the one opened for it to the backend.
+    void relay(QTcpSocket* client, quint16 backendPort) {
+        auto* upstream = new QTcpSocket(client);
+        auto counter = std::make_shared<RequestCounter>(m_requests);
+        auto early = std::make_shared<QByteArray>(); // what the client sent before the backend answered
+        QObject::connect(client, &QTcpSocket::readyRead, upstream, [=, this] {
+            const QByteArray bytes = client->readAll();
+            m_sent += bytes.size();
+            counter->feed(bytes);
+            if (upstream->state() == QAbstractSocket::ConnectedState)
+                upstream->write(bytes);
+            else
+                early->append(bytes);
+        });
+        QObject::connect(upstream, &QTcpSocket::connected, upstream, [=] {
+            upstream->write(*early);
+            early->clear();
+        });
+        QObject::connect(upstream, &QTcpSocket::readyRead, client, [=, this] {
+            const QByteArray bytes = upstream->readAll();
+            m_received += bytes.size();
+            client->write(bytes);
+        });
+        QObject::connect(upstream, &QTcpSocket::disconnected, client, [=] { client->disconnectFromHost(); });
+        QObject::connect(client, &QTcpSocket::disconnected, client, [=] {
+            upstream->disconnectFromHost();
+            client->deleteLater();
+        });
+        upstream->connectToHost(QHostAddress::LocalHost, backendPort);
+    }
+
+    QThread m_thread;
+    QObject* m_context = nullptr;
+    quint16 m_port = 0;
+    std::atomic<qint64> m_sent{0};
+    std::atomic<qint64> m_received{0};
+    std::atomic<qint64> m_requests{0};
+};
+
+std::unique_ptr<SupabaseClient> clientFor(const QString& url, const QString& key, const QString& dir) {
+    SupabaseClient::Options options;
+    options.url = QUrl(url);
+    options.anonKey = key;
+    options.sessionStore = std::make_shared<FileSessionStore>(dir + QStringLiteral("/session.json"));
+    // A whole table in one request must not time out on a slow machine.
+    options.timeoutMs = 600000;
+    return std::make_unique<SupabaseClient>(std::move(options));
+}
+
+// The server, the proxy, the large teacher's data folder and a signed-up client going through the proxy.
+struct World {
+    QTemporaryDir dir;
+    test::LocalBackendProcess backend;
+    CountingProxy proxy{backend.port()};
+    KeyValueStore store{dir.path() + QStringLiteral("/tavoru.sqlite")};
+    bench::BigTeacher teacher = bench::BigTeacher::generate(store);
+    std::unique_ptr<SupabaseClient> client;
+    std::unique_ptr<Services> services;
+    bool uploaded = false;
+
+    World() {
+        client =
+            clientFor(QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()), backend.anonKey(), dir.path());
+        if (!QCoro::waitFor(client->signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123"))))
+            qFatal("sign-up failed");
+        services = std::make_unique<Services>(store, *client);
+    }
+
+    // The cloud holds the whole register (for a case run on its own).
+    void ensureUploaded() {
+        if (!uploaded && !QCoro::waitFor(services->sync.uploadLocalData()))
+            qFatal("the full upload failed");
+        uploaded = true;
+    }
+};
+
+World& world() {
+    static World instance;
+    return instance;
+}
+
+qint64 peakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Makes the next VmHWM reading the peak from now on.
+void resetPeakResident() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Runs `operation` once per iteration (preparation untimed) and reports what went over the wire.
+void onTheWire(benchmark::State& state, const std::function<void()>& prepare,
+               const std::function<bool()>& operation) {
+    World& w = world();
+    CountingProxy::Totals totals;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        w.proxy.reset();
+        state.ResumeTiming();
+        if (!operation()) {
+            state.SkipWithError("the sync operation failed");
+            return;
+        }
+        totals = w.proxy.totals();
+    }
+    state.counters["bytes_enviados"] = double(totals.sent);
+    state.counters["bytes_recibidos"] = double(totals.received);
+    state.counters["solicitudes"] = double(totals.requests);
+}
+
+void fullUpload(benchmark::State& state) {
+    World& w = world();
+    onTheWire(
+        state, [] {},
+        [&] {
+            const bool uploaded = QCoro::waitFor(w.services->sync.uploadLocalData());
+            w.uploaded = w.uploaded || uploaded;
+            return uploaded;
+        });
+}
+
+// The upload at start: a new process, so a new SyncService on the same store.
+void uploadWithNothingChanged(benchmark::State& state) {
+    World& w = world();
+    onTheWire(
+        state,
+        [&] {
+            w.ensureUploaded();
+            w.services = std::make_unique<Services>(w.store, *w.client);
+        },
+        [&] {
+            QCoro::waitFor(w.services->sync.autoUploadIfNeeded());
+            return true;
+        });
+}
+
+void uploadAfterRollCall(benchmark::State& state) {
+    World& w = world();
+    int days = 0;
+    onTheWire(
+        state,
+        [&] {
+            w.ensureUploaded();
+            // A day after the marks of the large teacher, one more for each iteration.
+            const QDate day = QDate(2026, 7, 1).addDays(days++);
+            const QString key = recordkinds::asistencias().documentKey();
+            WriteBatch batch;
+            for (const QString& alumnoId : w.teacher.alumnoIds) {
+                QByteArray json;
+                JsonWriter writer(json);
+                Asistencia(newUuid(), w.teacher.grupoIds.first(), alumnoId, day, EstadoAsistencia::presente)
+                    .writeJson(writer);
+                batch.appendRecord(key, json);
+            }
+            w.store.write(batch);
+        },
+        [&] {
+            QCoro::waitFor(w.services->sync.autoUploadIfNeeded());
+            return true;
+        });
+}
+
+void uploadAfterOneGrade(benchmark::State& state) {
+    World& w = world();
+    onTheWire(
+        state,
+        [&] {
+            w.ensureUploaded();
+            const QString key = recordkinds::calificaciones().documentKey();
+            const StoredRecord first = w.store.records(key, RecordQuery::slice(0, 1)).first();
+            QJsonObject grade = QJsonDocument::fromJson(first.json).object();
+            grade[QStringLiteral("valor")] = grade[QStringLiteral("valor")].toDouble() >= 5 ? 2.5 : 9.5;
+            WriteBatch batch;
+            batch.putRecord(key, first.position, QJsonDocument(grade).toJson(QJsonDocument::Compact));
+            w.store.write(batch);
+        },
+        [&] {
+            QCoro::waitFor(w.services->sync.autoUploadIfNeeded());
+            return true;
+        });
+}
+
+// A new computer: the same account, an empty data folder.
+void fullDownload(benchmark::State& state) {
+    World& w = world();
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<Services> services;
+    qint64 peakKb = 0;
+    onTheWire(
+        state,
+        [&] {
+            w.ensureUploaded();
+            services.reset();
+            store.reset();
+            dir = std::make_unique<QTemporaryDir>();
+            store = std::make_unique<KeyValueStore>(dir->path() + QStringLiteral("/tavoru.sqlite"));
+            services = std::make_unique<Services>(*store, *w.client);
+            resetPeakResident();
+        },
+        [&] {
+            const bool downloaded = QCoro::waitFor(services->sync.downloadCloudData());
+            peakKb = peakResidentKb();
+            return downloaded;
+        });
+    state.counters["pico_memoria_MB"] = double(peakKb) / 1024.0;
+}
+
+constexpr auto kUnit = benchmark::kMillisecond;
+BENCHMARK(fullUpload)->Name("subida_completa")->Iterations(1)->UseRealTime()->Unit(kUnit);
+BENCHMARK(uploadWithNothingChanged)->Name("subida_sin_cambios")->Iterations(1)->UseRealTime()->Unit(kUnit);
+BENCHMARK(uploadAfterRollCall)->Name("subida_tras_pase_de_lista")->Iterations(1)->UseRealTime()->Unit(kUnit);
+BENCHMARK(uploadAfterOneGrade)
+    ->Name("subida_tras_una_calificacion")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(kUnit);
+BENCHMARK(fullDownload)->Name("descarga_completa")->Iterations(1)->UseRealTime()->Unit(kUnit);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
