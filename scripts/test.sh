@@ -6,9 +6,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 # Debug keeps Qt's own checks (Q_ASSERT in its containers); -O2 keeps the flow-analysis warnings
-# (-Wmaybe-uninitialized and the like) of a release build, and the sanitized tests run faster.
+# (-Wmaybe-uninitialized, -Warray-bounds and the like) of a release build. -g1: line tables are all the
+# sanitizers' reports need, and full debug information would cost a quarter of the compile time.
 build=build-ci
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g" \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g1" \
   -DTAVORU_WERROR=ON -DTAVORU_SANITIZE=ON -DTAVORU_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"
 # Leaks are not checked: Qt and the libraries keep process-wide caches until exit.
