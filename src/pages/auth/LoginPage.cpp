@@ -9,13 +9,12 @@
 #include "FormField.h"
 #include "GoogleMark.h"
 #include "HeroPanel.h"
-#include "Icons.h"
+#include "PasswordVisibilityToggle.h"
 #include "Services.h"
 #include "SnackBar.h"
 #include "SupabaseClient.h"
 #include "Widgets.h"
 
-#include <QAction>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,10 +148,7 @@ QWidget* LoginPage::_buildFormPanel() {
     m_passwordField->setObjectName(QStringLiteral("passwordField"));
     QLineEdit* password = m_passwordField->lineEdit();
     password->setObjectName(QStringLiteral("passwordInput"));
-    password->setEchoMode(QLineEdit::Password);
-    m_eyeAction = password->addAction(QIcon(), QLineEdit::TrailingPosition);
-    m_eyeAction->setObjectName(QStringLiteral("togglePasswordVisibility"));
-    connect(m_eyeAction, &QAction::triggered, this, &LoginPage::_togglePasswordVisibility);
+    addPasswordVisibilityToggle(password);
     body->addWidget(m_passwordField);
 
     m_forgotRow = new QWidget(m_card);
@@ -223,8 +219,6 @@ QWidget* LoginPage::_buildFormPanel() {
         else if (m_mode == Mode::SignUp)
             _signUp();
     });
-    m_obscurePassword = false;
-    _togglePasswordVisibility(); // hidden, with the matching icon
     return scroll;
 }
 
@@ -291,16 +285,6 @@ void LoginPage::_setBusy(bool busy) {
     _isLoading = busy;
     m_mainButton->setBusy(busy);
     m_googleButton->setEnabled(!busy);
-}
-
-void LoginPage::_togglePasswordVisibility() {
-    m_obscurePassword = !m_obscurePassword;
-    m_passwordField->lineEdit()->setEchoMode(m_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
-    m_eyeAction->setIcon(
-        materialIcon(m_obscurePassword ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
-                     QColor(0x757575), 20));
-    m_eyeAction->setToolTip(m_obscurePassword ? QStringLiteral("Mostrar contraseña")
-                                              : QStringLiteral("Ocultar contraseña"));
 }
 
 void LoginPage::_submit() {

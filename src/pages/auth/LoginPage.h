@@ -6,7 +6,6 @@
 #include <vector>
 
 class QLabel;
-class QAction;
 class QPushButton;
 class QSpacerItem;
 
@@ -38,7 +37,6 @@ private:
     void _setMode(Mode mode);
     void _switchMode();
     void _setBusy(bool busy);
-    void _togglePasswordVisibility();
     void _submit();
     void _signIn();
     void _signUp();
@@ -56,7 +54,6 @@ private:
     AppScope& m_scope;
     Mode m_mode = Mode::SignIn;
     bool _isLoading = false;
-    bool m_obscurePassword = true;
     bool m_entrancePlayed = false;
     std::vector<Gap> m_gaps;
 
@@ -67,7 +64,6 @@ private:
     QLabel* m_subtitle = nullptr;
     FormField* m_emailField = nullptr;
     FormField* m_passwordField = nullptr;
-    QAction* m_eyeAction = nullptr;
     QWidget* m_forgotRow = nullptr;
     BusyButton* m_mainButton = nullptr;
     QWidget* m_googleSection = nullptr;

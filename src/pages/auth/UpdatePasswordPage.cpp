@@ -6,14 +6,13 @@
 #include "BusyButton.h"
 #include "ElevatedCard.h"
 #include "FormField.h"
-#include "Icons.h"
+#include "PasswordVisibilityToggle.h"
 #include "Services.h"
 #include "SignOut.h"
 #include "SnackBar.h"
 #include "SupabaseClient.h"
 #include "Widgets.h"
 
-#include <QAction>
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,10 +61,7 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
     m_passwordField->setObjectName(QStringLiteral("newPasswordField"));
     QLineEdit* password = m_passwordField->lineEdit();
     password->setObjectName(QStringLiteral("newPasswordInput"));
-    password->setEchoMode(QLineEdit::Password);
-    m_eyeAction = password->addAction(QIcon(), QLineEdit::TrailingPosition);
-    m_eyeAction->setObjectName(QStringLiteral("togglePasswordVisibility"));
-    connect(m_eyeAction, &QAction::triggered, this, &UpdatePasswordPage::_togglePasswordVisibility);
+    addPasswordVisibilityToggle(password);
     body->addWidget(m_passwordField);
     body->addSpacing(24);
 
@@ -89,18 +85,6 @@ UpdatePasswordPage::UpdatePasswordPage(AppScope& scope, std::function<void()> on
             _updatePassword();
     });
     connect(m_cancelButton, &QPushButton::clicked, this, &UpdatePasswordPage::_cancel);
-    m_obscurePassword = false;
-    _togglePasswordVisibility(); // hidden, with the matching icon
-}
-
-void UpdatePasswordPage::_togglePasswordVisibility() {
-    m_obscurePassword = !m_obscurePassword;
-    m_passwordField->lineEdit()->setEchoMode(m_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
-    m_eyeAction->setIcon(
-        materialIcon(m_obscurePassword ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
-                     QColor(0x757575), 20));
-    m_eyeAction->setToolTip(m_obscurePassword ? QStringLiteral("Mostrar contraseña")
-                                              : QStringLiteral("Ocultar contraseña"));
 }
 
 void UpdatePasswordPage::_setBusy(bool busy) {

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class QAction;
 class QPushButton;
 
 namespace tavoru {
@@ -26,15 +25,12 @@ private:
     void _updatePassword();
     void _cancel();
     void _setBusy(bool busy);
-    void _togglePasswordVisibility();
 
     AppScope& m_scope;
     std::function<void()> m_onFinished;
     bool _isLoading = false;
-    bool m_obscurePassword = true;
 
     FormField* m_passwordField = nullptr;
-    QAction* m_eyeAction = nullptr;
     BusyButton* m_updateButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };
