@@ -262,6 +262,18 @@ void AjustesPage::_reloadHolders() {
     scope().get<GrupoProvider>().loadAllGrupos();
 }
 
+void AjustesPage::_reloadAndRestart(const char* after) {
+    try {
+        _reloadHolders();
+    } catch (const std::exception& error) {
+        // The gate reads everything again in a moment.
+        qWarning().noquote()
+            << QStringLiteral("Settings could not reload after %1: ").arg(QLatin1String(after)) +
+                   QString::fromUtf8(error.what());
+    }
+    _restartAtGate();
+}
+
 void AjustesPage::_restartAtGate() {
     QTimer::singleShot(kRestartDelayMs, this, [this] { scope().showGate(); });
 }
@@ -310,16 +322,9 @@ void AjustesPage::_handleDownload() {
                 _showSnackBar(QStringLiteral("Error al descargar. Intenta nuevamente."), SnackKind::Error);
                 return;
             }
-            try {
-                _reloadHolders();
-            } catch (const std::exception& error) {
-                // The gate reads everything again in a moment.
-                qWarning().noquote() << QStringLiteral("Settings could not reload after the download: ") +
-                                            QString::fromUtf8(error.what());
-            }
             _showSnackBar(QStringLiteral("Descarga exitosa. Reiniciando la aplicación..."),
                           SnackKind::Success);
-            _restartAtGate();
+            _reloadAndRestart("the download");
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
@@ -465,13 +470,7 @@ void AjustesPage::_handleLoadDemoSchool() {
                 return;
             }
             _showSnackBar(QStringLiteral("¡Escuela demo cargada con éxito! 🎉"), SnackKind::Success);
-            try {
-                _reloadHolders();
-            } catch (const std::exception& error) {
-                qWarning().noquote() << QStringLiteral("Settings could not reload after the demo: ") +
-                                            QString::fromUtf8(error.what());
-            }
-            _restartAtGate();
+            _reloadAndRestart("the demo");
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);
@@ -495,13 +494,7 @@ void AjustesPage::_handleClearDemoSchool() {
         this, services.demoSeeder.removeDemoSchool(services.restorePoints),
         [this] {
             _showSnackBar(QStringLiteral("Escuela demo removida con éxito. ✅"), SnackKind::Success);
-            try {
-                _reloadHolders();
-            } catch (const std::exception& error) {
-                qWarning().noquote() << QStringLiteral("Settings could not reload after the demo removal: ") +
-                                            QString::fromUtf8(error.what());
-            }
-            _restartAtGate();
+            _reloadAndRestart("the demo removal");
         },
         [this](const std::exception_ptr& error) {
             _setBusy(false);

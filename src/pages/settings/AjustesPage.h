@@ -63,6 +63,8 @@ private:
     void _setBusy(bool busy);
     void _reloadHolders();
     void _restartAtGate();
+    // Reloads the schools and groups for the gate, logging a failure, then restarts there.
+    void _reloadAndRestart(const char* after);
     // "La última copia subida a la nube es de…", for the confirmations of replacing operations.
     QString _lastUploadSentence();
 
