@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <QDateTime>
+
 #include <cerrno>
 
 #include <utility>
@@ -20,9 +22,11 @@ namespace {
 enum ValueType : int { kText = 0, kBool = 1, kInt = 2, kRecords = 3 };
 
 // The layout version in the file's user_version: 0 (or none) had every record document as one
-// text in `kv`. Only a change to the layout of existing tables needs a new version: the table of a
-// kind added to the list is created when a file without it is opened.
+// text in `kv`; 2 had the record rows without their cloud sync state. Only a change to the layout of
+// existing tables needs a new version: the table of a kind added to the list is created when a file
+// without it is opened.
 constexpr int kRowLayout = 2;
+constexpr int kSyncStateLayout = 3;
 
 // Spare bytes after a text value: simdjson reads up to 64 bytes past the end of its input.
 constexpr qsizetype kTextPadding = 64;
@@ -114,7 +118,9 @@ KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs)
         // Enough for the indexes and the rows of a screen's queries, small enough for the program's memory.
         exec("PRAGMA cache_size=-16384");
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
-        m_records = std::make_unique<RecordTables>(m_db, [this](const QString& what) { fail(what); });
+        m_changes = std::make_unique<ChangeLog>(m_db, [this](const QString& what) { fail(what); });
+        m_records =
+            std::make_unique<RecordTables>(m_db, *m_changes, [this](const QString& what) { fail(what); });
         m_select = prepare("SELECT type, value FROM kv WHERE key = ?1");
         m_selectType = prepare("SELECT type FROM kv WHERE key = ?1");
         m_upsert = prepare("INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
@@ -124,6 +130,7 @@ KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs)
         openLayout();
     } catch (...) {
         m_records.reset();
+        m_changes.reset();
         for (sqlite3_stmt* statement : {m_select, m_selectType, m_upsert, m_delete, m_dataVersion})
             sqlite3_finalize(statement);
         sqlite3_close(m_db);
@@ -134,6 +141,7 @@ KeyValueStore::KeyValueStore(const QString& filePath, int busyTimeoutMs)
 
 KeyValueStore::~KeyValueStore() {
     m_records.reset();
+    m_changes.reset();
     for (sqlite3_stmt* statement : {m_select, m_selectType, m_upsert, m_delete, m_dataVersion})
         sqlite3_finalize(statement);
     sqlite3_close(m_db);
@@ -146,13 +154,14 @@ void KeyValueStore::openLayout() {
     sqlite3_finalize(version);
     if (layout < 0)
         fail(QStringLiteral("No se pudo leer la versión del almacén"));
-    if (layout > kRowLayout)
+    if (layout > kSyncStateLayout)
         throw StoreError(QStringLiteral("El almacén %1 fue escrito por una versión más reciente de Tavoru.")
                              .arg(m_filePath)
                              .toStdString());
-    if (layout == kRowLayout) {
+    if (layout == kSyncStateLayout) {
         // Statements that find their table or index already there write nothing and take no lock.
         m_records->createSchema();
+        m_changes->createSchema();
         return;
     }
     // Every document moves to its rows in one transaction: a failure or a crash leaves the file as it
@@ -160,13 +169,21 @@ void KeyValueStore::openLayout() {
     exec("BEGIN IMMEDIATE");
     try {
         m_records->createSchema();
-        for (const QString& key : keys()) {
-            if (!recordKindOf(key))
-                continue;
-            if (const std::optional<StoreValue> stored = documentValue(key))
-                putDocument(key, *stored);
+        m_changes->createSchema();
+        if (layout < kRowLayout) {
+            m_changes->beginWrite(ChangeTracking::FromCloud);
+            for (const QString& key : keys()) {
+                if (!recordKindOf(key))
+                    continue;
+                if (const std::optional<StoreValue> stored = documentValue(key))
+                    putDocument(key, *stored);
+            }
+            m_changes->settle(0);
         }
-        exec(QByteArray("PRAGMA user_version = " + QByteArray::number(kRowLayout)).constData());
+        // Nothing tells which records the cloud already has: every one is offered with the oldest clock,
+        // so the cloud fills in what it lacks and keeps what it has.
+        m_changes->markEveryRecordPending();
+        exec(QByteArray("PRAGMA user_version = " + QByteArray::number(kSyncStateLayout)).constData());
         exec("COMMIT");
         m_sideWrites.clear();
         reportPendingWarnings();
@@ -389,21 +406,25 @@ void KeyValueStore::writeBuilt(const std::function<WriteBatch()>& build) {
     // IMMEDIATE takes the write lock at once, so a second process waits here instead of failing later.
     exec("BEGIN IMMEDIATE");
     WriteBatch batch;
+    bool pending = false;
     m_sideWrites.clear();
     m_pendingWarnings.clear();
     try {
         // What another process committed before the lock is seen by the reads of `build`.
         refreshExternalChanges();
         batch = build();
+        m_changes->beginWrite(batch.m_tracking);
         if (batch.m_clearAll) {
             exec("DELETE FROM kv");
             m_records->removeAll();
         }
         for (const WriteBatch::Op& op : batch.m_ops)
             apply(op);
+        pending = m_changes->settle(m_wallClock ? m_wallClock() : QDateTime::currentMSecsSinceEpoch());
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_changes->beginWrite(ChangeTracking::Edits);
         m_sideWrites.clear();
         m_pendingWarnings.clear();
         throw;
@@ -417,6 +438,8 @@ void KeyValueStore::writeBuilt(const std::function<WriteBatch()>& build) {
     for (const QString& key : std::exchange(m_sideWrites, {}))
         noteWrite(key);
     reportPendingWarnings();
+    if (pending && m_pendingListener)
+        m_pendingListener();
 }
 
 void KeyValueStore::reportPendingWarnings() {

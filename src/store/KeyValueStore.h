@@ -62,6 +62,12 @@ public:
     WriteBatch& remove(const QString& key);
     // Removes every key first; later operations of the batch then fill the empty store.
     WriteBatch& clearAll();
+    // What the batch does to the cloud sync state of the records it changes (see ChangeLog.h): by
+    // default its changes are the teacher's edits.
+    WriteBatch& track(ChangeTracking tracking) {
+        m_tracking = tracking;
+        return *this;
+    }
     bool isEmpty() const { return m_ops.empty() && !m_clearAll; }
 
 private:
@@ -76,6 +82,7 @@ private:
     };
     std::vector<Op> m_ops;
     bool m_clearAll = false;
+    ChangeTracking m_tracking = ChangeTracking::Edits;
 };
 
 // What a key holds.
@@ -149,6 +156,17 @@ public:
     QList<std::pair<QString, StoreValue>> documentEntries() const;
     void setDocumentText(const QString& key, const QByteArray& utf8);
 
+    // The cloud sync state of the records (which wait to be pushed, edit clocks, pull cursors). Read it
+    // at any time; change it only inside writeBuilt's `build`, so it lands with the batch.
+    ChangeLog& changeLog() { return *m_changes; }
+    const ChangeLog& changeLog() const { return *m_changes; }
+    // The wall clock edits are stamped with, in milliseconds since the epoch (the system's by default).
+    void setWallClock(std::function<qint64()> nowMs) { m_wallClock = std::move(nowMs); }
+    // Called after a write through this object commits records that now wait to be pushed.
+    void setPendingChangesListener(std::function<void()> listener) {
+        m_pendingListener = std::move(listener);
+    }
+
     // Applies the whole batch in one transaction. Throws StoreError; then nothing was changed.
     void write(const WriteBatch& batch);
     // Builds the batch inside its own write transaction and applies it: what `build` reads through
@@ -175,7 +193,10 @@ private:
 
     QString m_filePath;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<ChangeLog> m_changes;
     std::unique_ptr<RecordTables> m_records;
+    std::function<qint64()> m_wallClock;
+    std::function<void()> m_pendingListener;
     sqlite3_stmt* m_select = nullptr;
     sqlite3_stmt* m_selectType = nullptr;
     sqlite3_stmt* m_upsert = nullptr;

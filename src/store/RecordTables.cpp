@@ -51,8 +51,9 @@ QByteArray isoDay(QDate day) {
 
 } // namespace
 
-RecordTables::RecordTables(sqlite3* db, std::function<void(const QString&)> fail)
+RecordTables::RecordTables(sqlite3* db, ChangeLog& changes, std::function<void(const QString&)> fail)
     : m_db(db)
+    , m_changes(changes)
     , m_fail(std::move(fail)) {}
 
 RecordTables::~RecordTables() {
@@ -112,6 +113,7 @@ void RecordTables::bindAndStep(sqlite3_stmt* prepared, const QByteArray& docUtf8
 std::optional<QList<RejectedRecord>> RecordTables::writeDocument(const RecordKind& kind, const QString& doc,
                                                                  const QByteArray& text) {
     const QByteArray docUtf8 = doc.toUtf8();
+    m_changes.noteDocument(kind, doc);
     // Storing a document again with one record appended writes one row.
     sqlite3_stmt* prepared = statement(upsertSql(kind));
     QList<RejectedRecord> rejected;
@@ -133,6 +135,7 @@ std::optional<QList<RejectedRecord>> RecordTables::writeDocument(const RecordKin
     sqlite3_bind_int64(trim, 2, position);
     if (sqlite3_step(trim) != SQLITE_DONE)
         m_fail(QStringLiteral("No se pudo guardar un registro"));
+    m_changes.noteNewInDocument(kind, doc);
     return rejected;
 }
 
@@ -156,6 +159,7 @@ QByteArray RecordTables::documentText(const RecordKind& kind, const QString& doc
 }
 
 void RecordTables::removeDocument(const RecordKind& kind, const QString& doc) {
+    m_changes.noteDocument(kind, doc);
     sqlite3_stmt* prepared = statement(sql(kind, "DELETE FROM %t WHERE doc = ?1"));
     StatementReset reset{prepared};
     bindDocument(prepared, doc);
@@ -164,6 +168,7 @@ void RecordTables::removeDocument(const RecordKind& kind, const QString& doc) {
 }
 
 void RecordTables::removeAll() {
+    m_changes.noteEverything();
     for (const RecordKind& kind : allRecordKinds())
         run(sql(kind, "DELETE FROM %t"));
 }
@@ -229,6 +234,8 @@ void RecordTables::putRecord(const RecordKind& kind, const QString& doc, qint64 
                              const QByteArray& json) {
     const RecordColumns columns = kind.columnsOf(JsonDocument::parse(json).object());
     const QByteArray docUtf8 = doc.toUtf8();
+    m_changes.noteRow(kind, doc, position);
+    m_changes.noteId(kind, columns.id);
     // The usual change keeps what the record is found by: then only its row is rewritten, no index.
     sqlite3_stmt* update =
         statement(sql(kind, "UPDATE %t SET json = ?7 WHERE doc = ?1 AND pos = ?2 AND id = ?3 "
@@ -239,6 +246,7 @@ void RecordTables::putRecord(const RecordKind& kind, const QString& doc, qint64 
 }
 
 void RecordTables::removeRecord(const RecordKind& kind, const QString& doc, qint64 position) {
+    m_changes.noteRow(kind, doc, position);
     sqlite3_stmt* prepared = statement(sql(kind, "DELETE FROM %t WHERE doc = ?1 AND pos = ?2"));
     StatementReset reset{prepared};
     bindDocument(prepared, doc);

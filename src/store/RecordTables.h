@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeLog.h"
 #include "RecordKinds.h"
 
 #include <QByteArray>
@@ -70,10 +71,11 @@ struct RejectedRecord {
 };
 
 // The row tables of the record documents, on the store's connection. Callers hold the transaction.
-// Throws StoreError on database failures.
+// Every change is noted in `changes` before it is made, for the cloud sync state. Throws StoreError on
+// database failures.
 class RecordTables {
 public:
-    RecordTables(sqlite3* db, std::function<void(const QString&)> fail);
+    RecordTables(sqlite3* db, ChangeLog& changes, std::function<void(const QString&)> fail);
     ~RecordTables();
     RecordTables(const RecordTables&) = delete;
     RecordTables& operator=(const RecordTables&) = delete;
@@ -104,6 +106,7 @@ private:
                      const RecordColumns& columns, const char* json, qsizetype size);
 
     sqlite3* m_db;
+    ChangeLog& m_changes;
     std::function<void(const QString&)> m_fail;
     mutable QHash<QByteArray, sqlite3_stmt*> m_statements;
 };

@@ -369,7 +369,7 @@ TEST(StoreConversion, AKilledConversionLeavesTheOldOrTheNewLayoutNeverAMix) {
         const QByteArray layout = sqlValue(temp.storePath(), "PRAGMA user_version");
         const QByteArray oldDocuments =
             sqlValue(temp.storePath(), "SELECT count(*) FROM kv WHERE type = 0 AND key = 'asistencias'");
-        EXPECT_TRUE((layout == "0" && oldDocuments == "1") || (layout == "2" && oldDocuments == "0"))
+        EXPECT_TRUE((layout == "0" && oldDocuments == "1") || (layout == "3" && oldDocuments == "0"))
             << "layout " << layout.constData() << " with " << oldDocuments.constData() << " old documents";
         KeyValueStore store(temp.storePath());
         for (const auto& [key, text] : documents)
@@ -389,12 +389,12 @@ TEST(StoreLayout, AKindWithoutItsTableInAnExistingFileGetsItWhenOpened) {
         "ORDER BY name)";
     sqlValue(temp.storePath(), "DROP TABLE calificaciones");
     ASSERT_EQ(sqlValue(temp.storePath(), tablesOfGrades), QByteArray());
-    ASSERT_EQ(sqlValue(temp.storePath(), "PRAGMA user_version"), QByteArray("2"));
+    ASSERT_EQ(sqlValue(temp.storePath(), "PRAGMA user_version"), QByteArray("3"));
 
     KeyValueStore store(temp.storePath());
     EXPECT_EQ(sqlValue(temp.storePath(), tablesOfGrades),
               QByteArray("calificaciones,calificaciones_filtro,calificaciones_id"));
-    EXPECT_EQ(sqlValue(temp.storePath(), "PRAGMA user_version"), QByteArray("2"));
+    EXPECT_EQ(sqlValue(temp.storePath(), "PRAGMA user_version"), QByteArray("3"));
     const LocalCalificacionRepository grades(store);
     grades.saveCalificacion(
         Calificacion(QStringLiteral("k1"), QStringLiteral("e1"), QStringLiteral("a1"), 9.5));
