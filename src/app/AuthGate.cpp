@@ -19,10 +19,10 @@ namespace tavoru {
 
 namespace {
 
-// The cloud copy is refreshed once per sign-in, in the background; its outcome goes to the sync log.
+// Once per sign-in, in the background: the other computer's changes come down and this one's go up.
 void startUpload(AppScope& scope) {
     runTask(
-        &scope, scope.services().sync.uploadLocalData(), [](bool) {}, [](const std::exception_ptr&) {});
+        &scope, scope.services().sync.syncNow(), [](const SyncReport&) {}, [](const std::exception_ptr&) {});
 }
 
 } // namespace

@@ -103,14 +103,17 @@ QByteArray arrayInner(const QByteArray& text) {
     return text.mid(open + 1, close - open - 1).trimmed();
 }
 
-// The total of a Content-Range header "0-999/5234", or -1 when unknown ("*").
-qint64 rangeTotal(const QByteArray& contentRange) {
-    const qsizetype slash = contentRange.indexOf('/');
-    if (slash < 0)
-        return -1;
-    bool ok = false;
-    const qint64 total = contentRange.mid(slash + 1).trimmed().toLongLong(&ok);
-    return ok ? total : -1;
+// The number `column` holds in the last row of a page of rows; none for an empty page. A page whose
+// rows lack it cannot be continued from: that is the backend's fault, not the end of the rows.
+std::optional<qint64> lastNumberOf(const QByteArray& page, const QString& column) {
+    const QJsonArray rows = QJsonDocument::fromJson(page).array();
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QJsonValue value = rows.last().toObject().value(column);
+    if (!value.isDouble())
+        throw BackendError(QStringLiteral("The backend sent rows without %1").arg(column),
+                           QStringLiteral("bad_response"));
+    return value.toInteger();
 }
 
 } // namespace
@@ -284,7 +287,7 @@ struct SupabaseClient::Private {
         co_return reply;
     }
 
-    CallSpec pageSpec(const QString& table, qint64 offset) const;
+    CallSpec pageSpec(const QString& table, const char* orderColumn, qint64 after, int limit) const;
     CallSpec selectOneSpec(const QString& table, const QStringList& columns, const QString& userId) const;
     CallSpec insertSpec(const QString& table, const QJsonObject& row) const;
     CallSpec updateSpec(const QString& table, const QJsonObject& values, const QString& userId) const;
@@ -544,15 +547,18 @@ bool SupabaseClient::handleDeepLink(const QUrl& link) {
 
 // Requests are put together outside the coroutines: GCC 12 destroys some temporaries (initializer
 // lists, conditional expressions) twice inside coroutine bodies.
-CallSpec SupabaseClient::Private::pageSpec(const QString& table, qint64 offset) const {
+CallSpec SupabaseClient::Private::pageSpec(const QString& table, const char* orderColumn, qint64 after,
+                                           int limit) const {
+    // Keyset pages: each costs the server what it holds, however far into the table it is.
+    const QString column = QString::fromLatin1(orderColumn);
     return {Api::Rest,
             "GET",
             restUrl(table, queryOf({{"select", text("*")},
-                                    {"order", text("seq.asc,id.asc")},
-                                    {"limit", QString::number(kPageSize)},
-                                    {"offset", QString::number(offset)}})),
+                                    {orderColumn, text("gt.") + QString::number(after)},
+                                    {"order", column + text(".asc")},
+                                    {"limit", QString::number(limit)}})),
             {},
-            ExtraHeaders{"count=exact", {}}};
+            {}};
 }
 
 CallSpec SupabaseClient::Private::selectOneSpec(const QString& table, const QStringList& columns,
@@ -606,30 +612,49 @@ CallSpec SupabaseClient::Private::objectSpec(const QByteArray& verb, const QStri
 
 QCoro::Task<QByteArray> SupabaseClient::selectAll(QString table) {
     QByteArray rows;
-    qint64 offset = 0;
-    // The backend may cap a page below the limit asked for, so only an empty page (or the total it
-    // reports) ends the listing.
+    qint64 after = 0;
+    // The backend may cap a page below the limit asked for, so only an empty page ends the listing.
     for (;;) {
-        const CallSpec spec = d->pageSpec(table, offset);
-        const HttpReply reply = co_await d->call(spec);
-        const QJsonDocument page = parseJsonBody(reply);
-        if (!page.isArray())
-            throw BackendError(text("The backend sent rows that are not a list"), text("bad_response"),
-                               reply.status);
-        const qsizetype count = page.array().size();
-        if (count == 0)
+        const QByteArray page = co_await selectPage(table, "seq", after, kPageSize);
+        const std::optional<qint64> last = lastNumberOf(page, QStringLiteral("seq"));
+        if (!last)
             break;
         if (!rows.isEmpty())
             rows += ',';
-        rows += arrayInner(reply.body);
-        offset += count;
-        const qint64 total = rangeTotal(reply.contentRange);
-        if (total >= 0 && offset >= total)
-            break;
+        rows += arrayInner(page);
+        after = *last;
     }
     rows.prepend('[');
     rows.append(']');
     co_return rows;
+}
+
+QCoro::Task<QByteArray> SupabaseClient::selectChangedSince(QString table, qint64 changeSeq, int limit) {
+    co_return co_await selectPage(table, "change_seq", changeSeq, limit);
+}
+
+QCoro::Task<QByteArray> SupabaseClient::selectPage(QString table, const char* orderColumn, qint64 after,
+                                                   int limit) {
+    const CallSpec spec = d->pageSpec(table, orderColumn, after, limit);
+    const HttpReply reply = co_await d->call(spec);
+    if (!parseJsonBody(reply).isArray())
+        throw BackendError(text("The backend sent rows that are not a list"), text("bad_response"),
+                           reply.status);
+    co_return reply.body;
+}
+
+QCoro::Task<QHash<QString, qint64>> SupabaseClient::changeHeads() {
+    const CallSpec spec{Api::Rest, "POST", d->restUrl(text("rpc/tavoru_change_heads")), QByteArray("{}"), {}};
+    const HttpReply reply = co_await d->call(spec);
+    const QJsonDocument answer = parseJsonBody(reply);
+    if (!answer.isObject())
+        throw BackendError(text("The backend sent change heads that are not an object"), text("bad_response"),
+                           reply.status);
+    QHash<QString, qint64> heads;
+    const QJsonObject object = answer.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        heads.insert(it.key(), it.value().toInteger());
+    co_return heads;
 }
 
 QCoro::Task<std::optional<QJsonObject>> SupabaseClient::selectOne(QString table, QStringList columns,

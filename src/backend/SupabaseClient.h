@@ -4,6 +4,7 @@
 #include "BackendError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
@@ -59,9 +60,14 @@ public:
     bool handleDeepLink(const QUrl& link);
 
     // Every row the signed-in user may read, as one JSON array text (paged through, so no row cap
-    // of the backend cuts it), in upload order (the table's `seq`; rows without one last, by id).
-    // Keys keep the order the backend sent.
+    // of the backend cuts it), in upload order (the table's `seq`). Keys keep the order the backend sent.
     QCoro::Task<QByteArray> selectAll(QString table);
+    // At most `limit` rows the signed-in user may read that changed after the change number
+    // `changeSeq`, in change order (the table's `change_seq`), as the backend's JSON array text.
+    QCoro::Task<QByteArray> selectChangedSince(QString table, qint64 changeSeq, int limit);
+    // The greatest change number of each table among the rows the signed-in user may read, by table
+    // (0 for a table without rows): one small request tells whether anything changed.
+    QCoro::Task<QHash<QString, qint64>> changeHeads();
     // The row whose user_id equals `userId`, with the given columns, or none.
     QCoro::Task<std::optional<QJsonObject>> selectOne(QString table, QStringList columns, QString userId);
     QCoro::Task<void> insert(QString table, QJsonObject row);
@@ -81,6 +87,8 @@ Q_SIGNALS:
     void returnLinkFailed(QString message, QString code);
 
 private:
+    QCoro::Task<QByteArray> selectPage(QString table, const char* orderColumn, qint64 after, int limit);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -16,6 +16,7 @@
 #include "ExportService.h"
 #include "GrupoProvider.h"
 #include "KeyValueStore.h"
+#include "PreferencesService.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RegisterInputGatherer.h"
 #include "RestorePointService.h"
@@ -23,6 +24,7 @@
 #include "SessionStore.h"
 #include "SettingsTexts.h"
 #include "SupabaseClient.h"
+#include "SyncTexts.h"
 
 #include <QCoro/QCoroTask>
 
@@ -48,8 +50,12 @@ constexpr char kUsage[] =
     "  tavoru-cli store get CLAVE         muestra el valor de una clave\n"
     "  tavoru-cli demo seed               crea la escuela de demostración (reemplaza la anterior)\n"
     "  tavoru-cli demo clear              borra la escuela de demostración\n"
-    "  tavoru-cli sync upload             sube los datos locales a la nube\n"
+    "  tavoru-cli sync                    trae los cambios de la nube y sube los de esta\n"
+    "                                     computadora (gana la edición más reciente)\n"
+    "  tavoru-cli sync upload [--todo]    sube los cambios por subir (--todo: vuelve a ofrecer\n"
+    "                                     todos los registros; la nube conserva los más recientes)\n"
     "  tavoru-cli sync download           reemplaza los datos locales con los de la nube\n"
+    "  tavoru-cli sync status             muestra los cambios por subir y la última sincronización\n"
     "  tavoru-cli export --grupo ID --trimestre N [opciones]\n"
     "  tavoru-cli export --todos-los-grupos --trimestre N [opciones]\n"
     "                                     escribe el registro trimestral de un grupo (o de cada\n"
@@ -180,7 +186,26 @@ int runDemo(const QString& command, QIODevice& out, QIODevice& err) {
     return kCliOk;
 }
 
-int runSync(const QString& command, QIODevice& out, QIODevice& err) {
+QString syncMomentText(const std::optional<QDateTime>& when) {
+    return when ? momentText(*when) : QStringLiteral("nunca");
+}
+
+// What waits to be pushed and when this computer last pushed and pulled; needs no connection.
+int printSyncStatus(QIODevice& out) {
+    const std::unique_ptr<KeyValueStore> store = openStore();
+    PreferencesService preferences(*store);
+    const QHash<QString, qsizetype> pending = store->changeLog().pendingCounts();
+    qsizetype total = 0;
+    for (const qsizetype count : pending)
+        total += count;
+    writeLine(out, total == 0 ? QStringLiteral("Cambios por subir: ninguno")
+                              : QStringLiteral("Cambios por subir: %1 (%2)").arg(total).arg(countsByTableText(pending)));
+    writeLine(out, QStringLiteral("Última subida: ") + syncMomentText(preferences.getLastUpload()));
+    writeLine(out, QStringLiteral("Última descarga de cambios: ") + syncMomentText(preferences.getLastPull()));
+    return kCliOk;
+}
+
+int runSync(const QString& command, const QStringList& options, QIODevice& out, QIODevice& err) {
     const std::unique_ptr<KeyValueStore> store = openStore();
     QString problem;
     const std::unique_ptr<SupabaseClient> client = makeClient(problem);
@@ -200,13 +225,36 @@ int runSync(const QString& command, QIODevice& out, QIODevice& err) {
                            .arg(dataDir()));
         return kCliNotSignedIn;
     }
+    if (command.isEmpty()) {
+        const SyncReport report = runToEnd(services.sync.syncNow());
+        if (report.conflicts)
+            writeLine(out, *report.conflicts);
+        if (!report.complete) {
+            writeLine(err, QStringLiteral("La sincronización no se completó; lo que falta se enviará la próxima "
+                                          "vez.") +
+                               logHint(services.logging));
+            return kCliFailed;
+        }
+        writeLine(out, QStringLiteral("Sincronizado (cuenta %1): %2 recibidos de la nube, %3 subidos.")
+                           .arg(user->email,
+                                countText(report.pulled, QStringLiteral("registro"), QStringLiteral("registros")),
+                                countText(report.pushed, QStringLiteral("cambio"), QStringLiteral("cambios"))));
+        return kCliOk;
+    }
     if (command == QLatin1String("upload")) {
-        if (!runToEnd(services.sync.uploadLocalData())) {
+        const bool everything = options.contains(QStringLiteral("--todo"));
+        const qsizetype before = everything ? 0 : services.sync.pendingChangeCount();
+        const bool uploaded = runToEnd(everything ? services.sync.resendEverything() : services.sync.uploadLocalData());
+        if (!uploaded) {
             writeLine(err, QStringLiteral("La subida a la nube no se completó; vuelve a intentarlo.") +
                                logHint(services.logging));
             return kCliFailed;
         }
-        writeLine(out, QStringLiteral("Datos locales subidos a la nube (cuenta %1).").arg(user->email));
+        writeLine(out, everything ? QStringLiteral("Todos los registros ofrecidos a la nube (cuenta %1).").arg(user->email)
+                                  : QStringLiteral("%1 a la nube (cuenta %2).")
+                                        .arg(countText(before, QStringLiteral("cambio subido"),
+                                                       QStringLiteral("cambios subidos")),
+                                             user->email));
         return kCliOk;
     }
     bool downloaded = false;
@@ -560,10 +608,23 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
             return printValue(arguments.at(2), out, err);
         }
         if (what == QLatin1String("demo seed") || what == QLatin1String("demo clear") ||
-            what == QLatin1String("sync upload") || what == QLatin1String("sync download")) {
+            what == QLatin1String("sync download")) {
             if (arguments.size() != 2)
                 return usage(err, QStringLiteral("«%1» no lleva argumentos.").arg(what));
-            return group == QLatin1String("demo") ? runDemo(command, out, err) : runSync(command, out, err);
+            return group == QLatin1String("demo") ? runDemo(command, out, err) : runSync(command, {}, out, err);
+        }
+        if (group == QLatin1String("sync") && arguments.size() == 1)
+            return runSync(QString(), {}, out, err);
+        if (what == QLatin1String("sync status")) {
+            if (arguments.size() != 2)
+                return usage(err, QStringLiteral("«sync status» no lleva argumentos."));
+            return printSyncStatus(out);
+        }
+        if (what == QLatin1String("sync upload")) {
+            const QStringList options = arguments.mid(2);
+            if (!(options.isEmpty() || options == QStringList{QStringLiteral("--todo")}))
+                return usage(err, QStringLiteral("«sync upload» sólo acepta --todo."));
+            return runSync(command, options, out, err);
         }
         if (group == QLatin1String("export"))
             return runExport(arguments.mid(1), out, err);

@@ -14,11 +14,12 @@ struct ReasonName {
     QLatin1String slug;
 };
 
-constexpr std::array<ReasonName, 4> kReasons{{
+constexpr std::array<ReasonName, 5> kReasons{{
     {RestorePointReason::CloudDownload, QLatin1String("descarga-nube")},
     {RestorePointReason::ClearDatabases, QLatin1String("borrado-local")},
     {RestorePointReason::DemoRemoval, QLatin1String("demo-removida")},
     {RestorePointReason::BackupRestore, QLatin1String("restauracion")},
+    {RestorePointReason::SyncConflict, QLatin1String("conflicto-nube")},
 }};
 
 const QString kMomentFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz");
@@ -78,6 +79,8 @@ QString restorePointReasonLabel(RestorePointReason reason) {
         return QStringLiteral("Antes de remover la escuela demo");
     case RestorePointReason::BackupRestore:
         return QStringLiteral("Antes de restaurar un respaldo");
+    case RestorePointReason::SyncConflict:
+        return QStringLiteral("Antes de tomar cambios más recientes de la otra computadora");
     }
     return {};
 }

@@ -9,7 +9,7 @@
 namespace tavoru {
 
 // What a restore point was written before.
-enum class RestorePointReason { CloudDownload, ClearDatabases, DemoRemoval, BackupRestore };
+enum class RestorePointReason { CloudDownload, ClearDatabases, DemoRemoval, BackupRestore, SyncConflict };
 
 // The moment and reason a restore point's file name carries.
 struct RestorePointName {
@@ -19,7 +19,7 @@ struct RestorePointName {
 };
 
 // "punto-2026-12-14_22-31-04-123_descarga-nube.json": the local moment (so the folder sorts by
-// date) and the reason ("descarga-nube", "borrado-local", "demo-removida", "restauracion").
+// date) and the reason ("descarga-nube", "borrado-local", "demo-removida", "restauracion", "conflicto-nube").
 QString restorePointFileName(const QDateTime& created, RestorePointReason reason);
 // The moment and reason of a restore point's file name; none for any other name.
 std::optional<RestorePointName> parseRestorePointFileName(const QString& fileName);

@@ -62,14 +62,12 @@ bool LocalDataService::hasSchoolsOrGroups() const {
 
 QCoro::Task<FirstStartOutcome> LocalDataService::fillEmptyStore() {
     FirstStartOutcome outcome;
-    bool downloaded = false;
+    // The cloud's rows come down a page at a time into the empty store; nothing local is replaced.
     try {
-        downloaded = co_await m_sync.downloadCloudData();
-    } catch (const BackupError& error) {
-        outcome.restorePointFailure = error.message();
+        co_await m_sync.syncNow();
     } catch (...) {
     }
-    if (downloaded && hasSchoolsOrGroups())
+    if (hasSchoolsOrGroups())
         co_return outcome;
     outcome.seededDemo = true;
     try {

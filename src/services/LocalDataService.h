@@ -22,8 +22,6 @@ class VideotecaService;
 struct FirstStartOutcome {
     // No cloud copy with schools or groups came: the demo school was seeded (or tried).
     bool seededDemo = false;
-    // Why the cloud copy was not written: its restore point could not be (the BackupError's reason).
-    std::optional<QString> restorePointFailure;
 };
 
 // The workflows that replace or delete what this computer stores, whatever screen starts them.

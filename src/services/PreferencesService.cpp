@@ -158,15 +158,35 @@ QStringList PreferencesService::getSyncLogs() {
     return readSyncLogs();
 }
 
-std::optional<QDateTime> PreferencesService::getLastUpload() {
-    const QDateTime when = QDateTime::fromString(stringOr(m_store, kLastUpload), Qt::ISODateWithMs);
+namespace {
+
+std::optional<QDateTime> momentOf(KeyValueStore& store, QLatin1String key) {
+    const QDateTime when = QDateTime::fromString(stringOr(store, key), Qt::ISODateWithMs);
     if (!when.isValid())
         return std::nullopt;
     return when;
 }
 
+void setMoment(KeyValueStore& store, QLatin1String key, const QDateTime& when) {
+    store.setString(key, when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODateWithMs));
+}
+
+} // namespace
+
+std::optional<QDateTime> PreferencesService::getLastUpload() {
+    return momentOf(m_store, kLastUpload);
+}
+
 void PreferencesService::setLastUpload(const QDateTime& when) {
-    m_store.setString(kLastUpload, when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODateWithMs));
+    setMoment(m_store, kLastUpload, when);
+}
+
+std::optional<QDateTime> PreferencesService::getLastPull() {
+    return momentOf(m_store, kLastPull);
+}
+
+void PreferencesService::setLastPull(const QDateTime& when) {
+    setMoment(m_store, kLastPull, when);
 }
 
 void PreferencesService::resetAppPreferences() {
@@ -208,9 +228,9 @@ void PreferencesService::saveProfileCheckOutcome(ProfileCheckOutcome outcome) {
 }
 
 bool PreferencesService::isUserDataKey(const QString& key) {
-    static constexpr std::array<QLatin1String, 9> kTeacherKeys{
+    static constexpr std::array<QLatin1String, 10> kTeacherKeys{
         kMaestroNombres,         kMaestroApellidos, kMaestroMaterno, kMaestroTelefono, kMaestroGenero,
-        kMaestroFechaNacimiento, kSyncLogs,         kProfileCheck,   kLastUpload,
+        kMaestroFechaNacimiento, kSyncLogs,         kProfileCheck,   kLastUpload,      kLastPull,
     };
     for (QLatin1String teacherKey : kTeacherKeys) {
         if (key == teacherKey)

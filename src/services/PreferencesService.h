@@ -36,6 +36,7 @@ public:
     static constexpr QLatin1String kSyncLogs{"app_sync_logs"};
     static constexpr QLatin1String kProfileCheck{"auth_profile_check"};
     static constexpr QLatin1String kLastUpload{"app_last_upload"};
+    static constexpr QLatin1String kLastPull{"app_last_pull"};
 
     static constexpr QLatin1String kDefaultGenero{"otro"};
     static constexpr QLatin1String kDefaultEstado{"Quintana Roo"};
@@ -79,6 +80,9 @@ public:
     // When an upload last sent every record; none before the first (or when unreadable).
     std::optional<QDateTime> getLastUpload();
     void setLastUpload(const QDateTime& when);
+    // When the cloud's changes were last brought down.
+    std::optional<QDateTime> getLastPull();
+    void setLastPull(const QDateTime& when);
 
     // Forgets the stored state of the republic and automatic-sync switch, so both return to their
     // defaults (the theme's choice is the theme holder's to forget).

@@ -5,6 +5,8 @@
 #include "JsonArraySpans.h"
 #include "JsonReader.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
@@ -89,6 +91,17 @@ QString textOf(const QByteArray& jsonString) {
     return document.object().requiredString("v");
 }
 
+// A backend row as a stored record: without the backend's own columns, with local key names.
+QByteArray localRecordOf(const JsonObject& object) {
+    QList<Field> fields = fieldsOf(object);
+    fields.removeIf([](const Field& f) {
+        return f.first == "user_id" || f.first == "updated_at" || f.first == "seq" ||
+               f.first == "edit_clock" || f.first == "change_seq" || f.first == "removed";
+    });
+    rename(fields, false);
+    return objectOf(fields);
+}
+
 } // namespace
 
 UploadRows toBackendRows(const QByteArray& localText, const QString& userId, bool schoolCalendarsOnly,
@@ -129,16 +142,67 @@ QList<QByteArray> toLocalRows(const QByteArray& backendRows) {
                               .arg(index + 1));
             return;
         }
-        QList<Field> fields = fieldsOf(*object);
-        fields.removeIf([](const Field& f) {
-            return f.first == "user_id" || f.first == "updated_at" || f.first == "seq";
-        });
-        rename(fields, false);
-        rows.append(objectOf(fields));
+        if (object->rawValue("removed") == std::optional<QByteArray>("true"))
+            return;
+        rows.append(localRecordOf(*object));
     });
     if (!isArray)
         throw RecordFormatError("la respuesta de la nube no es una lista JSON");
     return rows;
+}
+
+QList<CloudRow> toCloudRows(const QByteArray& backendRows) {
+    QList<CloudRow> rows;
+    const bool isArray = forEachArrayElement(backendRows, [&rows](qsizetype index, TextSpan,
+                                                                  const JsonObject* object) {
+        const std::optional<QByteArray> id = object ? object->rawValue("id") : std::nullopt;
+        if (!isNonEmptyText(id)) {
+            reportWarning(QStringLiteral("Una fila recibida de la nube (posición %1) no tiene id; se omitió.")
+                              .arg(index + 1));
+            return;
+        }
+        CloudRow row;
+        row.id = textOf(*id);
+        if (const std::optional<QByteArray> grupo = object->rawValue("grupo_id"); isNonEmptyText(grupo))
+            row.grupoId = textOf(*grupo);
+        row.clock = object->rawValue("edit_clock").value_or("0").toLongLong();
+        row.changeSeq = object->rawValue("change_seq").value_or("0").toLongLong();
+        row.removed = object->rawValue("removed") == std::optional<QByteArray>("true");
+        row.json = localRecordOf(*object);
+        rows.append(std::move(row));
+    });
+    if (!isArray)
+        throw RecordFormatError("la respuesta de la nube no es una lista JSON");
+    return rows;
+}
+
+bool sameRecord(const QByteArray& a, const QByteArray& b) {
+    if (a == b)
+        return true;
+    const auto valuesOf = [](const QByteArray& text) {
+        QJsonObject object = QJsonDocument::fromJson(text).object();
+        for (auto it = object.begin(); it != object.end();)
+            it = it->isNull() ? object.erase(it) : it + 1;
+        return object;
+    };
+    return valuesOf(a) == valuesOf(b);
+}
+
+QByteArray toPushRows(const QList<PushedRecord>& records, const QString& userId,
+                      const std::function<QDateTime()>& nowUtc) {
+    QList<QByteArray> rows;
+    const QByteArray userJson = "\"" + userId.toUtf8() + "\"";
+    for (const PushedRecord& record : records) {
+        const JsonDocument document = JsonDocument::parse(record.json);
+        QList<Field> fields = fieldsOf(document.object());
+        set(fields, "user_id", userJson);
+        set(fields, "updated_at", "\"" + formatIsoDateTime(nowUtc().toUTC()).toUtf8() + "\"");
+        set(fields, "edit_clock", QByteArray::number(record.clock));
+        set(fields, "removed", record.removed ? "true" : "false");
+        rename(fields, true);
+        rows.append(objectOf(fields));
+    }
+    return arrayOf(rows);
 }
 
 QByteArray arrayOf(const QList<QByteArray>& objects) {

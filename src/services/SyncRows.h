@@ -30,10 +30,38 @@ UploadRows toBackendRows(
     const std::function<QDateTime()>& nowUtc = [] { return QDateTime::currentDateTimeUtc(); });
 
 // Backend rows (a JSON array text) as stored records: without the backend's own columns (user_id,
-// updated_at and the upload order seq), with local key names. A row that is not an object is left
-// out with a warning; the values of the others are kept as they came, for the store to set aside a
-// record that does not read. Throws RecordFormatError when the text is not a JSON array.
+// updated_at, the upload order seq and the sync columns), with local key names. Tombstones (rows of
+// records removed on some computer) and rows that are not objects are left out, the latter with a
+// warning; the values of the others are kept as they came, for the store to set aside a record that
+// does not read. Throws RecordFormatError when the text is not a JSON array.
 QList<QByteArray> toLocalRows(const QByteArray& backendRows);
+
+// A backend row as a pull merges it: its sync columns and the record in local form.
+struct CloudRow {
+    QString id;
+    QString grupoId;      // of a record kept per group
+    qint64 clock = 0;     // edit_clock
+    qint64 changeSeq = 0; // change_seq
+    bool removed = false;
+    QByteArray json; // the record as stored locally
+};
+// Every row of a page that is an object with a text id (the others are left out with a warning).
+// Throws RecordFormatError when the text is not a JSON array.
+QList<CloudRow> toCloudRows(const QByteArray& backendRows);
+
+// Whether two texts of a record hold the same values, whatever their key order; a member that is null
+// counts as absent (the backend gives every column, the local record may leave optional ones out).
+bool sameRecord(const QByteArray& a, const QByteArray& b);
+
+// Records waiting to be pushed as backend rows, each with its edit clock and whether it is a tombstone.
+struct PushedRecord {
+    QByteArray json; // the record as stored locally (a tombstone's last text)
+    qint64 clock = 0;
+    bool removed = false;
+};
+QByteArray toPushRows(
+    const QList<PushedRecord>& records, const QString& userId,
+    const std::function<QDateTime()>& nowUtc = [] { return QDateTime::currentDateTimeUtc(); });
 
 // Joins JSON object texts into one array text.
 QByteArray arrayOf(const QList<QByteArray>& objects);

@@ -1,5 +1,7 @@
 #include "SyncService.h"
 
+#include "ChangePull.h"
+#include "ChangePush.h"
 #include "KeyValueStore.h"
 #include "LoggingService.h"
 #include "PreferencesService.h"
@@ -8,28 +10,13 @@
 #include "RestorePointService.h"
 #include "SupabaseClient.h"
 #include "SyncRows.h"
+#include "SyncTexts.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
 
 namespace tavoru {
 
 namespace {
-
-// Every kind of record is synced, each with its backend table.
-QString tableFor(const QString& key) {
-    const RecordKind* kind = recordKindOf(key);
-    return kind ? QString::fromLatin1(kind->table) : QString();
-}
-
-bool isSchoolCalendarsKey(const QString& key) {
-    const RecordKind* kind = recordKindOf(key);
-    return kind && kind->sync == SyncRule::SchoolCalendars;
-}
-
-QByteArray hashOf(const QByteArray& text) {
-    return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
-}
 
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
@@ -42,7 +29,10 @@ class SyncService::BusyGuard {
 public:
     explicit BusyGuard(SyncService& sync)
         : m_sync(sync) {}
-    ~BusyGuard() { m_sync.setIsSyncing(false); }
+    ~BusyGuard() {
+        m_sync.setIsSyncing(false);
+        m_sync.notePendingChanged();
+    }
 
 private:
     SyncService& m_sync;
@@ -59,10 +49,17 @@ SyncService::SyncService(KeyValueStore& store, SupabaseClient& backend, Preferen
     , m_backend(backend)
     , m_preferences(preferences)
     , m_restorePoints(restorePoints)
-    , m_logging(logging) {}
-
-QByteArray SyncService::storedText(const QString& key) const {
-    return m_store.documentText(key).value_or(QByteArray());
+    , m_logging(logging) {
+    m_pushSoon.setSingleShot(true);
+    m_pushSoon.setInterval(kPushDelayMs);
+    QObject::connect(&m_pushSoon, &QTimer::timeout, &m_syncing, [this] {
+        if (autoSyncEnabled())
+            autoUploadIfNeeded();
+    });
+    m_store.setPendingChangesListener([this] {
+        m_pushSoon.start();
+        notePendingChanged();
+    });
 }
 
 bool SyncService::signedIn() const {
@@ -73,119 +70,38 @@ QString SyncService::currentUserId() const {
     return m_backend.currentUser()->id;
 }
 
-bool SyncService::isSyncedKey(const QString& key) {
-    return !tableFor(key).isEmpty();
+bool SyncService::autoSyncEnabled() {
+    try {
+        return m_preferences.isAutoSyncEnabled();
+    } catch (const std::exception& error) {
+        m_logging.log(QStringLiteral("No se pudo leer la preferencia de sincronización automática"),
+                      LogLevel::warning, errorText(error));
+        return false;
+    }
+}
+
+qsizetype SyncService::pendingChangeCount() const {
+    qsizetype total = 0;
+    for (const qsizetype count : m_store.changeLog().pendingCounts())
+        total += count;
+    return total;
+}
+
+QHash<QString, qsizetype> SyncService::pendingChangesByTable() const {
+    return m_store.changeLog().pendingCounts();
+}
+
+void SyncService::notePendingChanged() {
+    Q_EMIT m_syncing.pendingChanged();
 }
 
 // The coroutines below only test, wait and branch: everything else happens in plain functions.
 // GCC 12 miscompiles some temporaries (initializer lists, QStringLiteral) inside coroutine bodies.
 
-QStringList SyncService::uploadKeys() const {
-    const QStringList stored = m_store.keys();
-    QStringList keys;
-    for (const RecordKind* kind : recordKindsInOrder(&RecordKind::uploadOrder)) {
-        if (!kind->perGroup) {
-            keys.append(kind->documentKey());
-            continue;
-        }
-        // Every group's document, in the store's own key order.
-        for (const QString& key : stored) {
-            if (recordKindOf(key) == kind)
-                keys.append(key);
-        }
-    }
-    return keys;
-}
-
-QByteArray SyncService::readNextPart(UploadSteps& steps) const {
-    if (!steps.started) {
-        steps.started = true;
-        if (m_store.content(steps.key) != KeyContent::Records) {
-            const QByteArray text = storedText(steps.key);
-            steps.hash.addData(text);
-            steps.finished = true;
-            return text;
-        }
-        steps.hash.addData(QByteArrayView("["));
-    }
-    const QList<StoredRecord> slice =
-        m_store.records(steps.key, RecordQuery::slice(steps.nextPosition, m_uploadSliceRecords));
-    QByteArray text("[");
-    for (const StoredRecord& record : slice) {
-        if (steps.recordsRead > 0)
-            steps.hash.addData(QByteArrayView(","));
-        if (text.size() > 1)
-            text.append(',');
-        steps.hash.addData(record.json);
-        text.append(record.json);
-        ++steps.recordsRead;
-    }
-    // The store may change between slices: what was read is what is hashed and sent.
-    if (slice.size() < m_uploadSliceRecords) {
-        steps.hash.addData(QByteArrayView("]"));
-        steps.finished = true;
-    } else {
-        steps.nextPosition = slice.last().position + 1;
-    }
-    return text.append(']');
-}
-
-SyncService::PreparedUpload SyncService::prepareRows(const QString& key, const QByteArray& text,
-                                                     const QString& userId) const {
-    PreparedUpload prepared;
-    prepared.table = tableFor(key);
-    if (text.isEmpty())
-        return prepared;
-    try {
-        const bool calendars = isSchoolCalendarsKey(key);
-        const syncrows::UploadRows rows = syncrows::toBackendRows(text, userId, calendars);
-        if (calendars && rows.count > 0) {
-            qInfo().noquote() << QStringLiteral("📤 Subiendo %1 calendario(s) de escuela: %2")
-                                     .arg(rows.count)
-                                     .arg(rows.ids.join(QStringLiteral(", ")));
-        }
-        if (rows.count > 0)
-            prepared.rows = rows.json;
-    } catch (const std::exception& error) {
-        prepared.error = errorText(error);
-    }
-    return prepared;
-}
-
-SyncService::PreparedUpload SyncService::prepareUpload(UploadSteps& steps, const QString& userId) const {
-    // The hash of the text as read and sent: an edit made while a request waits counts as a change.
-    return prepareRows(steps.key, readNextPart(steps), userId);
-}
-
-bool SyncService::noteUploadFailure(UploadSteps& steps, const QString& error, const QString& userId) {
-    const QString& key = steps.key;
-    m_logging.log(QStringLiteral("Error sincronizando tabla ") + key, LogLevel::error, error);
-    if (error.contains(QStringLiteral("42501")) && isSchoolCalendarsKey(key)) {
-        qWarning().noquote() << QStringLiteral(
-            "⚠️  Sync: RLS en calendarios_escolares — un calendario de "
-            "escuela ya existe en Supabase con "
-            "user_id=null (insertado por admin). Esto es inofensivo.");
-        qWarning().noquote()
-            << QStringLiteral("   Si quieres resolverlo: en Supabase SQL Editor ejecuta: UPDATE "
-                              "calendarios_escolares SET user_id = '%1' WHERE centro_trabajo_id IS NOT NULL "
-                              "AND user_id IS NULL;")
-                   .arg(userId);
-        // Counts as sent: the hash must cover the whole document, not the part read so far.
-        while (!steps.finished)
-            readNextPart(steps);
-        return true;
-    }
-    qWarning().noquote() << QStringLiteral("Error sincronizando tabla %1: %2").arg(key, error);
-    return false;
-}
-
-void SyncService::recordHashes(const QHash<QString, QByteArray>& sent) {
-    for (auto it = sent.cbegin(); it != sent.cend(); ++it)
-        lastPushedJsonHashes().insert(it.key(), it.value());
-}
-
-void SyncService::noteUploadSuccess() {
-    // Only informs the confirmations; the upload itself already succeeded.
+void SyncService::notePushed(bool complete) {
+    // Only informs the confirmations; the push itself already succeeded.
+    if (!complete)
+        return;
     try {
         m_preferences.setLastUpload(QDateTime::currentDateTime());
     } catch (const std::exception& error) {
@@ -194,52 +110,84 @@ void SyncService::noteUploadSuccess() {
     }
 }
 
+void SyncService::notePulled() {
+    try {
+        m_preferences.setLastPull(QDateTime::currentDateTime());
+    } catch (const std::exception& error) {
+        m_logging.log(QStringLiteral("No se pudo guardar la hora de la última descarga de cambios"),
+                      LogLevel::warning, errorText(error));
+    }
+}
+
+void SyncService::noteConflicts(const SyncReport& report) {
+    if (report.changedLocalRecords)
+        Q_EMIT m_syncing.recordsArrived();
+    if (!report.conflicts)
+        return;
+    m_logging.log(*report.conflicts, LogLevel::warning);
+    Q_EMIT m_syncing.conflictsSettled(*report.conflicts);
+}
+
 QCoro::Task<bool> SyncService::uploadLocalData() {
     if (isSyncing() || !signedIn())
         co_return false;
     setIsSyncing(true); // before the first wait: tested and set in one step
     BusyGuard guard(*this);
-    const QString userId = currentUserId();
-    const QStringList keys = uploadKeys();
-    bool result = true;
-    QHash<QString, QByteArray> sentHashes;
-    for (const QString& key : keys) {
-        UploadSteps steps(key);
-        bool failed = false;
-        while (!steps.finished && !failed) {
-            const PreparedUpload prepared = prepareUpload(steps, userId);
-            std::optional<QString> failure = prepared.error;
-            if (!failure && !prepared.rows.isEmpty()) {
-                try {
-                    co_await m_backend.upsert(prepared.table, prepared.rows);
-                } catch (const std::exception& error) {
-                    failure = errorText(error);
-                }
-            }
-            if (failure) {
-                failed = true;
-                result = noteUploadFailure(steps, *failure, userId) && result;
-            }
-        }
-        sentHashes.insert(key, steps.hash.result());
-    }
-    if (result) {
-        recordHashes(sentHashes);
-        noteUploadSuccess();
-    }
-    co_return result;
+    ChangePush push(m_store, m_backend, m_logging);
+    const PushOutcome outcome = co_await push.run(currentUserId());
+    notePushed(outcome.complete);
+    co_return outcome.complete;
 }
 
-QStringList SyncService::downloadTables() {
-    QStringList tables;
-    for (const RecordKind* kind : recordKindsInOrder(&RecordKind::downloadOrder))
-        tables.append(QString::fromLatin1(kind->table));
-    return tables;
+void SyncService::markEveryRecordPending() {
+    m_store.writeBuilt([this] {
+        m_store.changeLog().markEveryRecordPending();
+        return WriteBatch();
+    });
+}
+
+QCoro::Task<bool> SyncService::resendEverything() {
+    if (isSyncing() || !signedIn())
+        co_return false;
+    markEveryRecordPending();
+    co_return co_await uploadLocalData();
+}
+
+QCoro::Task<SyncReport> SyncService::syncNow() {
+    SyncReport report;
+    if (isSyncing() || !signedIn())
+        co_return report;
+    setIsSyncing(true);
+    BusyGuard guard(*this);
+    try {
+        // One small request tells which tables changed in the cloud since the last pull.
+        const QHash<QString, qint64> heads = co_await m_backend.changeHeads();
+        ChangePull pull(m_store, m_backend, m_restorePoints);
+        const PullOutcome pulled = co_await pull.run(heads);
+        report.pulled = pulled.received;
+        report.changedLocalRecords = pulled.changedLocalRecords;
+        report.conflicts = conflictSentence(pulled.conflicts);
+        notePulled();
+    } catch (const std::exception& error) {
+        m_logging.log(QStringLiteral("Error trayendo los cambios de la nube"), LogLevel::error,
+                      errorText(error));
+        qWarning().noquote() << QStringLiteral("Error trayendo los cambios de la nube: ") + errorText(error);
+        noteConflicts(report);
+        co_return report;
+    }
+    noteConflicts(report);
+    ChangePush push(m_store, m_backend, m_logging);
+    const PushOutcome pushed = co_await push.run(currentUserId());
+    report.pushed = pushed.sent;
+    report.complete = pushed.complete;
+    notePushed(pushed.complete);
+    co_return report;
 }
 
 WriteBatch SyncService::downloadBatch(const QList<QByteArray>& answers) const {
     // A local document that cannot be read is set aside in the same transaction, never lost.
     WriteBatch batch;
+    batch.track(ChangeTracking::FromCloud);
     const QList<const RecordKind*> kinds = recordKindsInOrder(&RecordKind::downloadOrder);
     for (qsizetype i = 0; i < kinds.size(); ++i) {
         const RecordKind& kind = *kinds.at(i);
@@ -267,15 +215,10 @@ WriteBatch SyncService::downloadBatch(const QList<QByteArray>& answers) const {
     return batch;
 }
 
-std::optional<QString> SyncService::saveDownload(const QList<QByteArray>& answers) {
+std::optional<QString> SyncService::saveDownload(const QList<QByteArray>& answers,
+                                                 const QHash<QString, qint64>& heads) {
     // Everything was fetched first and is written in one transaction: a failure on any table leaves
     // every local document as it was, never a mix of old and new records.
-    WriteBatch batch;
-    try {
-        batch = downloadBatch(answers);
-    } catch (const std::exception& error) {
-        return errorText(error);
-    }
     // The download replaces local records that may never have been uploaded: without a restore point
     // of them it must not run, and the caller shows why.
     try {
@@ -285,7 +228,16 @@ std::optional<QString> SyncService::saveDownload(const QList<QByteArray>& answer
         throw;
     }
     try {
-        m_store.write(batch);
+        m_store.writeBuilt([&] {
+            WriteBatch batch = downloadBatch(answers);
+            // The local records are now the cloud's: nothing waits, and later pulls start from here.
+            // A school calendar kept from before still waits if it did.
+            ChangeLog& changes = m_store.changeLog();
+            changes.forgetAll();
+            for (const RecordKind& kind : allRecordKinds())
+                changes.setPullCursor(kind, heads.value(QString::fromLatin1(kind.table), 0));
+            return batch;
+        });
     } catch (const std::exception& error) {
         return errorText(error);
     }
@@ -302,39 +254,32 @@ QCoro::Task<bool> SyncService::downloadCloudData() {
         co_return false;
     setIsSyncing(true);
     BusyGuard guard(*this);
-    const QStringList tables = downloadTables();
+    QList<const RecordKind*> kinds = recordKindsInOrder(&RecordKind::downloadOrder);
     QList<QByteArray> answers;
+    QHash<QString, qint64> heads;
     std::optional<QString> failure;
     try {
-        for (const QString& table : tables)
-            answers.append(co_await m_backend.selectAll(table));
+        // Asked first: a row changed while the tables come down is pulled again later, never missed.
+        heads = co_await m_backend.changeHeads();
+        for (const RecordKind* kind : kinds)
+            answers.append(co_await m_backend.selectAll(QString::fromLatin1(kind->table)));
     } catch (const std::exception& error) {
         failure = errorText(error);
     }
     if (!failure)
-        failure = saveDownload(answers);
+        failure = saveDownload(answers, heads);
     if (failure) {
         noteDownloadFailure(*failure);
         co_return false;
     }
+    notePulled();
     co_return true;
 }
 
-bool SyncService::hasLocalChanges() {
-    for (const QString& key : m_store.keys()) {
-        if (!isSyncedKey(key))
-            continue;
-        const auto recorded = lastPushedJsonHashes().constFind(key);
-        if (recorded == lastPushedJsonHashes().cend() || *recorded != hashOf(storedText(key)))
-            return true;
-    }
-    return false;
-}
-
-void SyncService::noteAutoUpload(std::optional<bool> uploaded) {
-    if (!uploaded) {
+void SyncService::noteAutoSync(const std::optional<SyncReport>& report) {
+    if (report && report->complete && !report->changedLocalRecords && report->pushed == 0) {
         m_preferences.addSyncLog(QStringLiteral("AutoSync Omitido: No hay cambios locales."));
-    } else if (*uploaded) {
+    } else if (report && report->complete) {
         m_preferences.addSyncLog(QStringLiteral("AutoSync Exitosa ✅"));
         m_logging.log(QStringLiteral("AutoSync completada con éxito."));
     } else {
@@ -343,20 +288,22 @@ void SyncService::noteAutoUpload(std::optional<bool> uploaded) {
     }
 }
 
-void SyncService::noteAutoUploadStart() {
-    m_logging.log(QStringLiteral("Iniciando Auto-Upload detectado por cambios en hashes."));
+void SyncService::noteAutoSyncStart() {
+    m_logging.log(QStringLiteral("Iniciando sincronización automática: %1 cambio(s) por subir.")
+                      .arg(pendingChangeCount()));
 }
 
 QCoro::Task<void> SyncService::autoUploadIfNeeded() {
     if (isSyncing())
         co_return;
-    if (!hasLocalChanges()) {
-        noteAutoUpload(std::nullopt);
+    m_pushSoon.stop();
+    if (!signedIn()) {
+        noteAutoSync(std::nullopt);
         co_return;
     }
-    noteAutoUploadStart();
-    const bool uploaded = co_await uploadLocalData();
-    noteAutoUpload(uploaded);
+    noteAutoSyncStart();
+    const SyncReport report = co_await syncNow();
+    noteAutoSync(report);
 }
 
 void SyncService::runWithSyncBlocked(const std::function<void()>& operation) {

@@ -135,9 +135,6 @@ void DashboardPage::_loadInitialData() {
     runTask(
         this, scope().services().localData.fillEmptyStore(),
         [this](const FirstStartOutcome& outcome) {
-            // The cloud copy was not written because its restore point could not be: say why.
-            if (outcome.restorePointFailure)
-                scope().snackBar().showMessage(*outcome.restorePointFailure, SnackKind::Error);
             _reloadHolders();
             const QList<CentroTrabajo>& loaded = scope().get<CentroTrabajoProvider>().centros();
             if (outcome.seededDemo && !loaded.isEmpty())

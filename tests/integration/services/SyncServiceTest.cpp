@@ -121,7 +121,7 @@ protected:
     QMap<QString, QByteArray> syncedDocuments() {
         QMap<QString, QByteArray> documents;
         for (const QString& key : store().keys()) {
-            if (SyncService::isSyncedKey(key))
+            if (recordKindOf(key))
                 documents.insert(key, *store().documentText(key));
         }
         return documents;
@@ -289,45 +289,24 @@ TEST_F(SyncServiceTest, ACloudRowThatDoesNotReadIsSetAsideAloneAndTheOthersComeD
         << setAside.first().toStdString();
 }
 
-TEST_F(SyncServiceTest, AutomaticUploadOnlyWhenSomethingChanged) {
+TEST_F(SyncServiceTest, AutomaticSyncOnlyWhenSomethingChanged) {
     storeTeacher();
+    await(sync().autoUploadIfNeeded());
+    // The rows it sent come back once, unchanged: nothing changes here and nothing goes up.
     await(sync().autoUploadIfNeeded());
     await(sync().autoUploadIfNeeded());
     store().setDocumentText(QStringLiteral("alumnos"), "[]");
     await(sync().autoUploadIfNeeded());
     const auto logs = services->preferences.getSyncLogs();
-    ASSERT_EQ(logs.size(), 3);
+    ASSERT_EQ(logs.size(), 4);
     EXPECT_TRUE(logs.at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
     EXPECT_TRUE(logs.at(1).endsWith(QStringLiteral("AutoSync Omitido: No hay cambios locales.")));
-    EXPECT_TRUE(logs.at(2).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
+    EXPECT_TRUE(logs.at(2).endsWith(QStringLiteral("AutoSync Omitido: No hay cambios locales.")));
+    EXPECT_TRUE(logs.at(3).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
+    EXPECT_EQ(sync().pendingChangeCount(), 0);
 }
 
-TEST_F(SyncServiceTest, DocumentsLargerThanASliceAreSentWholeAndHashedAsTheirText) {
-    // 12 marks and 7 traits in slices of 5, later 10 marks that end exactly on a slice.
-    sync().setUploadSliceRecords(5);
-    const auto autoUploadLog = [this] {
-        await(sync().autoUploadIfNeeded());
-        return services->preferences.getSyncLogs().first(); // newest first
-    };
-    const QString marksKey = QStringLiteral("asistencias");
-    const QString rasgosKey = recordkinds::rasgos().documentKey(QStringLiteral("g1"));
-    storeTeacher();
-    ASSERT_EQ(store().content(marksKey), KeyContent::Records);
-    ASSERT_TRUE(await(sync().uploadLocalData()));
-    // The recorded hashes are those of the whole texts, so nothing counts as changed.
-    EXPECT_TRUE(autoUploadLog().endsWith(QStringLiteral("Omitido: No hay cambios locales.")));
-
-    store().write(WriteBatch().clearAll());
-    ASSERT_TRUE(await(sync().downloadCloudData()));
-    EXPECT_EQ(canonical<Asistencia>(*store().documentText(marksKey)), asistencias(12));
-    EXPECT_EQ(canonical<RasgoEvaluacion>(*store().documentText(rasgosKey)), rasgos(QStringLiteral("g1"), 7));
-
-    store().setDocumentText(marksKey, asistencias(10));
-    EXPECT_TRUE(autoUploadLog().endsWith(QStringLiteral("AutoSync Exitosa ✅")));
-    EXPECT_TRUE(autoUploadLog().endsWith(QStringLiteral("Omitido: No hay cambios locales.")));
-}
-
-TEST_F(SyncServiceTest, AFailingTableStillSendsTheRestAndRecordsNoHashes) {
+TEST_F(SyncServiceTest, AFailingTableStillSendsTheRestAndKeepsItsChangesWaiting) {
     storeTeacher();
     // A group that reads here but carries a field the backend has no column for: it refuses the table.
     store().setDocumentText(
@@ -341,7 +320,7 @@ TEST_F(SyncServiceTest, AFailingTableStillSendsTheRestAndRecordsNoHashes) {
         << "tables after the failing one were sent";
     EXPECT_EQ(*store().documentText(QStringLiteral("grupos")), QByteArray("[]"));
 
-    // No hash was recorded, so the next automatic check uploads again.
+    // The groups still wait to be pushed, so the next automatic sync sends them.
     storeTeacher();
     await(sync().autoUploadIfNeeded());
     EXPECT_TRUE(services->preferences.getSyncLogs().at(0).endsWith(QStringLiteral("AutoSync Exitosa ✅")));
@@ -456,7 +435,7 @@ TEST_F(SyncServiceTest, FailedDownloadsChangeNothingLocally) {
     }
 }
 
-TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndRecordsNothing) {
+TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndKeepsItsChangesWaiting) {
     storeTeacher();
     const auto before = syncedDocuments();
     EXPECT_FALSE(await(sync().uploadLocalData()));
@@ -477,7 +456,7 @@ TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndR
         EXPECT_TRUE(rows.contains(QByteArray("\"") + sent.id + '"')) << rows.toStdString();
     }
 
-    // Nothing was recorded as sent, so the next automatic check uploads again instead of skipping.
+    // The students still wait to be pushed, so the next automatic sync tries them again.
     await(sync().autoUploadIfNeeded());
     const auto logs = services->preferences.getSyncLogs();
     ASSERT_EQ(logs.size(), 1);

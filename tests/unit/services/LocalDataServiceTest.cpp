@@ -34,9 +34,10 @@ const QByteArray kTeacherSchool =
     R"([{"id":"c1","nombre":"Telesecundaria 12","clave":null,"sector":null,"zona":null,"comunidad":null,"isDeleted":false}])";
 
 const QByteArray kCloudSchool =
-    R"([{"id":"c1","nombre":"Telesecundaria 12","clave":null,"sector":null,"zona":null,"comunidad":null,"is_deleted":false}])";
+    R"([{"id":"c1","nombre":"Telesecundaria 12","clave":null,"sector":null,"zona":null,"comunidad":null,"is_deleted":false,)"
+    R"("edit_clock":5,"change_seq":1,"removed":false}])";
 
-// A backend that answers every table with `centros` for the schools and nothing for the rest.
+// A backend whose only change is `centros` for the schools (change number 1), and nothing for the rest.
 class FakeCloud {
 public:
     explicit FakeCloud(QByteArray centros)
@@ -54,12 +55,15 @@ private:
         m_request += socket->readAll();
         if (!m_request.contains("\r\n\r\n"))
             return;
-        const bool centros = m_request.startsWith("GET /rest/v1/centros_trabajo");
+        const bool hasSchools = m_centros != "[]";
+        QByteArray body("[]");
+        if (m_request.startsWith("POST /rest/v1/rpc/tavoru_change_heads"))
+            body = hasSchools ? R"({"centros_trabajo":1})" : "{}";
+        else if (m_request.startsWith("GET /rest/v1/centros_trabajo") && m_request.contains("gt.0&"))
+            body = m_centros;
         m_request.clear();
-        const QByteArray body = centros ? m_centros : QByteArray("[]");
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Range: 0-0/" +
-                      QByteArray::number(centros ? 1 : 0) +
-                      "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
     }
 
     QTcpServer m_server;
@@ -180,14 +184,14 @@ TEST_F(LocalDataServiceTest, AnEmptyStoreGetsTheCloudCopyOrElseTheDemoSchool) {
     // Not signed in: nothing comes from the cloud.
     FirstStartOutcome outcome = test::await(s().localData.fillEmptyStore());
     EXPECT_TRUE(outcome.seededDemo);
-    EXPECT_FALSE(outcome.restorePointFailure);
     EXPECT_TRUE(store().documentText(kCentros)->contains(kDemoMark));
 
+    // The cloud's rows come into the empty store; they replace nothing, so no restore point is needed.
     FakeCloud teachersCloud(kCloudSchool);
     ASSERT_NO_FATAL_FAILURE(signInAgainst(teachersCloud));
+    ASSERT_NO_FATAL_FAILURE(blockRestorePoints());
     outcome = test::await(s().localData.fillEmptyStore());
     EXPECT_FALSE(outcome.seededDemo);
-    EXPECT_FALSE(outcome.restorePointFailure);
     EXPECT_TRUE(store().documentText(kCentros)->contains("\"c1\""));
     EXPECT_FALSE(store().documentText(kCentros)->contains(kDemoMark));
 
@@ -195,20 +199,7 @@ TEST_F(LocalDataServiceTest, AnEmptyStoreGetsTheCloudCopyOrElseTheDemoSchool) {
     ASSERT_NO_FATAL_FAILURE(signInAgainst(emptyCloud));
     outcome = test::await(s().localData.fillEmptyStore());
     EXPECT_TRUE(outcome.seededDemo);
-    EXPECT_FALSE(outcome.restorePointFailure);
     EXPECT_TRUE(store().documentText(kCentros)->contains(kDemoMark));
-}
-
-TEST_F(LocalDataServiceTest, ACloudCopyWithoutItsRestorePointSaysWhyAndTheDemoSchoolComes) {
-    FakeCloud teachersCloud(kCloudSchool);
-    ASSERT_NO_FATAL_FAILURE(signInAgainst(teachersCloud));
-    ASSERT_NO_FATAL_FAILURE(blockRestorePoints());
-
-    const FirstStartOutcome outcome = test::await(s().localData.fillEmptyStore());
-    ASSERT_TRUE(outcome.restorePointFailure);
-    EXPECT_FALSE(outcome.restorePointFailure->isEmpty());
-    EXPECT_TRUE(outcome.seededDemo);
-    EXPECT_FALSE(store().documentText(kCentros)->contains("\"c1\""));
 }
 
 TEST_F(LocalDataServiceTest, TheSyncFlagIsHeldThroughTheOperationAndARunningSyncKeepsItsOwn) {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+namespace tavoru {
+
+class KeyValueStore;
+struct RecordKind;
+class RestorePointService;
+class SupabaseClient;
+
+// How a pull ended.
+struct PullOutcome {
+    qsizetype received = 0;           // rows that came down
+    bool changedLocalRecords = false; // the screens' data changed
+    // Records changed on both computers whose local version lost to a later edit, by table; that
+    // version is in the restore point written before it was replaced.
+    QHash<QString, qsizetype> conflicts;
+};
+
+// Brings down the cloud's rows changed since the last pull, by each table's change number, a page at a
+// time; each page is merged in one transaction with the new cursor, so a cut pull leaves the store
+// consistent and resumes where it stopped. A row replaces the local record unless the record waits to
+// be pushed with a later edit clock. Throws BackendError (network, bad answers), BackupError (the
+// restore point a conflict needs) or StoreError.
+class ChangePull {
+public:
+    // The hosted backend's row cap.
+    static constexpr int kRowsPerPage = 1000;
+
+    ChangePull(KeyValueStore& store, SupabaseClient& backend, RestorePointService& restorePoints);
+
+    // `heads`: each table's greatest change number in the cloud; tables already pulled that far are
+    // not asked.
+    QCoro::Task<PullOutcome> run(QHash<QString, qint64> heads);
+
+private:
+    // Merges one page; false when it held no row to continue from.
+    bool mergePage(const RecordKind& kind, const QByteArray& page, PullOutcome& outcome,
+                   bool& restorePointTaken);
+
+    KeyValueStore& m_store;
+    SupabaseClient& m_backend;
+    RestorePointService& m_restorePoints;
+};
+
+} // namespace tavoru
