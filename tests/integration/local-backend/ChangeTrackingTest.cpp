@@ -167,9 +167,12 @@ TEST_F(ChangeTrackingTest, HeadsGiveEachTablesGreatestNumberAmongTheCallersRows)
     ASSERT_EQ(api.post("/rest/v1/asistencias", marks(0, 3, "a"), ana.token).status, 201);
     // A state calendar published without owner is read by everyone; a school calendar without owner by
     // nobody.
-    const auto calendario = [](const std::string& id, const Json& centro) {
-        Json c{
-            {"id", id}, {"centro_trabajo_id", centro}, {"ciclo_nombre", "2025-2026"}, {"user_id", nullptr}};
+    const auto calendario = [](const std::string& id, const Json& centro, long long clock = 0) {
+        Json c{{"id", id},
+               {"centro_trabajo_id", centro},
+               {"ciclo_nombre", "2025-2026"},
+               {"user_id", nullptr},
+               {"edit_clock", clock}};
         for (const char* column : {"t1_inicio", "t1_fin", "t2_inicio", "t2_fin", "t3_inicio", "t3_fin"})
             c[column] = "2025-09-01";
         return QByteArray::fromStdString(c.dump());
@@ -213,6 +216,15 @@ TEST_F(ChangeTrackingTest, HeadsGiveEachTablesGreatestNumberAmongTheCallersRows)
               201);
     anaHeads["grupos"] = row("grupos", "a-g1", ana.token)["change_seq"].get<long long>();
     EXPECT_GT(anaHeads["grupos"], beaHeads["grupos"]);
+    EXPECT_EQ(heads(ana.token), anaHeads);
+
+    // An administrator's calendar is replaced, and numbered again, only by a newer edit.
+    EXPECT_THROW(server.putRow(QStringLiteral("calendarios_escolares"), calendario("estado", nullptr)),
+                 std::runtime_error);
+    EXPECT_EQ(heads(ana.token), anaHeads);
+    server.putRow(QStringLiteral("calendarios_escolares"), calendario("estado", nullptr, 1));
+    anaHeads["calendarios_escolares"] = greatest("calendarios_escolares", ana.token);
+    EXPECT_GT(anaHeads["calendarios_escolares"], anaHeads["grupos"]);
     EXPECT_EQ(heads(ana.token), anaHeads);
 
     struct Case {
