@@ -1,117 +1,10 @@
--- Access checks run against the migrated database. Each block acts as a signed-in user (or anon)
--- the way PostgREST does, inside a transaction that is rolled back. A failed check prints a
--- WARNING starting with "FAIL:" and the run goes on, so one run lists every broken rule.
-
-create schema tst;
-grant usage on schema tst to public;
-
-create function tst.fail(what text) returns void language plpgsql as $$
-begin
-  raise warning 'FAIL: %', what;
-end
-$$;
-
--- Act as a user for the rest of the transaction, like PostgREST's pre-request settings;
--- a null uid acts as anon (a request with the publishable key and no session).
-create function tst.act_as(uid uuid) returns void language plpgsql as $$
-begin
-  perform set_config('role', 'none', true);
-  if uid is null then
-    perform set_config('request.jwt.claims', '{"role":"anon"}', true);
-    perform set_config('role', 'anon', true);
-  else
-    perform set_config('request.jwt.claims',
-                       json_build_object('sub', uid, 'role', 'authenticated')::text, true);
-    perform set_config('role', 'authenticated', true);
-  end if;
-end
-$$;
-
--- Runs a statement and compares the rows it returns (select) or touches (insert/update).
-create function tst.expect(sql text, want bigint, what text) returns void language plpgsql as $$
-declare
-  n bigint;
-begin
-  if sql ~* '^\s*select' then
-    execute format('select count(*) from (%s) s', sql) into n;
-  else
-    execute sql;
-    get diagnostics n = row_count;
-  end if;
-  if n <> want then
-    perform tst.fail(format('%s: %s rows, expected %s', what, n, want));
-  end if;
-exception when others then
-  perform tst.fail(format('%s: error %s (%s)', what, sqlstate, sqlerrm));
-end
-$$;
-
--- The statement must be refused with 42501, the code PostgREST turns into 401/403.
-create function tst.expect_denied(sql text, what text) returns void language plpgsql as $$
-begin
-  execute sql;
-  perform tst.fail(what || ': allowed, expected 42501');
-exception
-  when insufficient_privilege then null;
-  when others then
-    perform tst.fail(format('%s: error %s (%s), expected 42501', what, sqlstate, sqlerrm));
-end
-$$;
-
--- A complete row of table t as the app uploads it (snake_case columns, without owner or stamp).
-create function tst.sample(t text, id text) returns jsonb language sql immutable as $$
-  select case t
-    when 'centros_trabajo' then '{"nombre":"Esc. Telesecundaria 12","clave":"23DTV0012X","sector":null,
-        "zona":"05","comunidad":"Tulum","is_deleted":false}'
-    when 'grupos' then '{"centro_trabajo_id":"c-1","grado":"Primer grado","grupo_letra":"A",
-        "ciclo_escolar":"2025-2026","is_deleted":false}'
-    when 'alumnos' then '{"grupo_id":"g-1","matricula":null,"apellido_paterno":"Pérez",
-        "apellido_materno":null,"nombres":"Ana","genero":"Femenino","edad":12,"observaciones":null,
-        "curp":null,"is_deleted":false}'
-    when 'asistencias' then '{"grupo_id":"g-1","alumno_id":"a-1","fecha":"2025-03-05",
-        "estado":"presente"}'
-    when 'evidencias' then '{"rasgo_id":"r-1","grupo_id":"g-1","trimestre":1,"nombre":"Maqueta",
-        "descripcion":null,"fecha_creacion":"2025-09-01T08:30:00.000","is_deleted":false}'
-    when 'calificaciones' then '{"evidencia_id":"e-1","alumno_id":"a-1","valor":9.5,
-        "observacion":null}'
-    when 'rasgos_evaluacion' then '{"grupo_id":"g-1","campo_formativo":"Lenguajes",
-        "nombre":"Tareas","porcentaje":25,"deleted_at":null}'
-    when 'calendarios_escolares' then '{"centro_trabajo_id":"c-1","estado_republica":"Quintana Roo",
-        "ciclo_nombre":"2025-2026","t1_inicio":"2025-09-01","t1_fin":"2025-11-28",
-        "t2_inicio":"2025-12-01","t2_fin":"2026-03-13","t3_inicio":"2026-03-16",
-        "t3_fin":"2026-07-15","eventos_especiales":[{"tipo":"festivo","fecha":"2025-09-16"}],
-        "is_active":true,"created_at":"2025-08-20T10:00:00.000"}'
-    when 'perfiles_maestros' then '{"nombres":"Laura","apellido_paterno":"Chan",
-        "apellido_materno":"May","telefono":"9831234567","genero":"femenino",
-        "fecha_nacimiento":"1988-03-05","created_at":"2025-08-20T10:00:00.000",
-        "updated_at":"2025-08-20T10:00:00.000"}'
-  end::jsonb
-  -- the profile is keyed by user_id and has no id column
-  || case when t = 'perfiles_maestros' then '{}'::jsonb else jsonb_build_object('id', id) end
-$$;
-
--- The insert PostgREST builds from a JSON body: only the body's keys are written, the others take
--- their defaults; with upsert, a row whose id exists is overwritten (merge-duplicates).
-create function tst.insert_sql(t text, body jsonb, upsert boolean default false) returns text
-language sql stable as $$
-  select format('insert into public.%I (%s) select %2$s from jsonb_populate_record(null::public.%1$I, %3$L)',
-                t, string_agg(quote_ident(k), ', '), body::text)
-      || case when upsert then ' on conflict (id) do update set '
-                || string_agg(format('%I = excluded.%1$I', k), ', ') else '' end
-  from jsonb_object_keys(body) k
-$$;
+-- Access checks run against the migrated database, with the helpers of check_helpers.sql.
 
 -- Accounts: A and B each own one row per table; C owns nothing yet.
 insert into auth.users (id, email) values
   ('aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa', 'a@example.com'),
   ('bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb', 'b@example.com'),
   ('cccccccc-cccc-4ccc-8ccc-cccccccccccc', 'c@example.com');
-
-create table tst.tables (t text primary key);
-insert into tst.tables values ('centros_trabajo'), ('grupos'), ('alumnos'), ('asistencias'),
-  ('evidencias'), ('calificaciones'), ('rasgos_evaluacion'), ('calendarios_escolares'),
-  ('perfiles_maestros');
-grant select on tst.tables to public;
 
 do $$
 declare
@@ -146,6 +39,7 @@ declare
   a constant text := 'aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa';
   b constant text := 'bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb';
   t text;
+  newer text;
 begin
   perform tst.act_as(a::uuid);
   for t in select tables.t from tst.tables loop
@@ -153,15 +47,18 @@ begin
                        t || ': A reads its own row');
     perform tst.expect(format('select 1 from public.%I where user_id = %L', t, b), 0,
                        t || ': A reads B''s row');
-    perform tst.expect(format('update public.%I set user_id = user_id', t), 1,
+    -- A record table keeps its row when the edit is not newer, so these updates raise the edit clock.
+    newer := case when t = 'perfiles_maestros' then '' else ', edit_clock = edit_clock + 1' end;
+    perform tst.expect(format('update public.%I set user_id = user_id%s', t, newer), 1,
                        t || ': an unfiltered update by A touches only its own row');
-    perform tst.expect_denied(format('update public.%I set user_id = %L where user_id = %L', t, b, a),
+    perform tst.expect_denied(format('update public.%I set user_id = %L%s where user_id = %L', t, b, newer, a),
                               t || ': A hands its row to B');
     perform tst.expect_denied(tst.insert_sql(t, tst.sample(t, 'a-new') || jsonb_build_object('user_id', b)),
                               t || ': A inserts a row owned by B');
     continue when t = 'perfiles_maestros';  -- the profile is never upserted
     perform tst.expect(tst.insert_sql(t, tst.sample(t, 'a-row')
-                                         || jsonb_build_object('user_id', a, 'updated_at', now()), true),
+                                         || jsonb_build_object('user_id', a, 'updated_at', now(),
+                                                               'edit_clock', 1000), true),
                        1, t || ': A upserts over its own row');
     perform tst.expect_denied(tst.insert_sql(t, tst.sample(t, 'b-row') || jsonb_build_object('user_id', a), true),
                               t || ': A upserts over B''s row');

@@ -5,8 +5,11 @@ create role authenticated nologin noinherit;
 create role service_role nologin noinherit bypassrls;
 
 grant usage on schema public to anon, authenticated, service_role;
--- Supabase grants everything on new public tables to the API roles; the migrations must undo it.
+-- Supabase grants everything on new public tables, sequences and functions to the API roles; the
+-- migrations must undo it.
 alter default privileges in schema public grant all on tables to anon, authenticated, service_role;
+alter default privileges in schema public grant all on sequences to anon, authenticated, service_role;
+alter default privileges in schema public grant all on functions to anon, authenticated, service_role;
 
 create schema auth;
 grant usage on schema auth to anon, authenticated, service_role;

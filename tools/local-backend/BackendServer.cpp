@@ -157,6 +157,7 @@ void BackendServer::addRoutes() {
     _server.Post(table, rest(&RestService::insert));
     _server.Patch(table, rest(&RestService::update));
     _server.Delete(table, rest(&RestService::remove));
+    _server.Post(R"(/rest/v1/rpc/([A-Za-z0-9_]+))", rest(&RestService::call));
 
     if (_options.testClock) {
         _server.Post("/test/v1/clock", serialised([](Req request, Res response) {

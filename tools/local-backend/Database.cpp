@@ -37,6 +37,9 @@ CREATE TABLE IF NOT EXISTS rows (
 CREATE INDEX IF NOT EXISTS rows_by_owner_seq
   ON rows (tbl, json_extract(doc, '$.user_id'), json_extract(doc, '$.seq'), key);
 CREATE INDEX IF NOT EXISTS rows_by_owner_key ON rows (tbl, json_extract(doc, '$.user_id'), key);
+-- Pulls of the rows changed since a change number, and the greatest number per table.
+CREATE INDEX IF NOT EXISTS rows_by_owner_change
+  ON rows (tbl, json_extract(doc, '$.user_id'), json_extract(doc, '$.change_seq'), key);
 CREATE TABLE IF NOT EXISTS objects (
   bucket TEXT NOT NULL, name TEXT NOT NULL, id TEXT NOT NULL, owner TEXT, content_type TEXT NOT NULL,
   cache_control TEXT NOT NULL, data BLOB NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (bucket, name));

@@ -66,12 +66,13 @@ bool visibleTo(const Caller& caller, const TableSchema& table, const Json& row) 
            (!row.contains(table.sharedWhenNull) || row[table.sharedWhenNull].is_null());
 }
 
-// The first NOT NULL column the row leaves empty, if any.
+// The first NOT NULL column the row leaves empty, if any. The change number is not looked at: the server
+// numbers the row once it knows it is written (in PostgreSQL the trigger does, before this check).
 std::optional<std::string> nullViolation(const TableSchema& table, const Json& row) {
     if (!row.contains(table.key) || row[table.key].is_null())
         return table.key;
     for (const std::string& column : table.notNull)
-        if (!row.contains(column) || row[column].is_null())
+        if (column != table.changeSeq && (!row.contains(column) || row[column].is_null()))
             return column;
     return std::nullopt;
 }
@@ -176,13 +177,16 @@ std::optional<RowQuery::Error> payloadColumns(const std::multimap<std::string, s
     return std::nullopt;
 }
 
-// The table's identity column as one insert draws numbers from it: read on the first number, stored once
-// the rows are written (in their transaction). Numbers are never reused, like a PostgreSQL sequence.
-class IdentitySequence {
+// A counter kept in meta as one request draws numbers from it: read on the first number, stored once the
+// rows are written (in their transaction). Numbers are never reused, like a PostgreSQL sequence. Each table's
+// identity column (upload order) has its own; change numbers come from one shared by every table.
+class Counter {
 public:
-    IdentitySequence(Database& db, const TableSchema& table)
+    Counter(Database& db, std::string key)
         : _db(db)
-        , _key("identity:" + table.name) {}
+        , _key(std::move(key)) {}
+    static Counter identity(Database& db, const TableSchema& table) { return {db, "identity:" + table.name}; }
+    static Counter changes(Database& db) { return {db, "change_seq"}; }
 
     long long next() {
         if (!_last) {
@@ -210,6 +214,42 @@ std::optional<long long> integerLiteral(const std::string& text) {
     if (!std::regex_match(text, kInteger))
         return std::nullopt;
     return std::stoll(text);
+}
+
+const char* const kEditClock = "edit_clock";
+
+// An edit clock as PostgreSQL reads one for its bigint column: a JSON integer or an integer text.
+std::optional<long long> clockValue(const Json& value) {
+    if (value.is_number_integer() &&
+        !(value.is_number_unsigned() &&
+          value.get<unsigned long long>() > std::numeric_limits<long long>::max()))
+        return value.get<long long>();
+    if (value.is_string())
+        return integerLiteral(value.get<std::string>());
+    return std::nullopt;
+}
+
+// Stores the clock as the number it stands for; false, after answering 22P02, for a value that is not one.
+// null is left to the NOT NULL check.
+bool readClock(httplib::Response& response, Json& row) {
+    const auto it = row.find(kEditClock);
+    if (it == row.end() || it->is_null())
+        return true;
+    if (const auto clock = clockValue(*it)) {
+        *it = *clock;
+        return true;
+    }
+    http::restError(response, 400, "22P02", "invalid input syntax for type bigint: " + it->dump());
+    return false;
+}
+
+// The migrations' guard: an edit whose clock is not newer than the stored row's leaves that row as it is (an
+// edit that does not name the clock carries the stored one). A null clock passes, to fail NOT NULL later.
+bool keepsStored(const TableSchema& table, const Json& stored, const Json& incoming) {
+    if (table.changeSeq.empty())
+        return false;
+    const auto now = clockValue(incoming.value(kEditClock, Json(nullptr)));
+    return now && *now <= clockValue(stored.value(kEditClock, Json(0))).value_or(0);
 }
 
 // A read of the rows table for one query: SQLite picks one table's rows, in the query's order, by the
@@ -248,8 +288,10 @@ std::string documentColumn(const std::string& column) {
 // Adds the filter to the scan's SQL when SQLite decides it exactly; false leaves it to the per-row test.
 bool pushDown(const TableSchema& table, const RowQuery::Filter& filter, RowScan& scan) {
     const bool onKey = filter.column == table.key;
-    const bool onIdentity = !table.identity.empty() && filter.column == table.identity;
-    if (!onKey && !onIdentity)
+    // The upload order and the change number are integers the server numbers.
+    const bool onNumber = (!table.identity.empty() && filter.column == table.identity) ||
+                          (!table.changeSeq.empty() && filter.column == table.changeSeq);
+    if (!onKey && !onNumber)
         return false;
     std::vector<SqlValue> values;
     for (const std::string& text : filter.values) {
@@ -319,20 +361,27 @@ RestService::RestService(Database& db, const ServerKeys& keys, long long maxRows
     , _maxRows(maxRows)
     , _failTables(std::move(failTables)) {}
 
-const TableSchema* RestService::resolve(const httplib::Request& request, httplib::Response& response,
-                                        const std::string& tableName, const char* privilege,
-                                        std::optional<Caller>& caller) {
-    caller = Caller::identify(request, _keys);
-    if (caller->token == Caller::Token::Expired) {
+std::optional<Caller> RestService::identify(const httplib::Request& request, httplib::Response& response) {
+    Caller caller = Caller::identify(request, _keys);
+    if (caller.token == Caller::Token::Expired) {
         response.set_header("WWW-Authenticate",
                             R"(Bearer error="invalid_token", error_description="JWT expired")");
         http::restError(response, 401, "PGRST303", "JWT expired");
-        return nullptr;
+        return std::nullopt;
     }
-    if (caller->token == Caller::Token::Invalid) {
+    if (caller.token == Caller::Token::Invalid) {
         http::restError(response, 401, "PGRST301", "No suitable key or wrong key type");
-        return nullptr;
+        return std::nullopt;
     }
+    return caller;
+}
+
+const TableSchema* RestService::resolve(const httplib::Request& request, httplib::Response& response,
+                                        const std::string& tableName, const char* privilege,
+                                        std::optional<Caller>& caller) {
+    caller = identify(request, response);
+    if (!caller)
+        return nullptr;
     const TableSchema* table = findTable(tableName);
     if (!table) {
         http::restError(response, 404, "PGRST205",
@@ -479,7 +528,8 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
     }
 
     Database::Transaction transaction(_db);
-    IdentitySequence identity(_db, *table);
+    Counter identity = Counter::identity(_db, *table);
+    Counter changes = Counter::changes(_db);
     std::vector<Json> written;
     bool allUpdated = true;
     for (const Json& input : body) {
@@ -502,12 +552,16 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
             notNullError(response, *table, *column);
             return;
         }
+        if (!readClock(response, row))
+            return;
         const std::string key = keyText(row[table->key]);
         const auto existing = _db.query("SELECT doc FROM rows WHERE tbl = ? AND key = ?", {table->name, key});
         if (existing.empty()) {
             allUpdated = false;
             if (!table->identity.empty())
                 row[table->identity] = identity.next();
+            if (!table->changeSeq.empty())
+                row[table->changeSeq] = changes.next();
             _db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?)", {table->name, key, row.dump()});
             written.push_back(row);
             continue;
@@ -527,12 +581,19 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
             return;
         }
         // merge-duplicates sets only the columns the request names, not their defaults.
+        const Json stored = merged;
         for (const std::string& column : columns)
             merged[column] = row[column];
+        // A stale edit still succeeds; the stored row stays as it is.
+        if (keepsStored(*table, stored, merged))
+            continue;
+        if (!table->changeSeq.empty())
+            merged[table->changeSeq] = changes.next();
         _db.exec("UPDATE rows SET doc = ? WHERE tbl = ? AND key = ?", {merged.dump(), table->name, key});
         written.push_back(merged);
     }
     identity.save();
+    changes.save();
     transaction.commit();
 
     if (prefer.returning != "representation") {
@@ -563,7 +624,7 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
     const auto query = resolveOwnWrite(request, response, tableName, "UPDATE", table, caller);
     if (!query)
         return;
-    const Json changes = json::parseRequest(request.body);
+    Json changes = json::parseRequest(request.body);
     if (!changes.is_object()) {
         http::restError(response, 400, "PGRST102", "Empty or invalid json");
         return;
@@ -581,7 +642,10 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
             return;
         }
     }
+    if (!readClock(response, changes))
+        return;
     Database::Transaction transaction(_db);
+    Counter numbers = Counter::changes(_db);
     std::vector<Json> written;
     for (Stored& stored : ownMatches(*table, *caller, *query)) {
         if (changes.contains(table->key) && changes[table->key] != stored.doc[table->key]) {
@@ -589,8 +653,14 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
                             "changing the primary key is not supported by this server");
             return;
         }
+        Json edited = stored.doc;
         for (const auto& [column, value] : changes.items())
-            stored.doc[column] = value;
+            edited[column] = value;
+        if (keepsStored(*table, stored.doc, edited))
+            continue;
+        stored.doc = std::move(edited);
+        if (!table->changeSeq.empty())
+            stored.doc[table->changeSeq] = numbers.next();
         if (rowOwner(stored.doc) != caller->userId) {
             rlsViolation(response, *table);
             return;
@@ -603,6 +673,7 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
                  {stored.doc.dump(), table->name, stored.key});
         written.push_back(query->project(stored.doc, *table));
     }
+    numbers.save();
     transaction.commit();
     if (parsePrefer(request).returning != "representation") {
         response.status = 204;
@@ -632,6 +703,57 @@ void RestService::remove(const httplib::Request& request, httplib::Response& res
     respondRows(request, response, 200, removed);
 }
 
+void RestService::call(const httplib::Request& request, httplib::Response& response,
+                       const std::string& function) {
+    const auto caller = identify(request, response);
+    if (!caller)
+        return;
+    const Json body = request.body.empty() ? Json::object() : json::parseRequest(request.body);
+    if (!body.is_object()) {
+        http::restError(response, 400, "PGRST102", "Empty or invalid json");
+        return;
+    }
+    std::string arguments;
+    for (const auto& [name, value] : body.items())
+        arguments += (arguments.empty() ? "" : ", ") + name;
+    if (function != "tavoru_change_heads" || !arguments.empty()) {
+        http::restError(response, 404, "PGRST202",
+                        "Could not find the function public." + function +
+                            (arguments.empty() ? " without parameters" : "(" + arguments + ")") +
+                            " in the schema cache");
+        return;
+    }
+    // EXECUTE is granted to signed-in users only.
+    if (!caller->isUser()) {
+        http::restError(response, caller->role == "authenticated" ? 403 : 401, "42501",
+                        "permission denied for function " + function);
+        return;
+    }
+    // Each maximum is one step down the index on (table, owner, change number).
+    const auto greatest = [&](const TableSchema& table, const std::string& condition,
+                              std::vector<SqlValue> params) {
+        params.insert(params.begin(), table.name);
+        const auto found =
+            _db.query("SELECT " + documentColumn(table.changeSeq) + " FROM rows WHERE tbl = ? AND " +
+                          condition + " ORDER BY " + documentColumn(table.changeSeq) + " DESC LIMIT 1",
+                      params);
+        return found.empty() || !found.front()[0] ? 0LL : std::stoll(*found.front()[0]);
+    };
+    Json heads = Json::object();
+    for (const TableSchema& table : allTables()) {
+        if (table.changeSeq.empty())
+            continue;
+        long long head = greatest(table, documentColumn("user_id") + " = ?", {caller->userId});
+        if (!table.sharedWhenNull.empty())
+            head = std::max(head, greatest(table,
+                                           documentColumn("user_id") + " IS NULL AND " +
+                                               documentColumn(table.sharedWhenNull) + " IS NULL",
+                                           {}));
+        heads[table.name] = head;
+    }
+    http::sendJson(response, 200, heads);
+}
+
 void RestService::putRow(Database& db, const std::string& tableName, const Json& row) {
     const TableSchema* table = findTable(tableName);
     if (!table)
@@ -641,7 +763,56 @@ void RestService::putRow(Database& db, const std::string& tableName, const Json&
     for (const auto& [column, value] : row.items())
         if (!table->hasColumn(column))
             throw std::runtime_error("unknown column " + column);
+    const std::string key = keyText(row[table->key]);
+    Json doc = row;
+    Database::Transaction transaction(db);
+    if (!table->changeSeq.empty()) {
+        if (!clockValue(doc.value(kEditClock, Json(0))))
+            throw std::runtime_error("edit_clock must be an integer");
+        doc[kEditClock] = *clockValue(doc.value(kEditClock, Json(0)));
+        if (!doc.contains("removed"))
+            doc["removed"] = false;
+        const auto stored = db.query("SELECT doc FROM rows WHERE tbl = ? AND key = ?", {table->name, key});
+        if (!stored.empty() && keepsStored(*table, Json::parse(*stored.front()[0]), doc))
+            throw std::runtime_error("the stored row keeps its values: send an edit_clock greater than the "
+                                     "stored one to replace it");
+        Counter changes = Counter::changes(db);
+        doc[table->changeSeq] = changes.next();
+        changes.save();
+    }
     db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?) ON CONFLICT (tbl, key) DO UPDATE SET doc = "
             "excluded.doc",
-            {table->name, keyText(row[table->key]), row.dump()});
+            {table->name, key, doc.dump()});
+    transaction.commit();
+}
+
+void RestService::trackStoredRows(Database& db) {
+    const char* const kDone = "change_tracking";
+    if (!db.query("SELECT 1 FROM meta WHERE key = ?", {std::string(kDone)}).empty())
+        return;
+    Database::Transaction transaction(db);
+    Counter changes = Counter::changes(db);
+    for (const TableSchema& table : allTables()) {
+        if (table.changeSeq.empty())
+            continue;
+        std::vector<Stored> rows;
+        db.each("SELECT key, doc FROM rows WHERE tbl = ? ORDER BY " + documentColumn(table.identity) +
+                    ", rows.seq",
+                {table.name}, [&](const SqlRow& row) {
+                    rows.push_back({*row[0], Json::parse(*row[1])});
+                    return true;
+                });
+        for (Stored& row : rows) {
+            if (!row.doc.contains(kEditClock))
+                row.doc[kEditClock] = 0;
+            if (!row.doc.contains("removed"))
+                row.doc["removed"] = false;
+            row.doc[table.changeSeq] = changes.next();
+            db.exec("UPDATE rows SET doc = ? WHERE tbl = ? AND key = ?",
+                    {row.doc.dump(), table.name, row.key});
+        }
+    }
+    changes.save();
+    db.exec("INSERT INTO meta (key, value) VALUES (?, '1')", {std::string(kDone)});
+    transaction.commit();
 }

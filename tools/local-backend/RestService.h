@@ -28,15 +28,25 @@ public:
     void insert(const httplib::Request& request, httplib::Response& response, const std::string& table);
     void update(const httplib::Request& request, httplib::Response& response, const std::string& table);
     void remove(const httplib::Request& request, httplib::Response& response, const std::string& table);
+    // POST /rest/v1/rpc/<function>: only tavoru_change_heads(), the greatest change number per table among
+    // the rows the caller may read.
+    void call(const httplib::Request& request, httplib::Response& response, const std::string& function);
 
-    // Operator access: stores a row as given, outside row-level security (for rows "inserted by an admin").
+    // Operator access: stores a row as given, outside row-level security (for rows "inserted by an admin"),
+    // with a new change number; like an administrator's statement it keeps a stored row whose edit clock is
+    // not older (and says so by throwing).
     static void putRow(Database& db, const std::string& table, const Json& row);
+    // Gives rows stored before change tracking the oldest edit clock, no tombstone and change numbers in
+    // upload order, once per data file.
+    static void trackStoredRows(Database& db);
 
 private:
     struct Stored {
         std::string key;
         Json doc;
     };
+    // The caller, or none after answering 401 for an expired or foreign token.
+    std::optional<Caller> identify(const httplib::Request& request, httplib::Response& response);
     // The table and the caller, once the caller holds the table privilege (SELECT, INSERT, …); none after
     // answering the request with the error (bad key, unknown table, privilege not granted).
     const TableSchema* resolve(const httplib::Request& request, httplib::Response& response,

@@ -4,13 +4,14 @@
 
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 // The fixed allow-list of tables and columns the REST emulation knows, with the constraints of the
 // migrations.
 struct TableSchema {
-    enum class Default { False, True, Now, CurrentUser, EmptyText, EmptyArray };
+    enum class Default { Zero, False, True, Now, CurrentUser, EmptyText, EmptyArray };
 
     std::string name;
     std::string key;                  // primary key column
@@ -24,6 +25,9 @@ struct TableSchema {
     // A column GENERATED ALWAYS AS IDENTITY (the upload order), or empty: numbered by the server on
     // insert, kept on update, never written by a client.
     std::string identity;
+    // The change number (change_seq), or empty: drawn by the server from one counter shared by every table on
+    // insert and on every update that passes the edit-clock guard; a client's value is overwritten.
+    std::string changeSeq;
 
     bool hasColumn(const std::string& column) const;
     static Json defaultValue(Default kind, const std::string& userId);
@@ -32,5 +36,7 @@ struct TableSchema {
 };
 
 const TableSchema* findTable(const std::string& name);
+// Every table, in the order of the migrations.
+std::span<const TableSchema> allTables();
 // Every table with its columns, NOT NULL flags, defaults and grants, for comparison with the migrations.
 Json describeSchema();

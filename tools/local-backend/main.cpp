@@ -62,6 +62,7 @@ int main(int argc, char* argv[]) {
     try {
         QDir().mkpath(QFileInfo(QString::fromStdString(options->dataFile)).absolutePath());
         Database db(options->dataFile);
+        RestService::trackStoredRows(db);
         const ServerKeys keys(db);
         if (!options->putObject.empty() || !options->putRow.empty())
             return operatorCommand(db, *options);

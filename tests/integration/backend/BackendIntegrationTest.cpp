@@ -153,9 +153,10 @@ TEST_F(BackendIntegration, TablesRoundTripPastTheRowCapInTheBackendsKeyOrder) {
     test::await(client->upsert(QStringLiteral("asistencias"), QJsonDocument(rows).toJson()));
     test::await(client->upsert(QStringLiteral("asistencias"), "[]"));
 
-    // The same id again replaces its row.
+    // The same id again, with a newer edit clock, replaces its row.
     QJsonObject changed = rows.at(0).toObject();
     changed.insert(QStringLiteral("estado"), QStringLiteral("falta"));
+    changed.insert(QStringLiteral("edit_clock"), 1);
     test::await(client->upsert(QStringLiteral("asistencias"), QJsonDocument(QJsonArray{changed}).toJson()));
 
     const QByteArray text = test::await(client->selectAll(QStringLiteral("asistencias")));

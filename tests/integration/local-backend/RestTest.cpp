@@ -156,14 +156,15 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
     EXPECT_EQ(none.status, 406);
     EXPECT_EQ(none.json()["code"], "PGRST116");
 
-    // Upsert merges the named columns into the stored row; select=* answers every column in table order,
-    // with the column defaults filled in.
+    // Upsert of a newer edit merges the named columns into the stored row; select=* answers every column in
+    // table order, with the column defaults filled in.
     const Json rows = Json::parse(
         R"([{"id":"c1","nombre":"Escuela","is_deleted":true},{"id":"c2","nombre":"Otra","is_deleted":false}])");
     ASSERT_EQ(api.post("/rest/v1/centros_trabajo?on_conflict=id", rows, ana.token, kUpsert).status, 201);
-    const Reply merged = api.post("/rest/v1/centros_trabajo?on_conflict=id",
-                                  Json::parse(R"([{"id":"c1","nombre":"Escuela","zona":"7"}])"), ana.token,
-                                  {{"Prefer", "resolution=merge-duplicates,return=representation"}});
+    const Reply merged =
+        api.post("/rest/v1/centros_trabajo?on_conflict=id",
+                 Json::parse(R"([{"id":"c1","nombre":"Escuela","zona":"7","edit_clock":1}])"), ana.token,
+                 {{"Prefer", "resolution=merge-duplicates,return=representation"}});
     EXPECT_EQ(merged.status, 200);
     Json row = merged.json()[0];
     EXPECT_FALSE(row["updated_at"].get<std::string>().empty());
@@ -171,7 +172,7 @@ TEST_F(RestTest, InsertUpsertAndPatchFollowPostgrest) {
     EXPECT_EQ(row.dump(),
               R"({"id":"c1","nombre":"Escuela","clave":null,"sector":null,"zona":"7","comunidad":null,)"
               R"("is_deleted":true,"user_id":")" +
-                  ana.id + R"(","seq":1})");
+                  ana.id + R"(","seq":1,"edit_clock":1,"removed":false,"change_seq":3})");
 
     struct Case {
         const char* name;
