@@ -14,16 +14,16 @@ namespace {
 struct PushRequest {
     QByteArray rows;
     QList<std::pair<QString, qint64>> acknowledged; // id, clock
-    QString lastId;
+    std::optional<PendingChange> last;
 };
 
-PushRequest nextRequest(const KeyValueStore& store, const RecordKind& kind, const QString& afterId,
-                        const QString& userId) {
+PushRequest nextRequest(const KeyValueStore& store, const RecordKind& kind,
+                        const std::optional<PendingChange>& after, const QString& userId) {
     PushRequest request;
     QList<syncrows::PushedRecord> records;
     for (const PendingChange& change :
-         store.changeLog().pending(kind, afterId, ChangePush::kRecordsPerRequest)) {
-        request.lastId = change.id;
+         store.changeLog().pending(kind, after, ChangePush::kRecordsPerRequest)) {
+        request.last = change;
         request.acknowledged.append({change.id, change.clock});
         // A record gone without a tombstone has nothing to send; it is acknowledged with the others.
         if (!change.json.isEmpty())
@@ -53,9 +53,10 @@ ChangePush::ChangePush(KeyValueStore& store, SupabaseClient& backend, LoggingSer
 bool ChangePush::noteFailure(const QString& table, const QString& error, const QString& userId) {
     m_logging.log(QStringLiteral("Error sincronizando tabla ") + table, LogLevel::error, error);
     if (error.contains(QStringLiteral("42501")) && table == QLatin1String(recordkinds::calendarios().table)) {
-        qWarning().noquote() << QStringLiteral("⚠️  Sync: RLS en calendarios_escolares — un calendario de "
-                                               "escuela ya existe en Supabase con "
-                                               "user_id=null (insertado por admin). Esto es inofensivo.");
+        qWarning().noquote() << QStringLiteral(
+            "⚠️  Sync: RLS en calendarios_escolares — un calendario de "
+            "escuela ya existe en Supabase con "
+            "user_id=null (insertado por admin). Esto es inofensivo.");
         qWarning().noquote()
             << QStringLiteral("   Si quieres resolverlo: en Supabase SQL Editor ejecuta: UPDATE "
                               "calendarios_escolares SET user_id = '%1' WHERE centro_trabajo_id IS NOT NULL "
@@ -72,9 +73,9 @@ QCoro::Task<PushOutcome> ChangePush::run(QString userId) {
     PushOutcome outcome;
     for (const RecordKind* kind : recordKindsInOrder(&RecordKind::uploadOrder)) {
         const QString table = QString::fromLatin1(kind->table);
-        QString afterId;
+        std::optional<PendingChange> after;
         for (;;) {
-            const PushRequest request = nextRequest(m_store, *kind, afterId, userId);
+            const PushRequest request = nextRequest(m_store, *kind, after, userId);
             if (request.acknowledged.isEmpty())
                 break;
             std::optional<QString> failure;
@@ -91,7 +92,7 @@ QCoro::Task<PushOutcome> ChangePush::run(QString userId) {
             }
             acknowledge(m_store, *kind, request.acknowledged);
             outcome.sent += request.acknowledged.size();
-            afterId = request.lastId;
+            after = request.last;
         }
     }
     co_return outcome;

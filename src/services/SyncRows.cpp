@@ -179,13 +179,22 @@ QList<CloudRow> toCloudRows(const QByteArray& backendRows) {
 bool sameRecord(const QByteArray& a, const QByteArray& b) {
     if (a == b)
         return true;
+    // Compared as the backend holds them: a calendar's school reference is one column under either name.
     const auto valuesOf = [](const QByteArray& text) {
-        QJsonObject object = QJsonDocument::fromJson(text).object();
+        QList<Field> fields;
+        try {
+            fields = fieldsOf(JsonDocument::parse(text).object());
+        } catch (const RecordFormatError&) {
+            return QJsonObject();
+        }
+        rename(fields, true);
+        QJsonObject object = QJsonDocument::fromJson(objectOf(fields)).object();
         for (auto it = object.begin(); it != object.end();)
             it = it->isNull() ? object.erase(it) : it + 1;
         return object;
     };
-    return valuesOf(a) == valuesOf(b);
+    const QJsonObject left = valuesOf(a);
+    return !left.isEmpty() && left == valuesOf(b);
 }
 
 QByteArray toPushRows(const QList<PushedRecord>& records, const QString& userId,

@@ -3,6 +3,7 @@
 #include "SqliteStatement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tavoru {
 
@@ -12,13 +13,14 @@ QByteArray sql(const RecordKind& kind, const char* pattern) {
     return QByteArray(pattern).replace("%t", kind.table);
 }
 
-// The text of the record with the id `idExpression` as it is now (null when there is none). A kind
-// kept per group may move a record between groups: it is looked up in every one (those lists are short).
-QByteArray currentJson(const RecordKind& kind, const char* idExpression) {
+// A column (the text by default) of the record with the id `idExpression` as it is now (null when
+// there is none). A kind kept per group may move a record between groups: it is looked up in every one
+// (those lists are short).
+QByteArray currentJson(const RecordKind& kind, const char* idExpression, const char* column = "json") {
+    const QByteArray select = QByteArray("(SELECT ") + column;
     if (kind.perGroup)
-        return sql(kind, "(SELECT json FROM %t WHERE id = ") + idExpression + " ORDER BY doc, pos LIMIT 1)";
-    return sql(kind, "(SELECT json FROM %t WHERE doc = '' AND id = ") + idExpression +
-           " ORDER BY pos LIMIT 1)";
+        return select + sql(kind, " FROM %t WHERE id = ") + idExpression + " ORDER BY doc, pos LIMIT 1)";
+    return select + sql(kind, " FROM %t WHERE doc = '' AND id = ") + idExpression + " ORDER BY pos LIMIT 1)";
 }
 
 // Only school calendars go to the cloud; the state calendars are the administrator's.
@@ -68,10 +70,12 @@ void ChangeLog::run(const QByteArray& text, const std::function<void(sqlite3_stm
 }
 
 void ChangeLog::createSchema() {
-    // removed_json holds a tombstone's last text; null while the record exists.
-    run("CREATE TABLE IF NOT EXISTS sync_changes (kind TEXT NOT NULL, id TEXT NOT NULL, clock INTEGER NOT "
-        "NULL, "
-        "removed_json TEXT, PRIMARY KEY (kind, id)) WITHOUT ROWID");
+    // removed_json holds a tombstone's last text, null while the record exists; doc and pos say where
+    // the record was when it changed, the order it is pushed in.
+    run("CREATE TABLE IF NOT EXISTS sync_changes (kind TEXT NOT NULL, id TEXT NOT NULL, "
+        "clock INTEGER NOT NULL, removed_json TEXT, doc TEXT NOT NULL, pos INTEGER NOT NULL, "
+        "PRIMARY KEY (kind, id)) WITHOUT ROWID");
+    run("CREATE INDEX IF NOT EXISTS sync_changes_order ON sync_changes (kind, doc, pos, id)");
     run("CREATE TABLE IF NOT EXISTS sync_meta (name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
         "WITHOUT ROWID");
     // The records a write touches, with their text before it; on this connection only.
@@ -81,8 +85,9 @@ void ChangeLog::createSchema() {
 
 void ChangeLog::markEveryRecordPending() {
     for (const RecordKind& kind : allRecordKinds()) {
-        run(sql(kind, "INSERT OR IGNORE INTO sync_changes (kind, id, clock) SELECT '%t', id, 0 FROM %t "
-                      "WHERE true") +
+        run(sql(kind,
+                "INSERT OR IGNORE INTO sync_changes (kind, id, clock, doc, pos) SELECT '%t', id, 0, doc, pos "
+                "FROM %t WHERE true") +
             syncedCondition(kind, "json"));
     }
 }
@@ -146,16 +151,19 @@ bool ChangeLog::settle(qint64 wallClockMs) {
     const qint64 clock = std::max(wallClockMs * 1000, lastClock() + 1);
     bool changed = false;
     for (const RecordKind& kind : allRecordKinds()) {
+        // Each noted record with its text now and where it is; a tombstone goes after every record.
         const QByteArray noted = sql(kind, "WITH n AS (SELECT t.id AS id, t.json AS before, ") +
-                                 currentJson(kind, "t.id") +
-                                 sql(kind, " AS after FROM temp.sync_noted t WHERE t.kind = '%t') ");
+                                 currentJson(kind, "t.id") + " AS after, coalesce(" +
+                                 currentJson(kind, "t.id", "doc") + ", '') AS doc, coalesce(" +
+                                 currentJson(kind, "t.id", "pos") + ", 9223372036854775807) AS pos" +
+                                 sql(kind, " FROM temp.sync_noted t WHERE t.kind = '%t') ");
         run(noted +
-                sql(kind, "INSERT INTO sync_changes (kind, id, clock, removed_json) "
-                          "SELECT '%t', id, ?1, CASE WHEN after IS NULL THEN before END FROM n "
+                sql(kind, "INSERT INTO sync_changes (kind, id, clock, removed_json, doc, pos) "
+                          "SELECT '%t', id, ?1, CASE WHEN after IS NULL THEN before END, doc, pos FROM n "
                           "WHERE after IS NOT before AND (after IS NOT NULL OR ?2)") +
                 syncedCondition(kind, "coalesce(after, before)") +
                 " ON CONFLICT (kind, id) DO UPDATE SET clock = excluded.clock, removed_json = "
-                "excluded.removed_json",
+                "excluded.removed_json, doc = excluded.doc, pos = excluded.pos",
             [&](sqlite3_stmt* s) {
                 sqlite3_bind_int64(s, 1, clock);
                 sqlite3_bind_int(s, 2, removalsTravel ? 1 : 0);
@@ -181,15 +189,20 @@ bool ChangeLog::settle(qint64 wallClockMs) {
     return changed;
 }
 
-QList<PendingChange> ChangeLog::pending(const RecordKind& kind, const QString& afterId,
+QList<PendingChange> ChangeLog::pending(const RecordKind& kind, const std::optional<PendingChange>& after,
                                         qsizetype limit) const {
-    sqlite3_stmt* prepared =
-        statement(sql(kind, "SELECT c.id, c.clock, c.removed_json, ") + currentJson(kind, "c.id") +
-                  sql(kind, " FROM sync_changes c WHERE c.kind = '%t' AND c.id > ?1 ORDER BY c.id LIMIT ?2"));
+    sqlite3_stmt* prepared = statement(
+        sql(kind, "SELECT c.id, c.clock, c.removed_json, ") + currentJson(kind, "c.id") +
+        sql(kind,
+            ", c.doc, c.pos FROM sync_changes c WHERE c.kind = '%t' AND (c.doc, c.pos, c.id) > (?1, ?2, ?3) "
+            "ORDER BY c.doc, c.pos, c.id LIMIT ?4"));
     StatementReset reset{prepared};
-    const QByteArray after = afterId.toUtf8();
-    bindText(prepared, 1, after);
-    sqlite3_bind_int64(prepared, 2, limit);
+    const QByteArray afterDoc = after ? after->doc.toUtf8() : QByteArray();
+    const QByteArray afterId = after ? after->id.toUtf8() : QByteArray();
+    bindText(prepared, 1, afterDoc);
+    sqlite3_bind_int64(prepared, 2, after ? after->position : std::numeric_limits<qint64>::min());
+    bindText(prepared, 3, afterId);
+    sqlite3_bind_int64(prepared, 4, limit);
     QList<PendingChange> changes;
     int rc;
     const auto textOf = [&](int column) {
@@ -202,6 +215,8 @@ QList<PendingChange> ChangeLog::pending(const RecordKind& kind, const QString& a
         change.clock = sqlite3_column_int64(prepared, 1);
         change.removed = sqlite3_column_type(prepared, 2) != SQLITE_NULL;
         change.json = textOf(change.removed ? 2 : 3);
+        change.doc = QString::fromUtf8(textOf(4));
+        change.position = sqlite3_column_int64(prepared, 5);
         changes.append(std::move(change));
     }
     if (rc != SQLITE_DONE)

@@ -33,6 +33,10 @@ struct PendingChange {
     qint64 clock = 0;
     bool removed = false;
     QByteArray json;
+    // Where the record was in its list when it changed: changes go up in list order (the cloud gives
+    // new rows to other computers in the order they arrived), tombstones last.
+    QString doc;
+    qint64 position = 0;
 };
 
 // The cloud sync state of the record rows, kept in the store's own file and written in the same
@@ -73,8 +77,10 @@ public:
     // True when any record now waits to be pushed because of this write.
     bool settle(qint64 wallClockMs);
 
-    // Records of `kind` waiting to be pushed, by id after `afterId`, at most `limit`.
-    QList<PendingChange> pending(const RecordKind& kind, const QString& afterId, qsizetype limit) const;
+    // Records of `kind` waiting to be pushed, in list order after `after` (none: from the first), at
+    // most `limit`.
+    QList<PendingChange> pending(const RecordKind& kind, const std::optional<PendingChange>& after,
+                                 qsizetype limit) const;
     // How many records of each kind (by table) wait to be pushed; kinds with none are left out.
     QHash<QString, qsizetype> pendingCounts() const;
     std::optional<PendingChange> pendingChange(const RecordKind& kind, const QString& id) const;

@@ -160,25 +160,28 @@ TEST_F(TwoComputersSyncTest, TheSameRecordConvergesOnTheLaterEditAndKeepsTheOthe
         const char* name;
         qint64 aEditsAt; // ms after the start
         qint64 bEditsAt;
-        const char* winner;
+        const char* aName;
+        const char* bName;
+        bool aWins;
     };
-    for (const Case& c :
-         {Case{"B later", 60'000, 90'000, "Beatriz"}, Case{"A later", 90'000, 60'000, "Alma"}}) {
+    for (const Case& c : {Case{"B later", 60'000, 90'000, "Alma", "Beatriz", false},
+                          Case{"A later", 90'000, 60'000, "Amalia", "Bárbara", true}}) {
         SCOPED_TRACE(c.name);
         const qint64 start = std::max(a->now, b->now) + 1000;
         a->now = start + c.aEditsAt;
-        a->put(kAlumnos, "a2", alumno("a2", "Alma"));
+        a->put(kAlumnos, "a2", alumno("a2", c.aName));
         b->now = start + c.bEditsAt;
-        b->put(kAlumnos, "a2", alumno("a2", "Beatriz"));
+        b->put(kAlumnos, "a2", alumno("a2", c.bName));
         const qsizetype pointsBefore = b->services->restorePoints.list().size();
 
         ASSERT_TRUE(a->sync().complete);
         const SyncReport second = b->sync();
         ASSERT_TRUE(second.complete);
         ASSERT_TRUE(a->sync().complete);
-        EXPECT_EQ(a->field(kAlumnos, "a2", "nombres"), QString::fromUtf8(c.winner));
-        EXPECT_EQ(b->field(kAlumnos, "a2", "nombres"), QString::fromUtf8(c.winner));
-        if (QByteArray(c.winner) == "Alma") {
+        const QString winner = QString::fromUtf8(c.aWins ? c.aName : c.bName);
+        EXPECT_EQ(a->field(kAlumnos, "a2", "nombres"), winner);
+        EXPECT_EQ(b->field(kAlumnos, "a2", "nombres"), winner);
+        if (c.aWins) {
             // B's version lost: it is in the restore point written before it was replaced.
             ASSERT_TRUE(second.conflicts);
             EXPECT_EQ(*second.conflicts,
@@ -191,8 +194,7 @@ TEST_F(TwoComputersSyncTest, TheSameRecordConvergesOnTheLaterEditAndKeepsTheOthe
             const BackupContents saved = BackupService::readFile(points.first().filePath);
             bool kept = false;
             for (const BackupEntry& entry : saved.entries)
-                kept =
-                    kept || (entry.key == kAlumnos && std::get<QByteArray>(entry.value).contains("Beatriz"));
+                kept = kept || (entry.key == kAlumnos && std::get<QByteArray>(entry.value).contains(c.bName));
             EXPECT_TRUE(kept);
         } else {
             EXPECT_FALSE(second.conflicts);

@@ -32,7 +32,7 @@ QByteArray arrayOf(const QList<QByteArray>& records) {
 // id → (clock, removed) of every pending student.
 QMap<QString, std::pair<qint64, bool>> pendingStudents(const KeyValueStore& store) {
     QMap<QString, std::pair<qint64, bool>> pending;
-    for (const PendingChange& change : store.changeLog().pending(recordkinds::alumnos(), {}, 1000))
+    for (const PendingChange& change : store.changeLog().pending(recordkinds::alumnos(), std::nullopt, 1000))
         pending.insert(change.id, {change.clock, change.removed});
     return pending;
 }
@@ -150,9 +150,9 @@ TEST(ChangeLog, OnlySchoolCalendarsWaitToBePushed) {
                           R"({"id":"c-escuela","centro_trabajo_id":"e1","estado_republica":"Quintana Roo"},)"
                           R"({"id":"c-bajada","centroTrabajoId":"e2","estado_republica":"Quintana Roo"}])");
     QStringList ids;
-    for (const PendingChange& change : store.changeLog().pending(recordkinds::calendarios(), {}, 10))
+    for (const PendingChange& change : store.changeLog().pending(recordkinds::calendarios(), std::nullopt, 10))
         ids.append(change.id);
-    EXPECT_EQ(ids, QStringList({"c-bajada", "c-escuela"}));
+    EXPECT_EQ(ids, QStringList({"c-escuela", "c-bajada"})); // in list order
 }
 
 // A file written before records had a sync state: every record is offered to the cloud once, with the
