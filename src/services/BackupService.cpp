@@ -2,11 +2,13 @@
 
 #include "BoundedFile.h"
 #include "Diagnostics.h"
+#include "JsonReader.h"
 #include "JsonWriter.h"
 #include "PrivateFiles.h"
 #include "RecordKinds.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <simdjson.h>
 
@@ -331,9 +333,61 @@ int BackupService::restoreBackup(KeyValueStore& store, const QString& filePath) 
     return int(contents.entries.size());
 }
 
-void BackupService::restoreContents(KeyValueStore& store, const BackupContents& contents) {
+namespace {
+
+// Whether a record of `kind` goes to the cloud: every one but the administrator's state calendars.
+bool goesToTheCloud(const RecordKind& kind, const QByteArray& json) {
+    if (kind.sync != SyncRule::SchoolCalendars)
+        return true;
+    simdjson::dom::parser parser;
+    simdjson::dom::object record;
+    if (parser.parse(json.constData(), std::size_t(json.size())).get_object().get(record) !=
+        simdjson::SUCCESS)
+        return false;
+    for (const char* key : {"centro_trabajo_id", "centroTrabajoId"}) {
+        std::string_view school;
+        if (record.at_key(key).get_string().get(school) == simdjson::SUCCESS && !school.empty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+qsizetype BackupService::recordsNotIn(const KeyValueStore& store, const BackupContents& contents) {
+    QHash<const RecordKind*, QSet<QString>> restored;
+    for (const BackupEntry& entry : contents.entries) {
+        const RecordKind* kind = recordKindOf(entry.key);
+        const auto* text = std::get_if<QByteArray>(&entry.value);
+        if (!kind || !text)
+            continue;
+        QSet<QString>& ids = restored[kind];
+        forEachRecordElement(*kind, *text, [&ids](const RecordElement& element) {
+            if (element.columns)
+                ids.insert(element.columns->id);
+        });
+    }
+    qsizetype missing = 0;
+    for (const QString& key : store.keys()) {
+        const RecordKind* kind = recordKindOf(key);
+        if (!kind)
+            continue;
+        const QSet<QString> ids = restored.value(kind);
+        for (const StoredRecord& record : store.records(key)) {
+            const QString id = JsonDocument::parse(record.json).object().requiredString("id");
+            if (!ids.contains(id) && goesToTheCloud(*kind, record.json))
+                ++missing;
+        }
+    }
+    return missing;
+}
+
+void BackupService::restoreContents(KeyValueStore& store, const BackupContents& contents,
+                                    CloudRemovals removals) {
     WriteBatch batch;
     batch.clearAll();
+    batch.track(removals == CloudRemovals::RemoveFromCloud ? ChangeTracking::Edits
+                                                           : ChangeTracking::RemovalsStayInCloud);
     for (const BackupEntry& entry : contents.entries)
         batch.putDocument(entry.key, entry.value);
     try {

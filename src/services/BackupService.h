@@ -19,6 +19,12 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// What a restore does with the records this computer has that the restored data lacks.
+enum class CloudRemovals {
+    StayInCloud,     // they stay in the cloud and come back at the next sync
+    RemoveFromCloud, // they leave the cloud too, as removals that travel to every computer
+};
+
 struct BackupEntry {
     QString key;
     StoreValue value;
@@ -86,7 +92,11 @@ public:
     static int restoreBackup(KeyValueStore& store, const QString& filePath);
     // Replaces the entire contents of `store` with `contents`, in one transaction. Throws BackupError;
     // the store is then unchanged.
-    static void restoreContents(KeyValueStore& store, const BackupContents& contents);
+    static void restoreContents(KeyValueStore& store, const BackupContents& contents,
+                                CloudRemovals removals = CloudRemovals::StayInCloud);
+    // How many records that go to the cloud `store` holds and `contents` lacks: what a restore would
+    // remove from the cloud if asked to.
+    static qsizetype recordsNotIn(const KeyValueStore& store, const BackupContents& contents);
 };
 
 } // namespace tavoru

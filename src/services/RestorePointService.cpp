@@ -81,9 +81,10 @@ void RestorePointService::removeAll() {
     }
 }
 
-RestorePoint RestorePointService::restore(const BackupContents& contents, const QDateTime& now) {
+RestorePoint RestorePointService::restore(const BackupContents& contents, CloudRemovals removals,
+                                          const QDateTime& now) {
     RestorePoint before = create(RestorePointReason::BackupRestore, now);
-    BackupService::restoreContents(m_store, contents);
+    BackupService::restoreContents(m_store, contents, removals);
     return before;
 }
 

@@ -49,7 +49,8 @@ public:
     // Replaces the whole store with `contents` (a parsed backup file or restore point), after writing
     // a restore point of the current store, which it returns. Throws BackupError; the store is then
     // unchanged.
-    RestorePoint restore(const BackupContents& contents, const QDateTime& now = QDateTime::currentDateTime());
+    RestorePoint restore(const BackupContents& contents, CloudRemovals removals = CloudRemovals::StayInCloud,
+                         const QDateTime& now = QDateTime::currentDateTime());
 
 private:
     KeyValueStore& m_store;

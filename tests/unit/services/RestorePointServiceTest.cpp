@@ -109,14 +109,14 @@ TEST_F(ServicesRestorePoints, RestoreKeepsThePreviousContentsInAPoint) {
     backup.entries.push_back({QStringLiteral("grupos"), kGrupos});
     backup.entries.push_back({QStringLiteral("contador"), qint64(3)});
 
-    const RestorePoint point = points.restore(backup, moment(30));
+    const RestorePoint point = points.restore(backup, CloudRemovals::StayInCloud, moment(30));
 
     EXPECT_EQ(point.reason, RestorePointReason::BackupRestore);
     const std::map<QString, StoreValue> restored{{QStringLiteral("contador"), qint64(3)},
                                                  {QStringLiteral("grupos"), kGrupos}};
     EXPECT_EQ(test::snapshot(store()), restored);
     // Restoring the point gives the old store back.
-    points.restore(BackupService::readFile(point.filePath), moment(31));
+    points.restore(BackupService::readFile(point.filePath), CloudRemovals::StayInCloud, moment(31));
     EXPECT_EQ(test::snapshot(store()), old);
     EXPECT_EQ(points.list().size(), 2);
 }
