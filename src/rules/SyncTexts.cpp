@@ -77,8 +77,8 @@ QString restoreRemovalsQuestion(qint64 count) {
 }
 
 QString restoreRemovalsStayText() {
-    return QStringLiteral("Si eliges «No», seguirán en la nube y volverán a esta computadora en la próxima "
-                          "sincronización.");
+    return QStringLiteral("Si eliges «Cancelar», seguirán en la nube y volverán a esta computadora en la "
+                          "próxima sincronización; el respaldo se restaura igual.");
 }
 
 } // namespace tavoru
