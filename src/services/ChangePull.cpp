@@ -48,8 +48,10 @@ std::optional<LocalRecord> findLocal(const KeyValueStore& store, const RecordKin
 }
 
 WriteBatch mergeBatch(KeyValueStore& store, const RecordKind& kind, const QList<syncrows::CloudRow>& rows,
-                      bool mayReplaceLocalVersions, PageResult& result) {
+                      qint64 generation, bool mayReplaceLocalVersions, PageResult& result) {
     ChangeLog& changes = store.changeLog();
+    if (changes.generation() != generation)
+        throw SyncSuperseded();
     WriteBatch batch;
     batch.track(ChangeTracking::FromCloud);
     QSet<QString> checkedKeys;
@@ -101,10 +103,12 @@ WriteBatch mergeBatch(KeyValueStore& store, const RecordKind& kind, const QList<
 
 } // namespace
 
-ChangePull::ChangePull(KeyValueStore& store, SupabaseClient& backend, RestorePointService& restorePoints)
+ChangePull::ChangePull(KeyValueStore& store, SupabaseClient& backend, RestorePointService& restorePoints,
+                       qint64 generation)
     : m_store(store)
     , m_backend(backend)
-    , m_restorePoints(restorePoints) {}
+    , m_restorePoints(restorePoints)
+    , m_generation(generation) {}
 
 bool ChangePull::mergePage(const RecordKind& kind, const QByteArray& page, PullOutcome& outcome,
                            bool& restorePointTaken) {
@@ -115,7 +119,8 @@ bool ChangePull::mergePage(const RecordKind& kind, const QByteArray& page, PullO
     for (;;) {
         PageResult result;
         try {
-            m_store.writeBuilt([&] { return mergeBatch(m_store, kind, rows, restorePointTaken, result); });
+            m_store.writeBuilt(
+                [&] { return mergeBatch(m_store, kind, rows, m_generation, restorePointTaken, result); });
         } catch (const RestorePointNeeded&) {
             // The versions about to be replaced stay where the teacher can get them back.
             m_restorePoints.create(RestorePointReason::SyncConflict);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 #include <QCoro/QCoroTask>
 
@@ -13,6 +14,14 @@ class KeyValueStore;
 struct RecordKind;
 class RestorePointService;
 class SupabaseClient;
+
+// The local records were replaced or cleared (a full download, a sign-out) while a sync ran: what it
+// brought is not written.
+class SyncSuperseded : public std::runtime_error {
+public:
+    SyncSuperseded()
+        : std::runtime_error("the local records changed hands while the sync ran") {}
+};
 
 // How a pull ended.
 struct PullOutcome {
@@ -33,7 +42,10 @@ public:
     // The hosted backend's row cap.
     static constexpr int kRowsPerPage = 1000;
 
-    ChangePull(KeyValueStore& store, SupabaseClient& backend, RestorePointService& restorePoints);
+    // `generation`: the store's sync generation when the sync began (ChangeLog::generation()); a page
+    // that arrives in a later one throws SyncSuperseded.
+    ChangePull(KeyValueStore& store, SupabaseClient& backend, RestorePointService& restorePoints,
+               qint64 generation);
 
     // `heads`: each table's greatest change number in the cloud; tables already pulled that far are
     // not asked.
@@ -47,6 +59,7 @@ private:
     KeyValueStore& m_store;
     SupabaseClient& m_backend;
     RestorePointService& m_restorePoints;
+    qint64 m_generation;
 };
 
 } // namespace tavoru

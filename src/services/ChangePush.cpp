@@ -34,9 +34,11 @@ PushRequest nextRequest(const KeyValueStore& store, const RecordKind& kind,
     return request;
 }
 
-void acknowledge(KeyValueStore& store, const RecordKind& kind,
-                 const QList<std::pair<QString, qint64>>& sent) {
+void acknowledge(KeyValueStore& store, const RecordKind& kind, const QList<std::pair<QString, qint64>>& sent,
+                 qint64 generation) {
     store.writeBuilt([&] {
+        if (store.changeLog().generation() != generation)
+            return WriteBatch();
         for (const auto& [id, clock] : sent)
             store.changeLog().acknowledge(kind, id, clock);
         return WriteBatch();
@@ -45,10 +47,12 @@ void acknowledge(KeyValueStore& store, const RecordKind& kind,
 
 } // namespace
 
-ChangePush::ChangePush(KeyValueStore& store, SupabaseClient& backend, LoggingService& logging)
+ChangePush::ChangePush(KeyValueStore& store, SupabaseClient& backend, LoggingService& logging,
+                       qint64 generation)
     : m_store(store)
     , m_backend(backend)
-    , m_logging(logging) {}
+    , m_logging(logging)
+    , m_generation(generation) {}
 
 bool ChangePush::noteFailure(const QString& table, const QString& error, const QString& userId) {
     m_logging.log(QStringLiteral("Error sincronizando tabla ") + table, LogLevel::error, error);
@@ -90,7 +94,7 @@ QCoro::Task<PushOutcome> ChangePush::run(QString userId) {
                 outcome.complete = false;
                 break; // this kind is tried again next time; the others still go
             }
-            acknowledge(m_store, *kind, request.acknowledged);
+            acknowledge(m_store, *kind, request.acknowledged, m_generation);
             outcome.sent += request.acknowledged.size();
             after = request.last;
         }

@@ -27,7 +27,8 @@ public:
     // Records per request: small enough for a slow uplink to finish one in seconds.
     static constexpr qsizetype kRecordsPerRequest = 2000;
 
-    ChangePush(KeyValueStore& store, SupabaseClient& backend, LoggingService& logging);
+    // `generation`: as for ChangePull; acknowledgements that arrive in a later one are dropped.
+    ChangePush(KeyValueStore& store, SupabaseClient& backend, LoggingService& logging, qint64 generation);
 
     QCoro::Task<PushOutcome> run(QString userId);
 
@@ -39,6 +40,7 @@ private:
     KeyValueStore& m_store;
     SupabaseClient& m_backend;
     LoggingService& m_logging;
+    qint64 m_generation;
 };
 
 } // namespace tavoru

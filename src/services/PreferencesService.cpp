@@ -197,7 +197,9 @@ void PreferencesService::resetAppPreferences() {
 }
 
 void PreferencesService::clearLocalDatabases() {
+    // Cleared here only: the cloud keeps its copy, which comes back at the next sync.
     WriteBatch batch;
+    batch.track(ChangeTracking::RemovalsStayInCloud);
     // The kinds it keeps (the calendars) stay with the profile and the preferences.
     for (const RecordKind& kind : allRecordKinds()) {
         if (kind.clearedWithLocalData && !kind.perGroup)
@@ -248,12 +250,18 @@ bool PreferencesService::isUserDataKey(const QString& key) {
 }
 
 void PreferencesService::clearAllUserData() {
-    WriteBatch batch;
-    for (const QString& key : m_store.keys()) {
-        if (isUserDataKey(key))
-            batch.remove(key);
-    }
-    m_store.write(batch);
+    // The teacher's records leave this computer, never the cloud; nothing of their sync state stays
+    // for the next account, and a sync still running for them writes nothing more.
+    m_store.writeBuilt([this] {
+        WriteBatch batch;
+        batch.track(ChangeTracking::RemovalsStayInCloud);
+        for (const QString& key : m_store.keys()) {
+            if (isUserDataKey(key))
+                batch.remove(key);
+        }
+        m_store.changeLog().forgetAll();
+        return batch;
+    });
 }
 
 } // namespace tavoru

@@ -98,9 +98,10 @@ void SyncService::notePendingChanged() {
 // The coroutines below only test, wait and branch: everything else happens in plain functions.
 // GCC 12 miscompiles some temporaries (initializer lists, QStringLiteral) inside coroutine bodies.
 
-void SyncService::notePushed(bool complete) {
-    // Only informs the confirmations; the push itself already succeeded.
-    if (!complete)
+void SyncService::notePushed(bool complete, qint64 generation) {
+    // Only informs the confirmations; the push itself already succeeded. Not for records that left
+    // this computer meanwhile (a sign-out).
+    if (!complete || m_store.changeLog().generation() != generation)
         return;
     try {
         m_preferences.setLastUpload(QDateTime::currentDateTime());
@@ -110,7 +111,9 @@ void SyncService::notePushed(bool complete) {
     }
 }
 
-void SyncService::notePulled() {
+void SyncService::notePulled(qint64 generation) {
+    if (m_store.changeLog().generation() != generation)
+        return;
     try {
         m_preferences.setLastPull(QDateTime::currentDateTime());
     } catch (const std::exception& error) {
@@ -133,9 +136,10 @@ QCoro::Task<bool> SyncService::uploadLocalData() {
         co_return false;
     setIsSyncing(true); // before the first wait: tested and set in one step
     BusyGuard guard(*this);
-    ChangePush push(m_store, m_backend, m_logging);
+    const qint64 generation = m_store.changeLog().generation();
+    ChangePush push(m_store, m_backend, m_logging, generation);
     const PushOutcome outcome = co_await push.run(currentUserId());
-    notePushed(outcome.complete);
+    notePushed(outcome.complete, generation);
     co_return outcome.complete;
 }
 
@@ -159,15 +163,16 @@ QCoro::Task<SyncReport> SyncService::syncNow() {
         co_return report;
     setIsSyncing(true);
     BusyGuard guard(*this);
+    const qint64 generation = m_store.changeLog().generation();
     try {
         // One small request tells which tables changed in the cloud since the last pull.
         const QHash<QString, qint64> heads = co_await m_backend.changeHeads();
-        ChangePull pull(m_store, m_backend, m_restorePoints);
+        ChangePull pull(m_store, m_backend, m_restorePoints, generation);
         const PullOutcome pulled = co_await pull.run(heads);
         report.pulled = pulled.received;
         report.changedLocalRecords = pulled.changedLocalRecords;
         report.conflicts = conflictSentence(pulled.conflicts);
-        notePulled();
+        notePulled(generation);
     } catch (const std::exception& error) {
         m_logging.log(QStringLiteral("Error trayendo los cambios de la nube"), LogLevel::error,
                       errorText(error));
@@ -176,11 +181,11 @@ QCoro::Task<SyncReport> SyncService::syncNow() {
         co_return report;
     }
     noteConflicts(report);
-    ChangePush push(m_store, m_backend, m_logging);
+    ChangePush push(m_store, m_backend, m_logging, generation);
     const PushOutcome pushed = co_await push.run(currentUserId());
     report.pushed = pushed.sent;
-    report.complete = pushed.complete;
-    notePushed(pushed.complete);
+    report.complete = pushed.complete && m_store.changeLog().generation() == generation;
+    notePushed(report.complete, generation);
     co_return report;
 }
 
@@ -272,7 +277,7 @@ QCoro::Task<bool> SyncService::downloadCloudData() {
         noteDownloadFailure(*failure);
         co_return false;
     }
-    notePulled();
+    notePulled(m_store.changeLog().generation());
     co_return true;
 }
 

@@ -96,8 +96,8 @@ private:
     void setIsSyncing(bool syncing) { m_syncing.setValue(syncing); }
     bool signedIn() const;
     QString currentUserId() const;
-    void notePushed(bool complete);
-    void notePulled();
+    void notePushed(bool complete, qint64 generation);
+    void notePulled(qint64 generation);
     void noteConflicts(const SyncReport& report);
     void notePendingChanged();
     std::optional<QString> saveDownload(const QList<QByteArray>& answers,

@@ -37,6 +37,7 @@ QByteArray cursorName(const RecordKind& kind) {
 }
 
 constexpr const char* kClock = "clock";
+constexpr const char* kGeneration = "generation";
 
 } // namespace
 
@@ -275,8 +276,14 @@ void ChangeLog::forget(const RecordKind& kind, const QString& id) {
 }
 
 void ChangeLog::forgetAll() {
+    const qint64 next = generation() + 1;
     run("DELETE FROM sync_changes");
-    run("DELETE FROM sync_meta WHERE name <> 'clock'");
+    run("DELETE FROM sync_meta WHERE name NOT IN ('clock', 'generation')");
+    setMeta(kGeneration, next);
+}
+
+qint64 ChangeLog::generation() const {
+    return meta(kGeneration);
 }
 
 void ChangeLog::observeClock(qint64 clock) {

@@ -89,8 +89,11 @@ public:
     void acknowledge(const RecordKind& kind, const QString& id, qint64 clock);
     void forget(const RecordKind& kind, const QString& id);
     // Everything waiting is forgotten and every kind is pulled again from the start (after a full
-    // download replaced the records, or when the teacher signs out).
+    // download replaced the records, or when the teacher signs out). Starts a new generation.
     void forgetAll();
+    // Changes with every forgetAll(): a sync that began in an earlier generation must not write what
+    // it brings (the records it worked for are gone, perhaps with the teacher who signed out).
+    qint64 generation() const;
     // An edit clock seen from the cloud: later edits here get a greater one.
     void observeClock(qint64 clock);
     qint64 lastClock() const;

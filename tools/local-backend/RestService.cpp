@@ -779,6 +779,16 @@ void RestService::putRow(Database& db, const std::string& tableName, const Json&
         Counter changes = Counter::changes(db);
         doc[table->changeSeq] = changes.next();
         changes.save();
+        // A new row gets its upload order as an insert does; a replaced one keeps it.
+        if (!table->identity.empty() && !doc.contains(table->identity)) {
+            if (!stored.empty() && Json::parse(*stored.front()[0]).contains(table->identity)) {
+                doc[table->identity] = Json::parse(*stored.front()[0])[table->identity];
+            } else {
+                Counter identity = Counter::identity(db, *table);
+                doc[table->identity] = identity.next();
+                identity.save();
+            }
+        }
     }
     db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?) ON CONFLICT (tbl, key) DO UPDATE SET doc = "
             "excluded.doc",

@@ -257,10 +257,14 @@ TEST_F(AjustesPageTest, ADownloadWithoutARestorePointSaysNothingWasDownloaded) {
     QObject::connect(&empty, &QTcpServer::newConnection, [&] {
         while (QTcpSocket* socket = empty.nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                if (!socket->readAll().contains("\r\n\r\n"))
+                const QByteArray request = socket->readAll();
+                if (!request.contains("\r\n\r\n"))
                     return;
+                // No change anywhere, and no rows.
                 socket->write(
-                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]");
+                    request.contains("rpc/tavoru_change_heads")
+                        ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}"
+                        : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]");
             });
         }
     });

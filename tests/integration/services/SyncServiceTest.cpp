@@ -463,3 +463,77 @@ TEST_F(SyncServiceFailingTableTest, ServerErrorOnOneTableStillSendsTheOthersAndK
     EXPECT_TRUE(logs.at(0).contains(QStringLiteral("AutoSync Fallida"))) << logs.at(0).toStdString();
     EXPECT_EQ(syncedDocuments(), before);
 }
+
+// Signing out empties this computer only: nothing waits to remove the records from the cloud, a sync
+// still running for the teacher writes nothing more, and signing in again brings everything back.
+TEST_F(SyncServiceTest, SigningOutLeavesTheCloudCopyWholeAndARunningSyncWritesNothing) {
+    storeTeacher();
+    ASSERT_TRUE(await(sync().syncNow()).complete);
+    services->preferences.clearAllUserData();
+    EXPECT_EQ(sync().pendingChangeCount(), 0);
+
+    // 12 marks come down five at a time: the sign-out lands between pages.
+    auto running = sync().syncNow();
+    services->preferences.clearAllUserData();
+    EXPECT_FALSE(await(std::move(running)).complete);
+    EXPECT_TRUE(store().records(QStringLiteral("asistencias")).isEmpty());
+    EXPECT_FALSE(store().contains(PreferencesService::kLastPull));
+
+    ASSERT_TRUE(await(sync().syncNow()).complete);
+    EXPECT_EQ(canonical<Alumno>(*store().documentText(QStringLiteral("alumnos"))), kAlumnos);
+    EXPECT_EQ(canonical<Asistencia>(*store().documentText(QStringLiteral("asistencias"))), asistencias(12));
+}
+
+// The first sync after the upgrade, from a store whose records have no sync state yet and a cloud
+// whose rows have the oldest clock: the cloud fills in what it lacks, this computer gets what it lacks,
+// a record that differs takes the cloud's version (as the other computer has it) and the local one
+// stays in a restore point.
+TEST_F(SyncServiceTest, TheFirstSyncAfterTheUpgradeLosesNothingOnEitherSide) {
+    const auto student = [](const char* id, const char* nombres) {
+        return QStringLiteral(R"({"id":"%1","grupoId":"g1","matricula":null,"apellidoPaterno":"Paz",)"
+                              R"("apellidoMaterno":null,"nombres":"%2","genero":"Femenino","edad":12,)"
+                              R"("observaciones":null,"curp":null,"isDeleted":false})")
+            .arg(QString::fromUtf8(id), QString::fromUtf8(nombres))
+            .toUtf8();
+    };
+    const auto cloudRow = [](const char* id, const char* nombres) {
+        return QStringLiteral(R"({"id":"%1","grupo_id":"g1","apellido_paterno":"Paz","nombres":"%2",)"
+                              R"("genero":"Femenino","edad":12,"is_deleted":false,"user_id":"%3"})")
+            .arg(QString::fromUtf8(id), QString::fromUtf8(nombres))
+            .toUtf8();
+    };
+    const QString userId = client->currentUser()->id;
+    for (const auto& [id, nombres] :
+         {std::pair{"a1", "Ana"}, std::pair{"a2", "Berta"}, std::pair{"a4", "Dora"}})
+        server->putRow(QStringLiteral("alumnos"), cloudRow(id, nombres).replace("%3", userId.toUtf8()));
+    store().setDocumentText(QStringLiteral("alumnos"), "[" + student("a1", "Ana") + "," +
+                                                           student("a2", "Bertha") + "," +
+                                                           student("a3", "Carla") + "]");
+    store().writeBuilt([this] {
+        store().changeLog().forgetAll();
+        store().changeLog().markEveryRecordPending();
+        return WriteBatch();
+    });
+
+    const SyncReport report = await(sync().syncNow());
+    ASSERT_TRUE(report.complete);
+    EXPECT_EQ(report.pushed, 1) << "only the student the cloud lacked goes up";
+    EXPECT_TRUE(report.conflicts);
+    QStringList local;
+    for (const StoredRecord& record : store().records(QStringLiteral("alumnos")))
+        local.append(QString::fromUtf8(record.json));
+    const QByteArray cloud = await(client->selectAll(QStringLiteral("alumnos")));
+    for (const char* name : {"Ana", "Berta", "Carla", "Dora"}) {
+        EXPECT_TRUE(local.join(QString()).contains(QLatin1String(name))) << name;
+        EXPECT_TRUE(cloud.contains(name)) << name;
+    }
+    EXPECT_FALSE(local.join(QString()).contains(QStringLiteral("Bertha")));
+    const QList<RestorePoint> points = services->restorePoints.list();
+    ASSERT_EQ(points.size(), 1);
+    EXPECT_EQ(points.first().reason, RestorePointReason::SyncConflict);
+    bool kept = false;
+    for (const BackupEntry& entry : BackupService::readFile(points.first().filePath).entries)
+        kept = kept || (entry.key == QStringLiteral("alumnos") &&
+                        std::get<QByteArray>(entry.value).contains("Bertha"));
+    EXPECT_TRUE(kept);
+}
