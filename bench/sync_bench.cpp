@@ -1,14 +1,14 @@
-// The cloud copy of the large teacher as the client does it today, against tavoru-local-backend started on a
-// free loopback port, measured on the wire: a small proxy in this process, on a thread of its own, relays
-// every connection between the client and the server and counts the bytes each way (HTTP headers
-// included) and the requests sent.
+// The cloud copy of the large teacher, against tavoru-local-backend started on a free loopback port,
+// measured on the wire: a small proxy (CountingProxy) relays every connection between the client and
+// the server and counts the bytes each way (HTTP headers included) and the requests sent.
 //
-// Cases, run in this order, each once (an upload of the whole register takes some seconds):
-//   subida_completa              uploadLocalData of everything, into an empty cloud
-//   subida_sin_cambios           autoUploadIfNeeded of a new SyncService (a new start) on the same store
-//   subida_tras_pase_de_lista    autoUploadIfNeeded after one roll call of a group (45 marks)
-//   subida_tras_una_calificacion autoUploadIfNeeded after one grade changed
-//   descarga_completa            downloadCloudData into an empty data folder
+// Cases, run in this order, each once (the first push of the whole register takes some seconds); each
+// starts with this computer in step with the cloud:
+//   subida_completa             uploadLocalData of everything, into an empty cloud
+//   sync_sin_cambios            the automatic sync of a new SyncService (a new start) with nothing changed
+//   sync_tras_pase_de_lista     the automatic sync after one roll call of a group (45 marks)
+//   sync_tras_una_calificacion  the automatic sync after one grade changed
+//   descarga_completa           the first sync of an empty data folder: the whole cloud, a page at a time
 // Counters: bytes_enviados, bytes_recibidos, solicitudes, and for the download pico_memoria_MB, the peak
 // resident memory (VmHWM) of this process during it (the peak is reset just before).
 #include "Asistencia.h"
@@ -73,11 +73,14 @@ struct World {
         services = std::make_unique<Services>(store, *client);
     }
 
-    // The cloud holds the whole register (for a case run on its own).
-    void ensureUploaded() {
+    // The cloud holds the whole register (for a case run on its own), and this computer is in step
+    // with it: what the last case sent has come back once.
+    void ensureInStep() {
         if (!uploaded && !QCoro::waitFor(services->sync.uploadLocalData()))
             qFatal("the full upload failed");
         uploaded = true;
+        if (!QCoro::waitFor(services->sync.syncNow()).complete)
+            qFatal("the sync failed");
     }
 };
 
@@ -135,28 +138,30 @@ void fullUpload(benchmark::State& state) {
         });
 }
 
-// The upload at start: a new process, so a new SyncService on the same store.
-void uploadWithNothingChanged(benchmark::State& state) {
+// The automatic sync after a change (or at start, a new process: a new SyncService on the same store).
+bool automaticSync(World& w) {
+    QCoro::waitFor(w.services->sync.autoUploadIfNeeded());
+    return w.services->sync.pendingChangeCount() == 0;
+}
+
+void syncWithNothingChanged(benchmark::State& state) {
     World& w = world();
     onTheWire(
         state,
         [&] {
-            w.ensureUploaded();
+            w.ensureInStep();
             w.services = std::make_unique<Services>(w.store, *w.client);
         },
-        [&] {
-            QCoro::waitFor(w.services->sync.autoUploadIfNeeded());
-            return true;
-        });
+        [&] { return automaticSync(w); });
 }
 
-void uploadAfterRollCall(benchmark::State& state) {
+void syncAfterRollCall(benchmark::State& state) {
     World& w = world();
     int days = 0;
     onTheWire(
         state,
         [&] {
-            w.ensureUploaded();
+            w.ensureInStep();
             // A day after the marks of the large teacher, one more for each iteration.
             const QDate day = QDate(2026, 7, 1).addDays(days++);
             const QString key = recordkinds::asistencias().documentKey();
@@ -170,18 +175,15 @@ void uploadAfterRollCall(benchmark::State& state) {
             }
             w.store.write(batch);
         },
-        [&] {
-            QCoro::waitFor(w.services->sync.autoUploadIfNeeded());
-            return true;
-        });
+        [&] { return automaticSync(w); });
 }
 
-void uploadAfterOneGrade(benchmark::State& state) {
+void syncAfterOneGrade(benchmark::State& state) {
     World& w = world();
     onTheWire(
         state,
         [&] {
-            w.ensureUploaded();
+            w.ensureInStep();
             const QString key = recordkinds::calificaciones().documentKey();
             const StoredRecord first = w.store.records(key, RecordQuery::slice(0, 1)).first();
             QJsonObject grade = QJsonDocument::fromJson(first.json).object();
@@ -190,14 +192,11 @@ void uploadAfterOneGrade(benchmark::State& state) {
             batch.putRecord(key, first.position, QJsonDocument(grade).toJson(QJsonDocument::Compact));
             w.store.write(batch);
         },
-        [&] {
-            QCoro::waitFor(w.services->sync.autoUploadIfNeeded());
-            return true;
-        });
+        [&] { return automaticSync(w); });
 }
 
-// A new computer: the same account, an empty data folder.
-void fullDownload(benchmark::State& state) {
+// A new computer: the same account, an empty data folder; the cloud's rows come down a page at a time.
+void fullPull(benchmark::State& state) {
     World& w = world();
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<KeyValueStore> store;
@@ -206,7 +205,7 @@ void fullDownload(benchmark::State& state) {
     onTheWire(
         state,
         [&] {
-            w.ensureUploaded();
+            w.ensureInStep();
             services.reset();
             store.reset();
             dir = std::make_unique<QTemporaryDir>();
@@ -215,23 +214,19 @@ void fullDownload(benchmark::State& state) {
             resetPeakResident();
         },
         [&] {
-            const bool downloaded = QCoro::waitFor(services->sync.downloadCloudData());
+            const bool pulled = QCoro::waitFor(services->sync.syncNow()).complete;
             peakKb = peakResidentKb();
-            return downloaded;
+            return pulled;
         });
     state.counters["pico_memoria_MB"] = double(peakKb) / 1024.0;
 }
 
 constexpr auto kUnit = benchmark::kMillisecond;
 BENCHMARK(fullUpload)->Name("subida_completa")->Iterations(1)->UseRealTime()->Unit(kUnit);
-BENCHMARK(uploadWithNothingChanged)->Name("subida_sin_cambios")->Iterations(1)->UseRealTime()->Unit(kUnit);
-BENCHMARK(uploadAfterRollCall)->Name("subida_tras_pase_de_lista")->Iterations(1)->UseRealTime()->Unit(kUnit);
-BENCHMARK(uploadAfterOneGrade)
-    ->Name("subida_tras_una_calificacion")
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(kUnit);
-BENCHMARK(fullDownload)->Name("descarga_completa")->Iterations(1)->UseRealTime()->Unit(kUnit);
+BENCHMARK(syncWithNothingChanged)->Name("sync_sin_cambios")->Iterations(1)->UseRealTime()->Unit(kUnit);
+BENCHMARK(syncAfterRollCall)->Name("sync_tras_pase_de_lista")->Iterations(1)->UseRealTime()->Unit(kUnit);
+BENCHMARK(syncAfterOneGrade)->Name("sync_tras_una_calificacion")->Iterations(1)->UseRealTime()->Unit(kUnit);
+BENCHMARK(fullPull)->Name("descarga_completa")->Iterations(1)->UseRealTime()->Unit(kUnit);
 
 } // namespace
 

@@ -43,8 +43,11 @@ namespace {
 constexpr char kUsage[] =
     "Uso:\n"
     "  tavoru-cli backup create ARCHIVO   guarda un respaldo de todo el almacén\n"
-    "  tavoru-cli backup restore ARCHIVO  reemplaza el almacén con un respaldo (antes guarda un\n"
-    "                                     punto de restauración del almacén actual)\n"
+    "  tavoru-cli backup restore ARCHIVO [--quitar-de-la-nube]\n"
+    "                                     reemplaza el almacén con un respaldo (antes guarda un\n"
+    "                                     punto de restauración del almacén actual); los registros\n"
+    "                                     que no están en el respaldo siguen en la nube, salvo con\n"
+    "                                     --quitar-de-la-nube\n"
     "  tavoru-cli backup list             lista los puntos de restauración, el más reciente primero\n"
     "  tavoru-cli store keys              lista las claves, una por línea\n"
     "  tavoru-cli store get CLAVE         muestra el valor de una clave\n"
@@ -198,10 +201,13 @@ int printSyncStatus(QIODevice& out) {
     qsizetype total = 0;
     for (const qsizetype count : pending)
         total += count;
-    writeLine(out, total == 0 ? QStringLiteral("Cambios por subir: ninguno")
-                              : QStringLiteral("Cambios por subir: %1 (%2)").arg(total).arg(countsByTableText(pending)));
+    writeLine(out,
+              total == 0
+                  ? QStringLiteral("Cambios por subir: ninguno")
+                  : QStringLiteral("Cambios por subir: %1 (%2)").arg(total).arg(countsByTableText(pending)));
     writeLine(out, QStringLiteral("Última subida: ") + syncMomentText(preferences.getLastUpload()));
-    writeLine(out, QStringLiteral("Última descarga de cambios: ") + syncMomentText(preferences.getLastPull()));
+    writeLine(out,
+              QStringLiteral("Última descarga de cambios: ") + syncMomentText(preferences.getLastPull()));
     return kCliOk;
 }
 
@@ -230,31 +236,36 @@ int runSync(const QString& command, const QStringList& options, QIODevice& out, 
         if (report.conflicts)
             writeLine(out, *report.conflicts);
         if (!report.complete) {
-            writeLine(err, QStringLiteral("La sincronización no se completó; lo que falta se enviará la próxima "
-                                          "vez.") +
-                               logHint(services.logging));
+            writeLine(err,
+                      QStringLiteral("La sincronización no se completó; lo que falta se enviará la próxima "
+                                     "vez.") +
+                          logHint(services.logging));
             return kCliFailed;
         }
-        writeLine(out, QStringLiteral("Sincronizado (cuenta %1): %2 recibidos de la nube, %3 subidos.")
-                           .arg(user->email,
-                                countText(report.pulled, QStringLiteral("registro"), QStringLiteral("registros")),
-                                countText(report.pushed, QStringLiteral("cambio"), QStringLiteral("cambios"))));
+        writeLine(out,
+                  QStringLiteral("Sincronizado (cuenta %1): %2 recibidos de la nube, %3 subidos.")
+                      .arg(user->email,
+                           countText(report.pulled, QStringLiteral("registro"), QStringLiteral("registros")),
+                           countText(report.pushed, QStringLiteral("cambio"), QStringLiteral("cambios"))));
         return kCliOk;
     }
     if (command == QLatin1String("upload")) {
         const bool everything = options.contains(QStringLiteral("--todo"));
         const qsizetype before = everything ? 0 : services.sync.pendingChangeCount();
-        const bool uploaded = runToEnd(everything ? services.sync.resendEverything() : services.sync.uploadLocalData());
+        const bool uploaded =
+            runToEnd(everything ? services.sync.resendEverything() : services.sync.uploadLocalData());
         if (!uploaded) {
             writeLine(err, QStringLiteral("La subida a la nube no se completó; vuelve a intentarlo.") +
                                logHint(services.logging));
             return kCliFailed;
         }
-        writeLine(out, everything ? QStringLiteral("Todos los registros ofrecidos a la nube (cuenta %1).").arg(user->email)
-                                  : QStringLiteral("%1 a la nube (cuenta %2).")
-                                        .arg(countText(before, QStringLiteral("cambio subido"),
-                                                       QStringLiteral("cambios subidos")),
-                                             user->email));
+        writeLine(
+            out, everything
+                     ? QStringLiteral("Todos los registros ofrecidos a la nube (cuenta %1).").arg(user->email)
+                     : QStringLiteral("%1 a la nube (cuenta %2).")
+                           .arg(countText(before, QStringLiteral("cambio subido"),
+                                          QStringLiteral("cambios subidos")),
+                                user->email));
         return kCliOk;
     }
     bool downloaded = false;
@@ -294,18 +305,31 @@ int listRestorePoints(QIODevice& out) {
     return kCliOk;
 }
 
-int restoreBackupFile(const QString& file, QIODevice& out) {
+int restoreBackupFile(const QString& file, CloudRemovals removals, QIODevice& out) {
     // The whole file is read and checked before the store is opened.
     const BackupContents contents = BackupService::readFile(file);
     const std::unique_ptr<KeyValueStore> store = openStore();
     RestorePointService restorePoints(*store, RestorePointService::folderFor(*store));
-    const RestorePoint before = restorePoints.restore(contents);
+    const qsizetype missing = BackupService::recordsNotIn(*store, contents);
+    const RestorePoint before = restorePoints.restore(contents, removals);
     writeLine(out, QStringLiteral("Respaldo restaurado desde %1 (%2).")
                        .arg(file, countText(qint64(contents.entries.size()), QStringLiteral("clave"),
                                             QStringLiteral("claves"))));
     writeLine(
         out,
         QStringLiteral("Los datos anteriores quedaron en el punto de restauración %1.").arg(before.filePath));
+    if (missing > 0) {
+        const QString records = countText(missing, QStringLiteral("registro que no está"),
+                                          QStringLiteral("registros que no están"));
+        writeLine(out, removals == CloudRemovals::RemoveFromCloud
+                           ? QStringLiteral("%1 en el respaldo se quitarán también de la nube en la próxima "
+                                            "sincronización.")
+                                 .arg(records)
+                           : QStringLiteral(
+                                 "%1 en el respaldo seguirán en la nube y volverán en la próxima "
+                                 "sincronización (usa --quitar-de-la-nube para quitarlos también de ella).")
+                                 .arg(records));
+    }
     return kCliOk;
 }
 
@@ -578,12 +602,19 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
     const QString command = arguments.value(1);
     const QString what = group + QLatin1Char(' ') + command;
     try {
-        if (what == QLatin1String("backup create") || what == QLatin1String("backup restore")) {
+        if (what == QLatin1String("backup restore")) {
+            QStringList rest = arguments.mid(2);
+            const bool removeFromCloud = rest.removeAll(QStringLiteral("--quitar-de-la-nube")) > 0;
+            if (rest.size() != 1)
+                return usage(err, QStringLiteral("«backup restore» necesita exactamente un ARCHIVO."));
+            return restoreBackupFile(
+                rest.first(), removeFromCloud ? CloudRemovals::RemoveFromCloud : CloudRemovals::StayInCloud,
+                out);
+        }
+        if (what == QLatin1String("backup create")) {
             if (arguments.size() != 3)
                 return usage(err, QStringLiteral("«%1» necesita exactamente un ARCHIVO.").arg(what));
             const QString file = arguments.at(2);
-            if (command == QLatin1String("restore"))
-                return restoreBackupFile(file, out);
             const int count = BackupService::createBackup(*openStore(), file);
             writeLine(out,
                       QStringLiteral("Respaldo creado en %1 (%2).")
@@ -611,7 +642,8 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
             what == QLatin1String("sync download")) {
             if (arguments.size() != 2)
                 return usage(err, QStringLiteral("«%1» no lleva argumentos.").arg(what));
-            return group == QLatin1String("demo") ? runDemo(command, out, err) : runSync(command, {}, out, err);
+            return group == QLatin1String("demo") ? runDemo(command, out, err)
+                                                  : runSync(command, {}, out, err);
         }
         if (group == QLatin1String("sync") && arguments.size() == 1)
             return runSync(QString(), {}, out, err);

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -84,20 +85,28 @@ protected:
     KeyValueStore& store() { return temp.store(); }
 
     // Signs a teacher up as the application does, which leaves the session in the data folder.
-    void signUp() {
+    void signUp() { signIn(temp.dir(), true); }
+    void signIn(const QString& dataDir, bool newAccount) {
         SupabaseClient::Options options;
         options.url = QUrl(server.url());
         options.anonKey = server.anonKey();
-        options.sessionStore =
-            std::make_shared<FileSessionStore>(temp.dir() + QStringLiteral("/session.json"));
+        options.sessionStore = std::make_shared<FileSessionStore>(dataDir + QStringLiteral("/session.json"));
         SupabaseClient client(std::move(options));
-        test::await(client.signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
-        ASSERT_TRUE(QFile::exists(temp.dir() + QStringLiteral("/session.json")));
+        if (newAccount)
+            test::await(client.signUp(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
+        else
+            test::await(
+                client.signInWithPassword(QStringLiteral("ana@example.com"), QStringLiteral("secreta123")));
+        ASSERT_TRUE(QFile::exists(dataDir + QStringLiteral("/session.json")));
     }
 
     CliRun run(const QString& arguments, const QString& envFileOverride = {}) {
+        return runIn(temp.dir(), arguments, envFileOverride);
+    }
+    // In another data folder: another computer of the same teacher.
+    CliRun runIn(const QString& dataDir, const QString& arguments, const QString& envFileOverride = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TAVORU_DATA_DIR"), temp.dir());
+        environment.insert(QStringLiteral("TAVORU_DATA_DIR"), dataDir);
         environment.insert(QStringLiteral("TAVORU_ENV_FILE"),
                            envFileOverride.isEmpty() ? envFile() : envFileOverride);
         // No keychain answers, so the program keeps the session in the data folder and never touches the
@@ -139,6 +148,56 @@ TEST_F(CliTest, SyncUploadsAndDownloadsWithTheStoredSession) {
     EXPECT_EQ(list.out.count(QLatin1Char('\n')), 1) << list.out.toStdString();
     EXPECT_TRUE(list.out.contains(QStringLiteral("Antes de descargar desde la nube")))
         << list.out.toStdString();
+}
+
+// Two computers of one teacher from the command line: what waits, what travels, and a correction made
+// on one that the other, offering all it has again, never undoes.
+TEST_F(CliTest, TwoComputersStayInStepThroughSyncAndStatus) {
+    signUp();
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(signIn(home.path(), false));
+    store().write(WriteBatch()
+                      .setDocumentText(QStringLiteral("centros_trabajo"), kCentros)
+                      .setDocumentText(QStringLiteral("grupos"), kGrupos)
+                      .setDocumentText(QStringLiteral("alumnos"), kAlumnos));
+    CliRun status = run(QStringLiteral("sync status"));
+    ASSERT_EQ(status.code, kCliOk) << status.err.toStdString();
+    EXPECT_TRUE(
+        status.out.startsWith(QStringLiteral("Cambios por subir: 3 (1 escuela, 1 grupo, 1 alumno)\n")))
+        << status.out.toStdString();
+    CliRun sync = run(QStringLiteral("sync"));
+    ASSERT_EQ(sync.code, kCliOk) << sync.err.toStdString();
+    EXPECT_TRUE(sync.out.contains(QStringLiteral("3 cambios subidos"))) << sync.out.toStdString();
+    sync = runIn(home.path(), QStringLiteral("sync"));
+    ASSERT_EQ(sync.code, kCliOk) << sync.err.toStdString();
+    EXPECT_TRUE(sync.out.contains(QStringLiteral("3 registros recibidos"))) << sync.out.toStdString();
+
+    // At school: the student's name corrected (through a backup edited and restored).
+    const QString file = temp.dir() + QStringLiteral("/copia.json");
+    ASSERT_EQ(run(QStringLiteral("backup create ") + file).code, kCliOk);
+    QFile backup(file);
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    const QByteArray corrected = backup.readAll().replace("Ana", "Anais");
+    backup.close();
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    backup.write(corrected);
+    backup.close();
+    ASSERT_EQ(run(QStringLiteral("backup restore ") + file).code, kCliOk);
+    status = run(QStringLiteral("sync status"));
+    EXPECT_TRUE(status.out.startsWith(QStringLiteral("Cambios por subir: 1 (1 alumno)\n")))
+        << status.out.toStdString();
+    ASSERT_EQ(run(QStringLiteral("sync")).code, kCliOk);
+
+    // At home, the old name is offered again with everything else; the correction stays and arrives.
+    ASSERT_EQ(runIn(home.path(), QStringLiteral("sync upload --todo")).code, kCliOk);
+    ASSERT_EQ(runIn(home.path(), QStringLiteral("sync")).code, kCliOk);
+    const KeyValueStore homeStore(home.path() + QStringLiteral("/tavoru.sqlite"));
+    EXPECT_TRUE(homeStore.documentText(QStringLiteral("alumnos"))->contains("\"Anais\""));
+    status = runIn(home.path(), QStringLiteral("sync status"));
+    EXPECT_TRUE(status.out.startsWith(QStringLiteral("Cambios por subir: ninguno\n")))
+        << status.out.toStdString();
+    ASSERT_EQ(run(QStringLiteral("sync")).code, kCliOk);
+    EXPECT_TRUE(store().documentText(QStringLiteral("alumnos"))->contains("\"Anais\""));
 }
 
 TEST_F(CliTest, SyncDownloadWithoutARestorePointChangesNothing) {

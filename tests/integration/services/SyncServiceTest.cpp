@@ -537,3 +537,30 @@ TEST_F(SyncServiceTest, TheFirstSyncAfterTheUpgradeLosesNothingOnEitherSide) {
                         std::get<QByteArray>(entry.value).contains("Bertha"));
     EXPECT_TRUE(kept);
 }
+
+// Save a backup, add a school and send it, restore the backup (the school is gone here), send again,
+// sign out and in: the school stays gone only when the restore was told to take it from the cloud too.
+TEST_F(SyncServiceTest, ARestoreRemovesRecordsFromTheCloudOnlyWhenAsked) {
+    storeTeacher();
+    ASSERT_TRUE(await(sync().syncNow()).complete);
+    const BackupContents backup = BackupService::parse(BackupService::serialize(store()));
+    for (const CloudRemovals removals : {CloudRemovals::StayInCloud, CloudRemovals::RemoveFromCloud}) {
+        const bool removed = removals == CloudRemovals::RemoveFromCloud;
+        SCOPED_TRACE(removed ? "removed from the cloud" : "left in the cloud");
+        const QByteArray id = removed ? "c3" : "c2";
+        store().write(WriteBatch().appendRecord(QStringLiteral("centros_trabajo"),
+                                                R"({"id":")" + id +
+                                                    R"(","nombre":"Telesecundaria 40","isDeleted":false})"));
+        ASSERT_TRUE(await(sync().uploadLocalData()));
+
+        EXPECT_EQ(BackupService::recordsNotIn(store(), backup), removed ? 2 : 1)
+            << "c2 came back after the first";
+        services->restorePoints.restore(backup, removals);
+        EXPECT_FALSE(store().documentText(QStringLiteral("centros_trabajo"))->contains("\"" + id + "\""));
+        ASSERT_TRUE(await(sync().uploadLocalData()));
+        services->preferences.clearAllUserData();
+        ASSERT_TRUE(await(sync().syncNow()).complete);
+        EXPECT_EQ(store().documentText(QStringLiteral("centros_trabajo"))->contains("\"" + id + "\""),
+                  !removed);
+    }
+}
