@@ -18,7 +18,7 @@ struct PushRequest {
 };
 
 PushRequest nextRequest(const KeyValueStore& store, const RecordKind& kind,
-                        const std::optional<PendingChange>& after, const QString& userId) {
+                        const std::optional<PendingChange>& after) {
     PushRequest request;
     QList<syncrows::PushedRecord> records;
     for (const PendingChange& change :
@@ -30,7 +30,7 @@ PushRequest nextRequest(const KeyValueStore& store, const RecordKind& kind,
             records.append({change.json, change.clock, change.removed});
     }
     if (!records.isEmpty())
-        request.rows = syncrows::toPushRows(records, userId);
+        request.rows = syncrows::toPushRows(records);
     return request;
 }
 
@@ -79,7 +79,7 @@ QCoro::Task<PushOutcome> ChangePush::run(QString userId) {
         const QString table = QString::fromLatin1(kind->table);
         std::optional<PendingChange> after;
         for (;;) {
-            const PushRequest request = nextRequest(m_store, *kind, after, userId);
+            const PushRequest request = nextRequest(m_store, *kind, after);
             if (request.acknowledged.isEmpty())
                 break;
             std::optional<QString> failure;

@@ -104,33 +104,6 @@ QByteArray localRecordOf(const JsonObject& object) {
 
 } // namespace
 
-UploadRows toBackendRows(const QByteArray& localText, const QString& userId, bool schoolCalendarsOnly,
-                         const std::function<QDateTime()>& nowUtc) {
-    const JsonDocument document = JsonDocument::parse(localText);
-    UploadRows result;
-    QList<QByteArray> rows;
-    const QByteArray userJson = "\"" + userId.toUtf8() + "\"";
-    document.forEachObject([&](const JsonObject& object) {
-        QList<Field> fields = fieldsOf(object);
-        set(fields, "user_id", userJson);
-        set(fields, "updated_at", "\"" + formatIsoDateTime(nowUtc().toUTC()).toUtf8() + "\"");
-        rename(fields, true);
-        const qsizetype idAt = indexOf(fields, "id");
-        const std::optional<QByteArray> id = idAt >= 0 ? std::optional(fields.at(idAt).second) : std::nullopt;
-        if (schoolCalendarsOnly) {
-            const qsizetype schoolAt = indexOf(fields, "centro_trabajo_id");
-            if (!isNonEmptyText(id) || schoolAt < 0 || !isNonEmptyText(fields.at(schoolAt).second))
-                return;
-        }
-        if (id && id->startsWith('"'))
-            result.ids.append(textOf(*id));
-        rows.append(objectOf(fields));
-    });
-    result.count = rows.size();
-    result.json = arrayOf(rows);
-    return result;
-}
-
 QList<QByteArray> toLocalRows(const QByteArray& backendRows) {
     QList<QByteArray> rows;
     const bool isArray = forEachArrayElement(backendRows, [&rows](qsizetype index, TextSpan,
@@ -197,15 +170,12 @@ bool sameRecord(const QByteArray& a, const QByteArray& b) {
     return !left.isEmpty() && left == valuesOf(b);
 }
 
-QByteArray toPushRows(const QList<PushedRecord>& records, const QString& userId,
-                      const std::function<QDateTime()>& nowUtc) {
+QByteArray toPushRows(const QList<PushedRecord>& records) {
     QList<QByteArray> rows;
-    const QByteArray userJson = "\"" + userId.toUtf8() + "\"";
     for (const PushedRecord& record : records) {
         const JsonDocument document = JsonDocument::parse(record.json);
         QList<Field> fields = fieldsOf(document.object());
-        set(fields, "user_id", userJson);
-        set(fields, "updated_at", "\"" + formatIsoDateTime(nowUtc().toUTC()).toUtf8() + "\"");
+        fields.removeIf([](const Field& f) { return f.first == "user_id" || f.first == "updated_at"; });
         set(fields, "edit_clock", QByteArray::number(record.clock));
         set(fields, "removed", record.removed ? "true" : "false");
         rename(fields, true);

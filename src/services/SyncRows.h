@@ -16,19 +16,6 @@ namespace tavoru::syncrows {
 // (column names). They work on the JSON text, keeping every key and value as they are apart from
 // the renamed keys, so nothing a newer or older version stored is lost on the way.
 
-// A stored array document as backend rows: each row gets `user_id` and `updated_at` (UTC, per row)
-// and column names. With `schoolCalendarsOnly`, only rows with a non-empty id and school reference
-// are kept (state calendars are never uploaded). Throws RecordFormatError unless `localText` is an
-// array of objects.
-struct UploadRows {
-    QByteArray json; // a JSON array
-    QStringList ids; // of the rows kept
-    qsizetype count = 0;
-};
-UploadRows toBackendRows(
-    const QByteArray& localText, const QString& userId, bool schoolCalendarsOnly,
-    const std::function<QDateTime()>& nowUtc = [] { return QDateTime::currentDateTimeUtc(); });
-
 // Backend rows (a JSON array text) as stored records: without the backend's own columns (user_id,
 // updated_at, the upload order seq and the sync columns), with local key names. Tombstones (rows of
 // records removed on some computer) and rows that are not objects are left out, the latter with a
@@ -59,9 +46,9 @@ struct PushedRecord {
     qint64 clock = 0;
     bool removed = false;
 };
-QByteArray toPushRows(
-    const QList<PushedRecord>& records, const QString& userId,
-    const std::function<QDateTime()>& nowUtc = [] { return QDateTime::currentDateTimeUtc(); });
+// The backend stamps the owner (its default, the caller) and the upload time (its trigger): neither is
+// sent, which keeps a row of the first push of a large register about a quarter smaller.
+QByteArray toPushRows(const QList<PushedRecord>& records);
 
 // Joins JSON object texts into one array text.
 QByteArray arrayOf(const QList<QByteArray>& objects);

@@ -20,7 +20,9 @@ QByteArray currentJson(const RecordKind& kind, const char* idExpression, const c
     const QByteArray select = QByteArray("(SELECT ") + column;
     if (kind.perGroup)
         return select + sql(kind, " FROM %t WHERE id = ") + idExpression + " ORDER BY doc, pos LIMIT 1)";
-    return select + sql(kind, " FROM %t WHERE doc = '' AND id = ") + idExpression + " ORDER BY pos LIMIT 1)";
+    // The index is named: for "ORDER BY pos" SQLite would rather walk the whole list in position order.
+    return select + sql(kind, " FROM %t INDEXED BY %t_id WHERE doc = '' AND id = ") + idExpression +
+           " ORDER BY pos LIMIT 1)";
 }
 
 // Only school calendars go to the cloud; the state calendars are the administrator's.

@@ -44,6 +44,8 @@ begin
                                 hashtext(case when tg_table_name = 'calendarios_escolares' then tg_table_name
                                               else coalesce(new.user_id::text, '') end));
   new.change_seq := nextval('public.tavoru_change_seq');
+  -- The upload time is the server's: clients need not send it (nor user_id, which defaults to the caller).
+  new.updated_at := now();
   return new;
 end
 $$;

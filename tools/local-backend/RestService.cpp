@@ -1,6 +1,7 @@
 #include "RestService.h"
 
 #include "Caller.h"
+#include "Crypto.h"
 #include "Database.h"
 #include "HttpErrors.h"
 #include "HttpServer.h"
@@ -207,6 +208,16 @@ private:
     std::string _key;
     std::optional<long long> _last;
 };
+
+// What the server's trigger does to a row it writes: the next change number, and the moment of the
+// write as the row's upload time (clients need not send it).
+void stampChange(const TableSchema& table, Json& row, Counter& changes) {
+    if (table.changeSeq.empty())
+        return;
+    row[table.changeSeq] = changes.next();
+    if (table.hasColumn("updated_at"))
+        row["updated_at"] = clock_now::iso();
+}
 
 // Whether text is a whole integer literal, as PostgreSQL reads one for a bigint column.
 std::optional<long long> integerLiteral(const std::string& text) {
@@ -561,7 +572,7 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
             if (!table->identity.empty())
                 row[table->identity] = identity.next();
             if (!table->changeSeq.empty())
-                row[table->changeSeq] = changes.next();
+                stampChange(*table, row, changes);
             _db.exec("INSERT INTO rows (tbl, key, doc) VALUES (?,?,?)", {table->name, key, row.dump()});
             written.push_back(row);
             continue;
@@ -588,7 +599,7 @@ void RestService::insert(const httplib::Request& request, httplib::Response& res
         if (keepsStored(*table, stored, merged))
             continue;
         if (!table->changeSeq.empty())
-            merged[table->changeSeq] = changes.next();
+            stampChange(*table, merged, changes);
         _db.exec("UPDATE rows SET doc = ? WHERE tbl = ? AND key = ?", {merged.dump(), table->name, key});
         written.push_back(merged);
     }
@@ -660,7 +671,7 @@ void RestService::update(const httplib::Request& request, httplib::Response& res
             continue;
         stored.doc = std::move(edited);
         if (!table->changeSeq.empty())
-            stored.doc[table->changeSeq] = numbers.next();
+            stampChange(*table, stored.doc, numbers);
         if (rowOwner(stored.doc) != caller->userId) {
             rlsViolation(response, *table);
             return;
@@ -777,7 +788,7 @@ void RestService::putRow(Database& db, const std::string& tableName, const Json&
             throw std::runtime_error("the stored row keeps its values: send an edit_clock greater than the "
                                      "stored one to replace it");
         Counter changes = Counter::changes(db);
-        doc[table->changeSeq] = changes.next();
+        stampChange(*table, doc, changes);
         changes.save();
         // A new row gets its upload order as an insert does; a replaced one keeps it.
         if (!table->identity.empty() && !doc.contains(table->identity)) {

@@ -7,47 +7,52 @@
 using namespace tavoru;
 using namespace tavoru::syncrows;
 
-namespace {
-QDateTime fixedNow() {
-    return QDateTime(QDate(2025, 9, 1), QTime(14, 5, 6, 7), Qt::UTC);
-}
-} // namespace
-
-TEST(SyncRows, UploadRowsCarryOwnerStampAndColumnNames) {
-    const QByteArray local =
-        R"([{"id":"e1","rasgoId":"r1","grupoId":"g1","trimestre":1,"nombre":"Mapa \"A\"","descripcion":null,)"
-        R"("fechaCreacion":"2025-09-15T10:00:00.000","isDeleted":false,"extra":{"z":1,"a":[2]}}])";
-    const UploadRows rows = toBackendRows(local, QStringLiteral("u-1"), false, fixedNow);
-    EXPECT_EQ(rows.count, 1);
-    EXPECT_EQ(rows.ids, QStringList{QStringLiteral("e1")});
-    EXPECT_EQ(rows.json,
+TEST(SyncRows, PushedRowsCarryTheirClockAndColumnNamesButNoOwnerOrStamp) {
+    const QByteArray evidence =
+        R"({"id":"e1","rasgoId":"r1","grupoId":"g1","trimestre":1,"nombre":"Mapa \"A\"","descripcion":null,)"
+        R"("fechaCreacion":"2025-09-15T10:00:00.000","isDeleted":false,"extra":{"z":1,"a":[2]}})";
+    EXPECT_EQ(toPushRows({{evidence, 1760000000000123, false}}),
               QByteArray(R"([{"id":"e1","trimestre":1,"nombre":"Mapa \"A\"","descripcion":null,)"
-                         R"("extra":{"z":1,"a":[2]},"user_id":"u-1","updated_at":"2025-09-01T14:05:06.007Z",)"
+                         R"("extra":{"z":1,"a":[2]},"edit_clock":1760000000000123,"removed":false,)"
                          R"("is_deleted":false,"grupo_id":"g1","rasgo_id":"r1",)"
                          R"("fecha_creacion":"2025-09-15T10:00:00.000"}])"));
-    // A stale owner or stamp in the stored row is replaced, not duplicated.
-    const UploadRows again = toBackendRows(R"([{"id":"x","user_id":"otro","updated_at":"viejo"}])",
-                                           QStringLiteral("u-1"), false, fixedNow);
-    EXPECT_EQ(again.json,
-              QByteArray(R"([{"id":"x","user_id":"u-1","updated_at":"2025-09-01T14:05:06.007Z"}])"));
-    EXPECT_THROW(toBackendRows("{}", QStringLiteral("u"), false, fixedNow), RecordFormatError);
-    EXPECT_THROW(toBackendRows("[1]", QStringLiteral("u"), false, fixedNow), RecordFormatError);
+    // The backend stamps owner and upload time itself: stale ones in a stored record are not sent.
+    EXPECT_EQ(toPushRows({{R"({"id":"x","user_id":"otro","updated_at":"viejo"})", 5, true}}),
+              QByteArray(R"([{"id":"x","edit_clock":5,"removed":true}])"));
+    EXPECT_EQ(toPushRows({}), QByteArray("[]"));
 }
 
-TEST(SyncRows, OnlySchoolCalendarsAreUploaded) {
-    const QByteArray local = R"([{"id":"s1","centro_trabajo_id":null,"estado_republica":"Federal"},)"
-                             R"({"id":"c1","centro_trabajo_id":"esc-1"},)"
-                             R"({"id":"c2","centroTrabajoId":"esc-2"},)"
-                             R"({"id":"","centro_trabajo_id":"esc-3"},)"
-                             R"({"id":"c4","centro_trabajo_id":""}])";
-    const UploadRows rows = toBackendRows(local, QStringLiteral("u"), true, fixedNow);
-    EXPECT_EQ(rows.ids, (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
-    EXPECT_TRUE(rows.json.contains(
-        R"("id":"c2","user_id":"u","updated_at":"2025-09-01T14:05:06.007Z","centro_trabajo_id":"esc-2")"));
-    EXPECT_EQ(
-        toBackendRows(R"([{"id":"s1","estado_republica":"Federal"}])", QStringLiteral("u"), true, fixedNow)
-            .count,
-        0);
+TEST(SyncRows, PulledRowsCarryTheirSyncColumnsApartFromTheRecord) {
+    const QList<CloudRow> rows =
+        toCloudRows(R"([{"id":"r1","grupo_id":"g2","nombre":"Rasgo","user_id":"u","updated_at":"t","seq":4,)"
+                    R"("edit_clock":77,"change_seq":90,"removed":true},{"nombre":"sin id"}])");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().id, QStringLiteral("r1"));
+    EXPECT_EQ(rows.first().grupoId, QStringLiteral("g2"));
+    EXPECT_EQ(rows.first().clock, 77);
+    EXPECT_EQ(rows.first().changeSeq, 90);
+    EXPECT_TRUE(rows.first().removed);
+    EXPECT_EQ(rows.first().json, QByteArray(R"({"id":"r1","nombre":"Rasgo","grupoId":"g2"})"));
+    // A full download leaves tombstones out.
+    EXPECT_TRUE(toLocalRows(R"([{"id":"r1","removed":true}])").isEmpty());
+}
+
+TEST(SyncRows, RecordsAreTheSameWhateverTheirKeyOrderNamesOrNullMembers) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const QList<Case> cases{
+        {R"({"id":"a","n":1,"x":null})", R"({"n":1,"id":"a"})", true},
+        {R"({"id":"c","centro_trabajo_id":"e1"})", R"({"id":"c","centroTrabajoId":"e1"})", true},
+        {R"({"id":"e","ev":[{"f":1,"t":"x"}]})", R"({"ev":[{"t":"x","f":1}],"id":"e"})", true},
+        {R"({"id":"a","n":1})", R"({"id":"a","n":2})", false},
+        {R"({"id":"a"})", R"({"id":"a","n":0})", false},
+        {R"([1])", R"([1)", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameRecord(c.a, c.b), c.same) << c.a << " vs " << c.b;
 }
 
 TEST(SyncRows, DownloadedRowsLoseOwnerAndTakeLocalNames) {
