@@ -6,8 +6,8 @@
 // starts with this computer in step with the cloud:
 //   subida_completa             uploadLocalData of everything, into an empty cloud
 //   sync_sin_cambios            the automatic sync of a new SyncService (a new start) with nothing changed
-//   sync_tras_pase_de_lista     the automatic sync after one roll call of a group (45 marks)
-//   sync_tras_una_calificacion  the automatic sync after one grade changed
+//   subida_tras_pase_de_lista   the push that follows one roll call of a group (45 marks)
+//   subida_tras_una_calificacion the push that follows one grade changed
 //   descarga_completa           the first sync of an empty data folder: the whole cloud, a page at a time
 // Counters: bytes_enviados, bytes_recibidos, solicitudes, and for the download pico_memoria_MB, the peak
 // resident memory (VmHWM) of this process during it (the peak is reset just before).
@@ -138,9 +138,15 @@ void fullUpload(benchmark::State& state) {
         });
 }
 
-// The automatic sync after a change (or at start, a new process: a new SyncService on the same store).
+// The automatic sync at start (a new process: a new SyncService on the same store) or on the timer.
 bool automaticSync(World& w) {
     QCoro::waitFor(w.services->sync.autoUploadIfNeeded());
+    return w.services->sync.pendingChangeCount() == 0;
+}
+
+// The push that follows an edit once the teacher stops.
+bool pushAfterEdit(World& w) {
+    QCoro::waitFor(w.services->sync.pushAfterEdit());
     return w.services->sync.pendingChangeCount() == 0;
 }
 
@@ -155,7 +161,7 @@ void syncWithNothingChanged(benchmark::State& state) {
         [&] { return automaticSync(w); });
 }
 
-void syncAfterRollCall(benchmark::State& state) {
+void pushAfterRollCall(benchmark::State& state) {
     World& w = world();
     int days = 0;
     onTheWire(
@@ -175,10 +181,10 @@ void syncAfterRollCall(benchmark::State& state) {
             }
             w.store.write(batch);
         },
-        [&] { return automaticSync(w); });
+        [&] { return pushAfterEdit(w); });
 }
 
-void syncAfterOneGrade(benchmark::State& state) {
+void pushAfterOneGrade(benchmark::State& state) {
     World& w = world();
     onTheWire(
         state,
@@ -192,7 +198,7 @@ void syncAfterOneGrade(benchmark::State& state) {
             batch.putRecord(key, first.position, QJsonDocument(grade).toJson(QJsonDocument::Compact));
             w.store.write(batch);
         },
-        [&] { return automaticSync(w); });
+        [&] { return pushAfterEdit(w); });
 }
 
 // A new computer: the same account, an empty data folder; the cloud's rows come down a page at a time.
@@ -224,8 +230,8 @@ void fullPull(benchmark::State& state) {
 constexpr auto kUnit = benchmark::kMillisecond;
 BENCHMARK(fullUpload)->Name("subida_completa")->Iterations(1)->UseRealTime()->Unit(kUnit);
 BENCHMARK(syncWithNothingChanged)->Name("sync_sin_cambios")->Iterations(1)->UseRealTime()->Unit(kUnit);
-BENCHMARK(syncAfterRollCall)->Name("sync_tras_pase_de_lista")->Iterations(1)->UseRealTime()->Unit(kUnit);
-BENCHMARK(syncAfterOneGrade)->Name("sync_tras_una_calificacion")->Iterations(1)->UseRealTime()->Unit(kUnit);
+BENCHMARK(pushAfterRollCall)->Name("subida_tras_pase_de_lista")->Iterations(1)->UseRealTime()->Unit(kUnit);
+BENCHMARK(pushAfterOneGrade)->Name("subida_tras_una_calificacion")->Iterations(1)->UseRealTime()->Unit(kUnit);
 BENCHMARK(fullPull)->Name("descarga_completa")->Iterations(1)->UseRealTime()->Unit(kUnit);
 
 } // namespace

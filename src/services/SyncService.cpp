@@ -54,7 +54,7 @@ SyncService::SyncService(KeyValueStore& store, SupabaseClient& backend, Preferen
     m_pushSoon.setInterval(kPushDelayMs);
     QObject::connect(&m_pushSoon, &QTimer::timeout, &m_syncing, [this] {
         if (autoSyncEnabled())
-            autoUploadIfNeeded();
+            pushAfterEdit();
     });
     m_store.setPendingChangesListener([this] {
         m_pushSoon.start();
@@ -308,6 +308,24 @@ QCoro::Task<void> SyncService::autoUploadIfNeeded() {
     }
     noteAutoSyncStart();
     const SyncReport report = co_await syncNow();
+    noteAutoSync(report);
+}
+
+QCoro::Task<void> SyncService::pushAfterEdit() {
+    if (isSyncing())
+        co_return;
+    m_pushSoon.stop();
+    if (pendingChangeCount() == 0)
+        co_return;
+    noteAutoSyncStart();
+    const bool pushed = co_await uploadLocalData();
+    notePushAfterEdit(pushed);
+}
+
+void SyncService::notePushAfterEdit(bool pushed) {
+    SyncReport report;
+    report.complete = pushed;
+    report.pushed = pushed ? 1 : 0;
     noteAutoSync(report);
 }
 

@@ -83,9 +83,11 @@ public:
     // transaction, so a failure halfway leaves the local data as it was. A restore point of the local
     // data is written just before; when it cannot be, its BackupError is thrown and nothing is written.
     QCoro::Task<bool> downloadCloudData();
-    // The automatic sync (timer, background, shortly after an edit): a two-way sync, with its entry in
-    // the sync log.
+    // The automatic sync (timer, background, start): a two-way sync, with its entry in the sync log.
     QCoro::Task<void> autoUploadIfNeeded();
+    // What runs kPushDelayMs after the last saved edit: only the pending changes go up (nothing is
+    // asked of the cloud), with the sync-log entry.
+    QCoro::Task<void> pushAfterEdit();
 
     // Changes waiting to be pushed, in all and by backend table.
     qsizetype pendingChangeCount() const;
@@ -106,6 +108,7 @@ private:
     void noteDownloadFailure(const QString& error);
     void noteAutoSync(const std::optional<SyncReport>& report);
     void noteAutoSyncStart();
+    void notePushAfterEdit(bool pushed);
     void markEveryRecordPending();
     bool autoSyncEnabled();
 

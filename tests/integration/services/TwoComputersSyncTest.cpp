@@ -293,3 +293,19 @@ TEST_F(TwoComputersSyncTest, ACutPullLeavesTheStoreConsistentAndResumes) {
                   QStringLiteral("justificado"));
     EXPECT_EQ(b->services->sync.pendingChangeCount(), 0);
 }
+
+// The push that follows an edit sends just that record, in one request, without asking the cloud
+// anything; the other computer gets it at its next sync.
+TEST_F(TwoComputersSyncTest, ThePushAfterAnEditSendsOnlyThatRecord) {
+    a->now += 60'000;
+    a->put(kAsistencias, "m3", mark(3, "presente"));
+    proxy->reset();
+    await(a->services->sync.pushAfterEdit());
+    EXPECT_EQ(proxy->totals().requests, 1);
+    EXPECT_LT(proxy->totals().sent, 2000);
+    EXPECT_EQ(a->services->sync.pendingChangeCount(), 0);
+    EXPECT_TRUE(
+        a->services->preferences.getSyncLogs().first().endsWith(QStringLiteral("AutoSync Exitosa ✅")));
+    ASSERT_TRUE(b->sync().complete);
+    EXPECT_EQ(b->field(kAsistencias, "m3", "estado"), QStringLiteral("presente"));
+}
