@@ -222,6 +222,23 @@ TEST_F(ServicesPreferences, ClearLocalDatabasesKeepsCalendarsProfileAndPreferenc
     EXPECT_EQ(store().keys(), inStoreOrder(kept));
 }
 
+// Clearing here, or signing out, never turns into removals that would empty the cloud copy.
+TEST_F(ServicesPreferences, ClearingLeavesNothingToRemoveFromTheCloud) {
+    for (void (PreferencesService::*clear)() :
+         {&PreferencesService::clearLocalDatabases, &PreferencesService::clearAllUserData}) {
+        store().setDocumentText(QStringLiteral("alumnos"),
+                                R"([{"id":"a1","grupoId":"g1","apellidoPaterno":"Paz","nombres":"Ana",)"
+                                R"("genero":"M","isDeleted":false}])");
+        store().writeBuilt([this] {
+            store().changeLog().forgetAll(); // in step with the cloud
+            return WriteBatch();
+        });
+        (prefs.*clear)();
+        EXPECT_FALSE(store().contains(QStringLiteral("alumnos")));
+        EXPECT_TRUE(store().changeLog().pendingCounts().isEmpty());
+    }
+}
+
 TEST_F(ServicesPreferences, ResetAppPreferencesReturnsStateAndSyncSwitchToDefaults) {
     prefs.saveEstadoMexico(QStringLiteral("Yucatán"));
     prefs.setAutoSyncEnabled(false);
