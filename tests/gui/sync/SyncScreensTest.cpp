@@ -360,8 +360,9 @@ TEST_F(SyncScreensTest, Shots) {
     addGroup(centro);
     addSchool(QStringLiteral("Escuela Miguel Hidalgo"));
     DashboardPage* dashboard = openDashboard();
-    ASSERT_TRUE(
-        waitUntil([&] { return pendingLabel() != nullptr && dashboard->selectedGrupo().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return pendingLabel() != nullptr && findVisible(dashboard, QStringLiteral("teacherTools")) != nullptr;
+    }));
     ASSERT_TRUE(harness->shell->grab().save(dir + QStringLiteral("/dashboard-cambios-por-subir.png")));
     SignOutDialog dialog(3, harness->shell.get());
     dialog.show();
