@@ -251,16 +251,18 @@ TEST_F(AjustesPageTest, WithoutARestorePointNothingIsDeleted) {
 }
 
 TEST_F(AjustesPageTest, ADownloadWithoutARestorePointSaysNothingWasDownloaded) {
-    // A backend whose every table is empty.
+    // A backend whose every table is empty (no change heads, no rows).
     QTcpServer empty;
     ASSERT_TRUE(empty.listen(QHostAddress::LocalHost));
     QObject::connect(&empty, &QTcpServer::newConnection, [&] {
         while (QTcpSocket* socket = empty.nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                if (!socket->readAll().contains("\r\n\r\n"))
+                const QByteArray request = socket->readAll();
+                if (!request.contains("\r\n\r\n"))
                     return;
+                const QByteArray body = request.contains("rpc/tavoru_change_heads") ? "{}" : "[]";
                 socket->write(
-                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]");
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n" + body);
             });
         }
     });
