@@ -4,6 +4,7 @@
 #include "Async.h"
 #include "DialogService.h"
 #include "EnvFile.h"
+#include "ExitPush.h"
 #include "KeyValueStore.h"
 #include "LoggingService.h"
 #include "Services.h"
@@ -132,6 +133,10 @@ int startTavoru(TavoruApplication& app) {
     window.activateWindow();
     QTimer::singleShot(0, &window, [&client, links] { handleLinks(client, links); });
     const int code = app.exec();
+    // The window is closed and stays so: a link arriving now does not bring it back.
+    QObject::disconnect(&instance, nullptr, &window, nullptr);
+    window.hide();
+    pushPendingBeforeExit(services);
     app.setLogging(nullptr);
     return code;
 }

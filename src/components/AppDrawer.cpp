@@ -205,7 +205,8 @@ void AppDrawer::closeThen(std::function<void()> action) {
 void AppDrawer::signOut() {
     close();
     AppScope* scope = &m_scope;
-    signOutTeacher(*scope, scope, QStringLiteral("No se pudieron borrar los datos locales: "),
+    // The navigator lasts as long as the scope; the drawer itself is going away.
+    signOutTeacher(*scope, &scope->navigator(), QStringLiteral("No se pudieron borrar los datos locales: "),
                    [scope](const std::exception_ptr&) { scope->showGate(); });
 }
 

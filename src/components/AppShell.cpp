@@ -3,7 +3,9 @@
 #include "AppScope.h"
 #include "DialogService.h"
 #include "Navigator.h"
+#include "Services.h"
 #include "SnackBar.h"
+#include "SyncService.h"
 #include "ThemeProvider.h"
 
 #include <QApplication>
@@ -17,7 +19,9 @@ namespace tavoru {
 
 namespace {
 constexpr int kThemeFadeMs = 200;
-}
+// The sentence about settled conflicts is long; it stays long enough to be read.
+constexpr int kConflictMessageMs = 8000;
+} // namespace
 
 AppShell::AppShell(Services& services, std::shared_ptr<DialogService> dialogs, QWidget* parent)
     : QWidget(parent)
@@ -32,6 +36,11 @@ AppShell::AppShell(Services& services, std::shared_ptr<DialogService> dialogs, Q
     m_scope = new AppScope(*m_navigator, *m_snackBar, services, std::move(dialogs), this);
     applyTheme(false);
     connect(&m_scope->get<ThemeProvider>(), &ThemeProvider::changed, this, [this] { applyTheme(true); });
+    // A sync may settle conflicts while any screen is shown; the shell is there the whole session.
+    connect(&services.sync.syncingNotifier(), &SyncNotifier::conflictsSettled, this,
+            [this](const QString& sentence) {
+                m_snackBar->showMessage(sentence, SnackKind::Warning, kConflictMessageMs);
+            });
 }
 
 AppShell::~AppShell() {

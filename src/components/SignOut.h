@@ -5,18 +5,29 @@
 #include <exception>
 #include <functional>
 
-class QObject;
+#include <QCoro/QCoroTask>
+
+class QWidget;
 
 namespace tavoru {
 
 class AppScope;
+class SyncService;
 
-// Signs the teacher out of this computer. The teacher's local data is cleared first: when that
-// fails, the red message `clearFailurePrefix` + the failure is shown, nothing else happens and the
-// result is false (signing out over the old teacher's records would hand them to the next
-// account). Then the backend session ends, and `then` runs (only while `context` exists) with the
-// failure of that step, or null; the caller shows the gate from there.
-bool signOutTeacher(AppScope& scope, QObject* context, const QString& clearFailurePrefix,
-                    std::function<void(std::exception_ptr)> then);
+// Signs the teacher out of this computer, which empties the store. With changes not yet in the cloud
+// the teacher first chooses, in one dialog (parented to `context`): upload them (when that fails, the
+// red reason is shown and the teacher stays signed in), save a backup file, sign out without them
+// (after a second confirmation naming how many are lost), or stay. Then the teacher's local data is
+// cleared: when that fails, the red message `clearFailurePrefix` + the failure is shown and the
+// teacher stays (signing out over the old teacher's records would hand them to the next account).
+// Then the backend session ends, and `then` runs (only while `context` exists) with the failure of
+// that step, or null; the caller shows the gate from there. `stayed` runs whenever the teacher
+// remains signed in.
+void signOutTeacher(AppScope& scope, QWidget* context, const QString& clearFailurePrefix,
+                    std::function<void(std::exception_ptr)> then, std::function<void()> stayed = {});
+
+// Pushes the changes waiting for the cloud, after the sync already running (if any) has ended. True
+// when all of them went up.
+QCoro::Task<bool> pushPendingChanges(SyncService& sync);
 
 } // namespace tavoru

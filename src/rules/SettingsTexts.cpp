@@ -1,5 +1,6 @@
 #include "SettingsTexts.h"
 
+#include "CountText.h"
 #include "SpanishDates.h"
 
 namespace tavoru {
@@ -50,17 +51,63 @@ QString momentText(const QDateTime& when) {
     return fechaConAnio(when.date()) + QStringLiteral(", ") + when.time().toString(QStringLiteral("HH:mm"));
 }
 
+namespace {
+
+enum class Day { Today, Yesterday, Other };
+
+// Today and yesterday are named as such; a moment in the future (a clock set back) by its date.
+Day dayOf(const QDateTime& local, const QDateTime& now) {
+    const qint64 days = local.date().daysTo(now.toLocalTime().date());
+    return days == 0 ? Day::Today : days == 1 ? Day::Yesterday : Day::Other;
+}
+
+QString hourText(const QDateTime& local) {
+    return local.time().toString(QStringLiteral("HH:mm"));
+}
+
+} // namespace
+
 QString lastUploadSentence(const std::optional<QDateTime>& last, const QDateTime& now) {
     if (!last || !last->isValid())
         return QStringLiteral("Desde esta computadora aún no se ha subido ninguna copia a la nube.");
     const QDateTime local = last->toLocalTime();
-    const QString time = local.time().toString(QStringLiteral("HH:mm"));
-    const qint64 days = local.date().daysTo(now.toLocalTime().date());
-    if (days == 0)
-        return QStringLiteral("La última copia subida a la nube es de hoy a las %1.").arg(time);
-    if (days == 1)
-        return QStringLiteral("La última copia subida a la nube es de ayer a las %1.").arg(time);
+    switch (dayOf(local, now)) {
+    case Day::Today:
+        return QStringLiteral("La última copia subida a la nube es de hoy a las %1.").arg(hourText(local));
+    case Day::Yesterday:
+        return QStringLiteral("La última copia subida a la nube es de ayer a las %1.").arg(hourText(local));
+    case Day::Other:
+        break;
+    }
     return QStringLiteral("La última copia subida a la nube es del %1.").arg(momentText(local));
+}
+
+QString lastPullSentence(const std::optional<QDateTime>& last, const QDateTime& now) {
+    if (!last || !last->isValid())
+        return QStringLiteral("Esta computadora aún no ha traído cambios de la nube.");
+    const QDateTime local = last->toLocalTime();
+    switch (dayOf(local, now)) {
+    case Day::Today:
+        return QStringLiteral("Los últimos cambios de la nube llegaron hoy a las %1.").arg(hourText(local));
+    case Day::Yesterday:
+        return QStringLiteral("Los últimos cambios de la nube llegaron ayer a las %1.").arg(hourText(local));
+    case Day::Other:
+        break;
+    }
+    return QStringLiteral("Los últimos cambios de la nube llegaron el %1.").arg(momentText(local));
+}
+
+QString signOutPendingText(qint64 pending) {
+    return QStringLiteral("Tienes %1 que aún no %2 en la nube. Al cerrar sesión se borra de esta computadora "
+                          "todo lo tuyo, así que súbelos o guarda un respaldo antes.")
+        .arg(countText(pending, QStringLiteral("cambio"), QStringLiteral("cambios")),
+             pending == 1 ? QStringLiteral("está") : QStringLiteral("están"));
+}
+
+QString signOutDiscardText(qint64 pending) {
+    if (pending == 1)
+        return QStringLiteral("Se perderá 1 cambio que no está en la nube.");
+    return QStringLiteral("Se perderán %1 cambios que no están en la nube.").arg(pending);
 }
 
 QString recordCountsText(int escuelas, int grupos, int alumnos) {

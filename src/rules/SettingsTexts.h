@@ -24,6 +24,19 @@ QString momentText(const QDateTime& when);
 // "Desde esta computadora aún no se ha subido ninguna copia a la nube."
 QString lastUploadSentence(const std::optional<QDateTime>& last, const QDateTime& now);
 
+// Its counterpart for the changes brought down from the cloud: "Los últimos cambios de la nube
+// llegaron hoy a las 10:31.", "… ayer a las 18:05.", "… el 3 Dic 2026, 09:12.", or, without any,
+// "Esta computadora aún no ha traído cambios de la nube."
+QString lastPullSentence(const std::optional<QDateTime>& last, const QDateTime& now);
+
+// What signing out with changes not yet in the cloud would lose, for the question before it:
+// "Tienes 3 cambios que aún no están en la nube. Al cerrar sesión se borra de esta computadora todo
+// lo tuyo, así que súbelos o guarda un respaldo antes."
+QString signOutPendingText(qint64 pending);
+// The second confirmation of signing out without them: "Se perderán 3 cambios que no están en la
+// nube.", "Se perderá 1 cambio que no está en la nube."
+QString signOutDiscardText(qint64 pending);
+
 // "1 escuela, 2 grupos y 25 alumnos"; "0 escuelas, 0 grupos y 0 alumnos".
 QString recordCountsText(int escuelas, int grupos, int alumnos);
 

@@ -236,15 +236,15 @@ void PerfilSetupPage::_cancelarYSalir() {
         return;
     m_cancelButton->setEnabled(false);
     // On success the gate around this screen follows the sign-out by itself.
-    const bool started = signOutTeacher(
-        m_scope, this, QStringLiteral("Error inesperado: "), [this](const std::exception_ptr& error) {
+    signOutTeacher(
+        m_scope, this, QStringLiteral("Error inesperado: "),
+        [this](const std::exception_ptr& error) {
             if (!error)
                 return;
             qWarning().noquote() << "Sign-out from the profile set-up failed:" << errorText(error);
             m_cancelButton->setEnabled(true);
-        });
-    if (!started)
-        m_cancelButton->setEnabled(true);
+        },
+        [this] { m_cancelButton->setEnabled(true); });
 }
 
 } // namespace tavoru

@@ -124,17 +124,18 @@ void UpdatePasswordPage::_cancel() {
         return;
     m_updateButton->setEnabled(false);
     m_cancelButton->setEnabled(false);
-    const bool started = signOutTeacher(
-        m_scope, this, QStringLiteral("Error inesperado: "), [this](const std::exception_ptr& error) {
+    signOutTeacher(
+        m_scope, this, QStringLiteral("Error inesperado: "),
+        [this](const std::exception_ptr& error) {
             if (error)
                 qWarning().noquote() << "Sign-out after a cancelled recovery failed:" << errorText(error);
             if (m_onFinished)
                 m_onFinished();
+        },
+        [this] {
+            m_updateButton->setEnabled(true);
+            m_cancelButton->setEnabled(true);
         });
-    if (!started) {
-        m_updateButton->setEnabled(true);
-        m_cancelButton->setEnabled(true);
-    }
 }
 
 } // namespace tavoru

@@ -26,6 +26,7 @@
 #include "SupportBanner.h"
 #include "SupportLink.h"
 #include "SyncIndicator.h"
+#include "SyncService.h"
 #include "TopBar.h"
 #include "TrimestrePage.h"
 #include "Widgets.h"
@@ -78,6 +79,8 @@ DashboardPage::DashboardPage(AppScope& scope, QWidget* parent, std::function<QDa
             &DashboardPage::_onHoldersChanged);
     connect(&scope.get<CalendarioProvider>(), &CalendarioProvider::changed, this,
             &DashboardPage::_onHoldersChanged);
+    connect(&scope.services().sync.syncingNotifier(), &SyncNotifier::recordsArrived, this,
+            &DashboardPage::_onRecordsArrived);
 
     _rebuildBody();
     QTimer::singleShot(0, this, &DashboardPage::_loadInitialData);
@@ -282,6 +285,10 @@ void DashboardPage::showEvent(QShowEvent* event) {
     _coveredSinceLastShow = false;
     if (_isLoading)
         return;
+    _reloadInPlace();
+}
+
+void DashboardPage::_reloadInPlace() {
     _reloadHolders();
     const QList<Grupo> grupos = allGrupos();
     _syncSelections(grupos, activeEscuelas());
@@ -289,6 +296,13 @@ void DashboardPage::showEvent(QShowEvent* event) {
     if (_selectedGrupo)
         _loadGroupData(*_selectedGrupo);
     _loadTrimesterDates(_selectedEscuela ? std::optional<QString>(_selectedEscuela->id()) : std::nullopt);
+}
+
+void DashboardPage::_onRecordsArrived() {
+    // Covered, the dashboard reads everything again when it is shown; while loading, it is about to.
+    if (_isLoading || _coveredSinceLastShow)
+        return;
+    _reloadInPlace();
 }
 
 void DashboardPage::hideEvent(QHideEvent* event) {
@@ -448,7 +462,7 @@ QWidget* DashboardPage::_buildDropdownChip(const QString& objectName, int width,
 // ---- trimester cards, tools, support banner, sync indicator ----------------------------------
 
 QWidget* DashboardPage::_buildSyncIndicator() {
-    return new SyncIndicator(scope().services().sync.syncingNotifier());
+    return new SyncIndicator(scope().services().sync, scope().services().preferences);
 }
 
 QWidget* DashboardPage::_buildSupportBanner() {

@@ -61,6 +61,11 @@ private:
     void didChangeAppLifecycleState(Qt::ApplicationState state);
     void _onHoldersChanged();
     void _reloadHolders();
+    // Reads the dashboard's schools, groups, students, month and calendar again, keeping the selection
+    // where it still exists.
+    void _reloadInPlace();
+    // A background pull changed local records.
+    void _onRecordsArrived();
 
     QList<Grupo> allGrupos() const;
     QList<CentroTrabajo> activeEscuelas() const;

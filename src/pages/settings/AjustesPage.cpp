@@ -14,6 +14,7 @@
 #include "Icons.h"
 #include "LimpiezaAlmacenamientoDialog.h"
 #include "Navigator.h"
+#include "NubeEstadoTile.h"
 #include "SchoolClave.h"
 #include "Services.h"
 #include "SettingsRules.h"
@@ -59,7 +60,7 @@ AjustesPage::AjustesPage(AppScope& scope, QWidget* parent)
     : Scaffold(scope, QStringLiteral("Ajustes"), Leading::Drawer, parent)
     , _selectedState(PreferencesService::kDefaultEstado) {
     setObjectName(QStringLiteral("ajustesPage"));
-    topBar()->addTrailing(new SyncIndicator(scope.services().sync.syncingNotifier()));
+    topBar()->addTrailing(new SyncIndicator(scope.services().sync, scope.services().preferences));
     _buildSections();
     _overlay = new BusyOverlay(this);
     _loadPreferences();
@@ -92,6 +93,13 @@ void AjustesPage::_buildSections() {
                  QStringLiteral("Descargar desde la Nube"),
                  QStringLiteral("Recupera la información en otro dispositivo o sobrescribe la actual."));
     connect(_downloadTile, &SettingsTile::clicked, this, &AjustesPage::_handleDownload);
+    _resendTile = _addTile(
+        nube, QStringLiteral("reenviarTodo"), QStringLiteral("sync"), QColor(0x607D8B),
+        QStringLiteral("Volver a enviar todo"),
+        QStringLiteral(
+            "Repara la copia de la nube ofreciéndole otra vez todos los registros de esta computadora."));
+    connect(_resendTile, &SettingsTile::clicked, this, &AjustesPage::_handleResendEverything);
+    nube->addRow(new NubeEstadoTile(scope().services().sync, scope().services().preferences));
     layout->addWidget(nube);
 
     _respaldo = new RespaldoLocalSection(scope());
@@ -247,9 +255,9 @@ void AjustesPage::_setBusy(bool busy) {
     _isBusy = busy;
     _overlay->setBusy(busy);
     for (QWidget* action : {static_cast<QWidget*>(_uploadTile), static_cast<QWidget*>(_downloadTile),
-                            static_cast<QWidget*>(_autoSyncTile), static_cast<QWidget*>(_loadDemoTile),
-                            static_cast<QWidget*>(_clearDemoTile), static_cast<QWidget*>(_storageTile),
-                            static_cast<QWidget*>(_reportTile)})
+                            static_cast<QWidget*>(_resendTile), static_cast<QWidget*>(_autoSyncTile),
+                            static_cast<QWidget*>(_loadDemoTile), static_cast<QWidget*>(_clearDemoTile),
+                            static_cast<QWidget*>(_storageTile), static_cast<QWidget*>(_reportTile)})
         action->setEnabled(!busy);
     _respaldo->setBusy(busy);
     // An operation that ended may have left a restore point behind.
@@ -301,6 +309,28 @@ void AjustesPage::_handleUpload() {
                           SnackKind::Error);
     };
     runTask(this, scope().services().sync.uploadLocalData(), finish,
+            [finish](const std::exception_ptr&) { finish(false); });
+}
+
+void AjustesPage::_handleResendEverything() {
+    if (!scope().dialogs().confirm(
+            this, QStringLiteral("Volver a enviar todo"),
+            QStringLiteral("Se ofrecerán a la nube otra vez todos los registros de esta computadora, no sólo "
+                           "los cambios. La nube conserva la versión más reciente de cada uno, así que nada "
+                           "más nuevo se reemplaza."),
+            QStringLiteral("Enviar todo"), ConfirmTone::Warning))
+        return;
+    _setBusy(true);
+    _showSnackBar(QStringLiteral("Enviando todos los registros a la nube..."));
+    const auto finish = [this](bool sent) {
+        _setBusy(false);
+        if (sent)
+            _showSnackBar(QStringLiteral("Sincronización completada ✅"), SnackKind::Success);
+        else
+            _showSnackBar(QStringLiteral("Error al sincronizar. Revisa tu conexión a internet ❌"),
+                          SnackKind::Error);
+    };
+    runTask(this, scope().services().sync.resendEverything(), finish,
             [finish](const std::exception_ptr&) { finish(false); });
 }
 

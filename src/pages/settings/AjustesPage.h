@@ -42,6 +42,8 @@ private:
 
     void _handleUpload();
     void _handleDownload();
+    // The repair: every local record is offered to the cloud again, which keeps its newer ones.
+    void _handleResendEverything();
     void _showTrimesterSettingsDialog();
     void _onStateChosen(const QString& estado);
     void _onAutoSyncToggled(bool enabled);
@@ -77,6 +79,7 @@ private:
     RespaldoLocalSection* _respaldo = nullptr;
     SettingsTile* _uploadTile = nullptr;
     SettingsTile* _downloadTile = nullptr;
+    SettingsTile* _resendTile = nullptr;
     SettingsTile* _autoSyncTile = nullptr;
     ToggleSwitch* _autoSyncSwitch = nullptr;
     QComboBox* _stateCombo = nullptr;

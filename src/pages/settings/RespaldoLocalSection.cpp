@@ -6,6 +6,7 @@
 #include "Services.h"
 #include "SettingsTexts.h"
 #include "SnackBar.h"
+#include "SyncTexts.h"
 #include "Widgets.h"
 
 #include <QDebug>
@@ -199,11 +200,25 @@ void RespaldoLocalSection::_restoreFrom(const QString& filePath, const QString& 
                                     QDateTime::currentDateTime()));
     if (!m_scope.dialogs().confirm(this, title, text, QStringLiteral("Restaurar")))
         return;
+    // Records this computer has and the backup lacks stay in the cloud unless the teacher says so.
+    CloudRemovals removals = CloudRemovals::StayInCloud;
+    qsizetype missing = 0;
+    try {
+        missing = BackupService::recordsNotIn(m_scope.store(), contents);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Could not count the records the backup lacks: ") +
+                                    QString::fromUtf8(error.what());
+    }
+    if (missing > 0 && m_scope.dialogs().confirm(this, QStringLiteral("¿Quitar también de la nube?"),
+                                                 restoreRemovalsQuestion(missing) + QStringLiteral("\n\n") +
+                                                     restoreRemovalsStayText(),
+                                                 QStringLiteral("Quitar de la nube"), ConfirmTone::Danger))
+        removals = CloudRemovals::RemoveFromCloud;
 
     Q_EMIT busyRequested(true);
     setBusy(true);
     try {
-        m_scope.services().restorePoints.restore(contents);
+        m_scope.services().restorePoints.restore(contents, removals);
     } catch (const BackupError& error) {
         _restoreFailed(error.message());
         return;

@@ -89,6 +89,14 @@ QString SettingsTile::title() const {
     return m_title->text();
 }
 
+void SettingsTile::setTitle(const QString& title) {
+    m_title->setText(title);
+}
+
+QString SettingsTile::subtitle() const {
+    return m_subtitle->text();
+}
+
 void SettingsTile::setSubtitle(const QString& subtitle) {
     m_subtitle->setText(subtitle);
 }

@@ -34,6 +34,8 @@ public:
                  QWidget* trailing = nullptr, bool clickable = true, QWidget* parent = nullptr);
 
     QString title() const;
+    void setTitle(const QString& title);
+    QString subtitle() const;
     void setSubtitle(const QString& subtitle);
     // Red entries (the destructive ones) show their title in their colour.
     void setTitleColor(const QColor& color);

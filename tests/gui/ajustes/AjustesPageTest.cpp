@@ -251,7 +251,7 @@ TEST_F(AjustesPageTest, WithoutARestorePointNothingIsDeleted) {
 }
 
 TEST_F(AjustesPageTest, ADownloadWithoutARestorePointSaysNothingWasDownloaded) {
-    // A backend whose every table is empty.
+    // A backend whose every table is empty (no change heads, no rows).
     QTcpServer empty;
     ASSERT_TRUE(empty.listen(QHostAddress::LocalHost));
     QObject::connect(&empty, &QTcpServer::newConnection, [&] {
@@ -261,10 +261,9 @@ TEST_F(AjustesPageTest, ADownloadWithoutARestorePointSaysNothingWasDownloaded) {
                 if (!request.contains("\r\n\r\n"))
                     return;
                 // No change anywhere, and no rows.
+                const QByteArray body = request.contains("rpc/tavoru_change_heads") ? "{}" : "[]";
                 socket->write(
-                    request.contains("rpc/tavoru_change_heads")
-                        ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}"
-                        : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]");
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n" + body);
             });
         }
     });

@@ -17,6 +17,7 @@
 
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -183,15 +184,22 @@ TEST(AppFlow, SigningOutFromTheDrawerLeavesNoTeacherRecords) {
     ASSERT_TRUE(waitUntil([&] { return dashboardReady(*window); }, 20000));
     ASSERT_TRUE(teacher.temp.store().documentText(QStringLiteral("alumnos")).has_value());
 
+    // The demo school may not be in the cloud yet: the teacher uploads it on the way out.
+    teacher.dialogs->modalAnswers.push_back([](QDialog& dialog) {
+        if (auto* upload = dialog.findChild<QPushButton*>(QStringLiteral("subirYCerrarButton")))
+            upload->click();
+    });
     QTest::mouseClick(test::findVisible(window.get(), QStringLiteral("drawerButton")), Qt::LeftButton);
     QWidget* salir = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] { return (salir = test::findVisible(window.get(), QStringLiteral("drawerCerrarSesion"))); }));
     QTest::mouseClick(salir, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] {
-        AuthGate* gate = gateOf(*window);
-        return gate && gate->currentView() == AuthGate::View::Login;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            AuthGate* gate = gateOf(*window);
+            return gate && gate->currentView() == AuthGate::View::Login;
+        },
+        30000));
     for (const QString& key : teacher.temp.store().keys())
         EXPECT_FALSE(PreferencesService::isUserDataKey(key)) << key.toStdString();
     EXPECT_FALSE(teacher.client->currentSession().has_value());

@@ -221,21 +221,27 @@ TEST_F(DashboardCardsTest, SupportButtonOpensTheChatOrSaysItCouldNot) {
     }
 }
 
-TEST_F(DashboardCardsTest, SyncIndicatorShowsOnlyWhileSyncing) {
+// The ring while a sync runs; at rest, the changes still waiting (the seeded school and group).
+TEST_F(DashboardCardsTest, SyncIndicatorShowsTheRingWhileSyncingAndWhatWaitsOtherwise) {
     seedGrupo(seedCentro(QStringLiteral("Escuela X")), QStringLiteral("A"));
     openDashboard();
     QWidget* indicator = dashboard->findChild<QWidget*>(QStringLiteral("syncIndicator"));
     ASSERT_NE(indicator, nullptr);
-    EXPECT_FALSE(indicator->isVisible());
+    auto* pending = indicator->findChild<QLabel*>(QStringLiteral("syncIndicatorPending"));
+    QWidget* ring = indicator->findChild<QWidget*>(QStringLiteral("syncIndicatorRing"));
+    ASSERT_NE(pending, nullptr);
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return pending->isVisible(); }));
+    EXPECT_EQ(pending->text(), QStringLiteral("2 cambios por subir"));
+    EXPECT_FALSE(ring->isVisible());
 
     services->services.sync.runWithSyncBlocked([&] {
-        ASSERT_TRUE(waitUntil([&] { return indicator->isVisible() && indicator->width() == 32; }));
-        QWidget* ring = indicator->findChild<QWidget*>(QStringLiteral("syncIndicatorRing"));
-        ASSERT_NE(ring, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return ring->isVisible() && indicator->width() == 32; }));
+        EXPECT_FALSE(pending->isVisible());
         EXPECT_EQ(ring->size(), QSize(16, 16));
         EXPECT_EQ(ring->toolTip(), QStringLiteral("Sincronizando con la nube..."));
     });
-    EXPECT_TRUE(waitUntil([&] { return !indicator->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return pending->isVisible() && !ring->isVisible(); }));
 }
 
 } // namespace

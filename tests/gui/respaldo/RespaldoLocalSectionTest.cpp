@@ -3,9 +3,13 @@
 #include "AlumnoProvider.h"
 #include "BackupService.h"
 #include "CentroTrabajoProvider.h"
+#include "ChangeLog.h"
 #include "GrupoProvider.h"
 #include "GuiFixture.h"
+#include "KeyValueStore.h"
+#include "RecordKinds.h"
 #include "SettingsTexts.h"
+#include "SyncTexts.h"
 #include "Uuid.h"
 
 #include <QDir>
@@ -149,8 +153,10 @@ TEST_F(RespaldoLocalSectionTest, RestoringABackupReplacesTheStoreKeepingARestore
     EXPECT_EQ(busy->first().first().toBool(), true);
     EXPECT_EQ(snack(), QStringLiteral("Respaldo restaurado. Reiniciando la aplicación..."));
     EXPECT_EQ(snackKind(), SnackKind::Success);
-    // The teacher was told the file's date, what it holds and when the cloud copy was made.
-    ASSERT_EQ(dialogs().confirmTexts.size(), 1);
+    // The teacher was told the file's date, what it holds and when the cloud copy was made; then asked
+    // about the school the file lacks (unanswered: it stays in the cloud).
+    ASSERT_EQ(dialogs().confirmTexts.size(), 2);
+    EXPECT_EQ(dialogs().confirmTitles.at(1), QStringLiteral("¿Quitar también de la nube?"));
     const QString question = dialogs().confirmTexts.first();
     EXPECT_TRUE(question.contains(momentText(created))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("1 escuela, 1 grupo y 1 alumno"))) << question.toStdString();
@@ -165,6 +171,54 @@ TEST_F(RespaldoLocalSectionTest, RestoringABackupReplacesTheStoreKeepingARestore
     BackupService::restoreContents(store(), old);
     EXPECT_EQ(snapshot(), current);
     ASSERT_TRUE(waitUntil([&] { return pointRows().size() == 1; }));
+}
+
+// Restoring a backup that lacks records this computer has asks whether the cloud loses them too, and
+// only then; the answer decides whether their removal waits to be pushed.
+TEST_F(RespaldoLocalSectionTest, RestoringAsksWhetherTheRecordsTheBackupLacksLeaveTheCloud) {
+    const struct {
+        const char* name;
+        bool studentAddedSince;
+        bool removeFromCloud;
+    } cases[] = {
+        {"Quitar de la nube", true, true},
+        {"Cancelar", true, false},
+        {"nothing lacking", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart({});
+        openWindow();
+        SetUp();
+        seedSchool(QStringLiteral("Benito Juárez"), 1);
+        const QString file = path(QStringLiteral("respaldo.json"));
+        BackupService::createBackup(store(), file);
+        const QString grupoId = scope().get<GrupoProvider>().grupos().first().id();
+        const QString later = newUuid();
+        if (c.studentAddedSince)
+            scope().get<AlumnoProvider>().addAlumno(
+                Alumno(later, grupoId, std::nullopt, QStringLiteral("Ruiz"), std::nullopt,
+                       QStringLiteral("Nuevo"), QStringLiteral("Masculino"), 12, QString(), std::nullopt));
+
+        dialogs().confirmAnswers = {true, c.removeFromCloud};
+        restoreFile(file, true);
+        EXPECT_EQ(snack(), QStringLiteral("Respaldo restaurado. Reiniciando la aplicación..."));
+        if (!c.studentAddedSince) {
+            EXPECT_EQ(dialogs().confirmTitles.size(), 1);
+            continue;
+        }
+        ASSERT_EQ(dialogs().confirmTitles.size(), 2);
+        EXPECT_EQ(dialogs().confirmTitles.at(1), QStringLiteral("¿Quitar también de la nube?"));
+        EXPECT_EQ(dialogs().confirmTexts.at(1),
+                  restoreRemovalsQuestion(1) + QStringLiteral("\n\n") + restoreRemovalsStayText());
+        EXPECT_EQ(dialogs().confirmTones.back(), ConfirmTone::Danger);
+        // Only when asked does the removal of the student the backup lacks wait to be pushed (besides
+        // the backed-up student, never pushed here).
+        EXPECT_EQ(store().changeLog().pendingChange(recordkinds::alumnos(), later).has_value(),
+                  c.removeFromCloud);
+        EXPECT_EQ(store().changeLog().pendingCounts().value(QStringLiteral("alumnos"), 0),
+                  c.removeFromCloud ? 2 : 1);
+    }
 }
 
 TEST_F(RespaldoLocalSectionTest, ABrokenOrForeignFileChangesNothingAndSaysWhy) {
@@ -277,7 +331,8 @@ TEST_F(RespaldoLocalSectionTest, ListsTheRestorePointsAndRestoresOne) {
 
     EXPECT_EQ(snapshot(), atFirst);
     EXPECT_EQ(restarts->count(), 1);
-    ASSERT_EQ(dialogs().confirmTexts.size(), 1);
+    // The point lacks what came after it: the second question asks about the cloud.
+    ASSERT_EQ(dialogs().confirmTexts.size(), 2);
     EXPECT_TRUE(dialogs().confirmTexts.first().contains(momentText(first)));
     EXPECT_TRUE(dialogs().confirmTexts.first().contains(QStringLiteral("1 escuela, 1 grupo y 1 alumno")));
     // The data it replaced became the newest point.
