@@ -31,7 +31,7 @@ bool pushPendingBeforeExit(Services& services, std::chrono::milliseconds deadlin
     bool uploaded = false;
     QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
     runTask(
-        &loop, pushPendingChanges(services.sync),
+        &loop, services.sync.uploadWhenFree(),
         [&](bool result) {
             done = true;
             uploaded = result;

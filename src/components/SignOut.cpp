@@ -11,15 +11,12 @@
 #include "SnackBar.h"
 #include "SupabaseClient.h"
 
-#include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 
 namespace tavoru {
@@ -61,7 +58,7 @@ struct SignOutSteps {
         scope.snackBar().showMessage(QStringLiteral("Subiendo tus cambios a la nube..."));
         const SignOutSteps steps = *this;
         runTask(
-            context.data(), pushPendingChanges(scope.services().sync),
+            context.data(), scope.services().sync.uploadWhenFree(),
             [steps](bool uploaded) {
                 if (uploaded) {
                     steps.finish();
@@ -149,15 +146,6 @@ void signOutTeacher(AppScope& scope, QWidget* context, const QString& clearFailu
         steps.stay();
         return;
     }
-}
-
-QCoro::Task<bool> pushPendingChanges(SyncService& sync) {
-    while (sync.isSyncing()) {
-        co_await qCoro(&sync.syncingNotifier(), &SyncNotifier::changed);
-        // Resumed from inside the ending sync's own notification: let it finish first.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    }
-    co_return co_await sync.uploadLocalData();
 }
 
 } // namespace tavoru

@@ -5,14 +5,11 @@
 #include <exception>
 #include <functional>
 
-#include <QCoro/QCoroTask>
-
 class QWidget;
 
 namespace tavoru {
 
 class AppScope;
-class SyncService;
 
 // Signs the teacher out of this computer, which empties the store. With changes not yet in the cloud
 // the teacher first chooses, in one dialog (parented to `context`): upload them (when that fails, the
@@ -25,9 +22,5 @@ class SyncService;
 // remains signed in.
 void signOutTeacher(AppScope& scope, QWidget* context, const QString& clearFailurePrefix,
                     std::function<void(std::exception_ptr)> then, std::function<void()> stayed = {});
-
-// Pushes the changes waiting for the cloud, after the sync already running (if any) has ended. True
-// when all of them went up.
-QCoro::Task<bool> pushPendingChanges(SyncService& sync);
 
 } // namespace tavoru

@@ -12,7 +12,11 @@
 #include "SyncRows.h"
 #include "SyncTexts.h"
 
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QDebug>
+
+#include <chrono>
 
 namespace tavoru {
 
@@ -141,6 +145,15 @@ QCoro::Task<bool> SyncService::uploadLocalData() {
     const PushOutcome outcome = co_await push.run(currentUserId());
     notePushed(outcome.complete, generation);
     co_return outcome.complete;
+}
+
+QCoro::Task<bool> SyncService::uploadWhenFree() {
+    while (isSyncing()) {
+        co_await qCoro(&m_syncing, &SyncNotifier::changed);
+        // Resumed from inside the ending sync's own notification: let it finish first.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+    co_return co_await uploadLocalData();
 }
 
 void SyncService::markEveryRecordPending() {

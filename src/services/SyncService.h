@@ -74,6 +74,9 @@ public:
     // Pushes every record waiting to be pushed. True when all were sent; the moment is then kept as the
     // last upload. False when busy, signed out or a kind failed (what was sent stays sent).
     QCoro::Task<bool> uploadLocalData();
+    // uploadLocalData after the sync already running (if any) has ended, for a push the teacher waits
+    // for (signing out, closing the program).
+    QCoro::Task<bool> uploadWhenFree();
     // Offers every local record to the cloud again, for repair: the cloud takes what it lacks and keeps
     // what it has newer. Then pushes like uploadLocalData.
     QCoro::Task<bool> resendEverything();
