@@ -150,7 +150,8 @@ TEST(ChangeLog, OnlySchoolCalendarsWaitToBePushed) {
                           R"({"id":"c-escuela","centro_trabajo_id":"e1","estado_republica":"Quintana Roo"},)"
                           R"({"id":"c-bajada","centroTrabajoId":"e2","estado_republica":"Quintana Roo"}])");
     QStringList ids;
-    for (const PendingChange& change : store.changeLog().pending(recordkinds::calendarios(), std::nullopt, 10))
+    for (const PendingChange& change :
+         store.changeLog().pending(recordkinds::calendarios(), std::nullopt, 10))
         ids.append(change.id);
     EXPECT_EQ(ids, QStringList({"c-escuela", "c-bajada"})); // in list order
 }
