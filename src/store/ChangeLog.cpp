@@ -45,22 +45,13 @@ constexpr const char* kGeneration = "generation";
 
 ChangeLog::ChangeLog(sqlite3* db, std::function<void(const QString&)> fail)
     : m_db(db)
-    , m_fail(std::move(fail)) {}
+    , m_fail(fail)
+    , m_statements(db, std::move(fail)) {}
 
-ChangeLog::~ChangeLog() {
-    for (sqlite3_stmt* prepared : std::as_const(m_statements))
-        sqlite3_finalize(prepared);
-}
+ChangeLog::~ChangeLog() = default;
 
 sqlite3_stmt* ChangeLog::statement(const QByteArray& text) const {
-    if (sqlite3_stmt* cached = m_statements.value(text))
-        return cached;
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
-                           nullptr) != SQLITE_OK)
-        m_fail(QStringLiteral("Error del almacén local"));
-    m_statements.insert(text, prepared);
-    return prepared;
+    return m_statements.get(text);
 }
 
 void ChangeLog::run(const QByteArray& text, const std::function<void(sqlite3_stmt*)>& bind) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordKinds.h"
+#include "StatementCache.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -113,7 +114,7 @@ private:
     sqlite3* m_db;
     std::function<void(const QString&)> m_fail;
     ChangeTracking m_tracking = ChangeTracking::Edits;
-    mutable QHash<QByteArray, sqlite3_stmt*> m_statements;
+    StatementCache m_statements;
 };
 
 } // namespace tavoru

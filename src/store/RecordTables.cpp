@@ -54,22 +54,13 @@ QByteArray isoDay(QDate day) {
 RecordTables::RecordTables(sqlite3* db, ChangeLog& changes, std::function<void(const QString&)> fail)
     : m_db(db)
     , m_changes(changes)
-    , m_fail(std::move(fail)) {}
+    , m_fail(fail)
+    , m_statements(db, std::move(fail)) {}
 
-RecordTables::~RecordTables() {
-    for (sqlite3_stmt* prepared : std::as_const(m_statements))
-        sqlite3_finalize(prepared);
-}
+RecordTables::~RecordTables() = default;
 
 sqlite3_stmt* RecordTables::statement(const QByteArray& text) const {
-    if (sqlite3_stmt* cached = m_statements.value(text))
-        return cached;
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
-                           nullptr) != SQLITE_OK)
-        m_fail(QStringLiteral("Error del almacén local"));
-    m_statements.insert(text, prepared);
-    return prepared;
+    return m_statements.get(text);
 }
 
 void RecordTables::run(const QByteArray& text) {

@@ -2,6 +2,7 @@
 
 #include "ChangeLog.h"
 #include "RecordKinds.h"
+#include "StatementCache.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -108,7 +109,7 @@ private:
     sqlite3* m_db;
     ChangeLog& m_changes;
     std::function<void(const QString&)> m_fail;
-    mutable QHash<QByteArray, sqlite3_stmt*> m_statements;
+    StatementCache m_statements;
 };
 
 } // namespace tavoru

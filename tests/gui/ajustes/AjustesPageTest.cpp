@@ -15,6 +15,7 @@
 #include "SessionStore.h"
 #include "SettingsSection.h"
 #include "SettingsTexts.h"
+#include "SilentServer.h"
 #include "ThemeGrid.h"
 #include "ThemeProvider.h"
 #include "ToggleSwitch.h"
@@ -371,25 +372,15 @@ TEST_F(AjustesPageTest, UntilAStateIsChosenTheDropDownShowsTheOneTheFirstSchools
 
 TEST_F(AjustesPageTest, WhileAnUploadRunsThePageIsCoveredAndItsActionsAreOff) {
     // A backend that takes connections and never answers keeps the upload waiting.
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    QList<QTcpSocket*> connections;
-    bool refuse = false;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = silent.nextPendingConnection()) {
-            connections.append(socket);
-            if (refuse)
-                socket->abort();
-        }
-    });
-    ASSERT_NO_FATAL_FAILURE(signInAgainst(silent));
+    test::SilentServer silent;
+    ASSERT_NO_FATAL_FAILURE(signInAgainst(silent.server()));
     start();
     addSchool(QStringLiteral("c1"));
     AjustesPage* page = open();
 
     click(child(page, QStringLiteral("respaldarAhora")));
     EXPECT_EQ(snack(), QStringLiteral("Respaldando datos en la nube..."));
-    ASSERT_TRUE(waitUntil([&] { return !connections.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return silent.hasConnections(); }));
     EXPECT_TRUE(page->isBusy());
     EXPECT_TRUE(child(page, QStringLiteral("busyOverlay"))->isVisible());
     EXPECT_TRUE(child(harness->shell.get(), QStringLiteral("syncIndicator"))->isVisible());
@@ -401,9 +392,7 @@ TEST_F(AjustesPageTest, WhileAnUploadRunsThePageIsCoveredAndItsActionsAreOff) {
     click(child(page, QStringLiteral("descargarNube")));
     EXPECT_TRUE(dialogs().confirmTitles.isEmpty());
 
-    refuse = true;
-    for (QTcpSocket* socket : connections)
-        socket->abort();
+    silent.cut();
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
     EXPECT_EQ(snack(), QStringLiteral("Error al sincronizar. Revisa tu conexión a internet ❌"));
     EXPECT_TRUE(child(page, QStringLiteral("descargarNube"))->isEnabled());

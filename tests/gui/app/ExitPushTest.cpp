@@ -6,6 +6,7 @@
 #include "GuiTestSupport.h"
 #include "LocalBackendProcess.h"
 #include "LocalCentroTrabajoRepository.h"
+#include "SilentServer.h"
 #include "TestServices.h"
 
 #include <QTcpServer>
@@ -46,18 +47,8 @@ TEST(ExitPush, PushesThePendingChangesBeforeTheProgramEnds) {
 }
 
 TEST(ExitPush, ABackendThatNeverAnswersIsLeftAtTheDeadline) {
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    QList<QTcpSocket*> connections;
-    bool refuse = false;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = silent.nextPendingConnection()) {
-            connections.append(socket);
-            if (refuse)
-                socket->abort();
-        }
-    });
-    const QString url = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    test::SilentServer silent;
+    const QString url = silent.url();
     test::TestServices services([&](SupabaseClient::Options& options) { options.url = QUrl(url); });
     test::LocalBackendProcess server;
     {
@@ -76,10 +67,8 @@ TEST(ExitPush, ABackendThatNeverAnswersIsLeftAtTheDeadline) {
     EXPECT_FALSE(pushPendingBeforeExit(services.services, 300ms));
     EXPECT_EQ(services->sync.pendingChangeCount(), 1);
     // The push left behind ends with the connection, before the services go.
-    ASSERT_FALSE(connections.isEmpty());
-    refuse = true;
-    for (QTcpSocket* socket : connections)
-        socket->abort();
+    ASSERT_TRUE(silent.hasConnections());
+    silent.cut();
     EXPECT_TRUE(waitUntil([&] { return !services->sync.isSyncing(); }));
 }
 

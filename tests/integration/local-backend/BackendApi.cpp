@@ -1,5 +1,7 @@
 #include "BackendApi.h"
 
+#include <cstdio>
+
 #include <stdexcept>
 
 namespace tavoru::test {
@@ -52,6 +54,20 @@ Json BackendApi::signUp(const std::string& email, const std::string& password) {
     if (reply.status != 200)
         throw std::runtime_error("sign-up failed: " + reply.body);
     return reply.json();
+}
+
+Json attendanceRows(int first, int count, const std::string& prefix) {
+    Json rows = Json::array();
+    for (int i = first; i < first + count; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof(id), "%s%05d", prefix.c_str(), i);
+        rows.push_back(Json{{"id", id},
+                            {"grupo_id", "g"},
+                            {"alumno_id", "x"},
+                            {"fecha", "2025-09-01"},
+                            {"estado", i % 7 == 0 ? "falta" : "presente"}});
+    }
+    return rows;
 }
 
 } // namespace tavoru::test

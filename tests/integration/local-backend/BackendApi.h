@@ -20,6 +20,9 @@ struct Reply {
     std::string header(const std::string& name) const;
 };
 
+// Attendance rows <prefix>00000… of one teacher, for one request; every seventh is an absence.
+Json attendanceRows(int first, int count, const std::string& prefix);
+
 // A plain HTTP client for a LocalBackendProcess: sends the apikey and, when given, a user's Bearer token.
 class BackendApi {
 public:

@@ -36,21 +36,6 @@ Json grupo(const std::string& id, const Json& extra = Json::object()) {
     return row;
 }
 
-// Attendance marks <prefix>00000… of one teacher, sent in one request.
-Json marks(int first, int count, const std::string& prefix = "m") {
-    Json rows = Json::array();
-    for (int i = first; i < first + count; ++i) {
-        char id[16];
-        std::snprintf(id, sizeof(id), "%s%05d", prefix.c_str(), i);
-        rows.push_back(Json{{"id", id},
-                            {"grupo_id", "g"},
-                            {"alumno_id", "x"},
-                            {"fecha", "2025-09-01"},
-                            {"estado", "presente"}});
-    }
-    return rows;
-}
-
 class ChangeTrackingTest : public ::testing::Test {
 protected:
     LocalBackendProcess server;
@@ -135,7 +120,7 @@ TEST_F(ChangeTrackingTest, NewRowsTakeTheOldestClockAndNumbersFromOneCounter) {
                        ana.token)
                   .status,
               201);
-    ASSERT_EQ(api.post("/rest/v1/asistencias", marks(0, 2), ana.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(0, 2, "m"), ana.token).status, 201);
     ASSERT_EQ(api.post("/rest/v1/grupos", grupo("g0"), ana.token).status, 201);
     std::vector<std::pair<std::string, long long>> numbered;
     for (const std::string table : {"grupos", "asistencias"}) {
@@ -164,7 +149,7 @@ TEST_F(ChangeTrackingTest, HeadsGiveEachTablesGreatestNumberAmongTheCallersRows)
     const Account bea = account(api, "bea@example.com");
     ASSERT_EQ(api.post("/rest/v1/grupos", Json::array({grupo("a-g1"), grupo("a-g2")}), ana.token).status,
               201);
-    ASSERT_EQ(api.post("/rest/v1/asistencias", marks(0, 3, "a"), ana.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(0, 3, "a"), ana.token).status, 201);
     // A state calendar published without owner is read by everyone; a school calendar without owner by
     // nobody.
     const auto calendario = [](const std::string& id, const Json& centro, long long clock = 0) {
@@ -255,10 +240,11 @@ TEST_F(ChangeTrackingTest, PullsByChangeNumberReturnEachChangedRowOnce) {
     const Account ana = account(api, "ana@example.com");
     const Account bea = account(api, "bea@example.com");
     constexpr int kRows = 20000;
-    ASSERT_EQ(api.post("/rest/v1/asistencias", marks(0, kRows / 2), ana.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(0, kRows / 2, "m"), ana.token).status, 201);
     // Bea's rows are numbered between Ana's: a page of Ana's never holds them.
-    ASSERT_EQ(api.post("/rest/v1/asistencias", marks(0, 50, "b"), bea.token).status, 201);
-    ASSERT_EQ(api.post("/rest/v1/asistencias", marks(kRows / 2, kRows / 2), ana.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(0, 50, "b"), bea.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(kRows / 2, kRows / 2, "m"), ana.token).status,
+              201);
 
     // Pages of 1000 after the greatest number seen, as a computer pulls.
     const auto pull = [&](long long& since) {
@@ -287,12 +273,14 @@ TEST_F(ChangeTrackingTest, PullsByChangeNumberReturnEachChangedRowOnce) {
     // Edits after that pull come back alone, in the order they were made; a stale one does not.
     Json edits = Json::array();
     for (const char* id : {"m15000", "m00007"}) {
-        Json mark = marks(0, 1).front();
+        Json mark = attendanceRows(0, 1, "m").front();
         mark.update(Json{{"id", id}, {"estado", "falta"}, {"edit_clock", 5}});
         edits.push_back(mark);
     }
     ASSERT_EQ(api.post("/rest/v1/asistencias?on_conflict=id", edits, ana.token, kUpsert).status, 201);
-    ASSERT_EQ(api.post("/rest/v1/asistencias?on_conflict=id", marks(3, 1), ana.token, kUpsert).status, 201);
+    ASSERT_EQ(
+        api.post("/rest/v1/asistencias?on_conflict=id", attendanceRows(3, 1, "m"), ana.token, kUpsert).status,
+        201);
     EXPECT_EQ(pull(since), (std::vector<std::string>{"m15000", "m00007"}));
     EXPECT_EQ(pull(since), std::vector<std::string>{});
 }
@@ -309,7 +297,7 @@ TEST(ChangeTrackingDataFileTest, RowsStoredBeforeChangeTrackingAreNumberedInUplo
         BackendApi api(before);
         token = account(api, "ana@example.com").token;
         ASSERT_EQ(api.post("/rest/v1/grupos", Json::array({grupo("z"), grupo("a")}), token).status, 201);
-        ASSERT_EQ(api.post("/rest/v1/asistencias", marks(0, 1), token).status, 201);
+        ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(0, 1, "m"), token).status, 201);
         ASSERT_EQ(api.post("/rest/v1/grupos", grupo("m"), token).status, 201);
     }
     // What an older server left: documents without the three columns and no change counter.

@@ -355,28 +355,13 @@ TEST_F(RestTest, AnswersAreGzippedOnlyWhenTheClientAcceptsIt) {
     EXPECT_EQ(Json::parse(refused->body)["code"], "42703");
 }
 
-// Attendance rows a0…a<count-1> of one teacher, sent in one upload.
-Json attendance(int first, int count, const std::string& prefix = "a") {
-    Json rows = Json::array();
-    for (int i = first; i < first + count; ++i) {
-        char id[16];
-        std::snprintf(id, sizeof(id), "%s%05d", prefix.c_str(), i);
-        rows.push_back(Json{{"id", id},
-                            {"grupo_id", "g"},
-                            {"alumno_id", "x"},
-                            {"fecha", "2025-09-01"},
-                            {"estado", i % 7 == 0 ? "falta" : "presente"}});
-    }
-    return rows;
-}
-
 TEST_F(RestTest, KeysetPagesReturnExactlyTheNextRows) {
     const Account ana = account("ana@example.com");
     const Account bea = account("bea@example.com");
     // Bea's rows are numbered between Ana's: a page of Ana's never holds them.
-    ASSERT_EQ(api.post("/rest/v1/asistencias", attendance(0, 30), ana.token).status, 201);
-    ASSERT_EQ(api.post("/rest/v1/asistencias", attendance(0, 10, "b"), bea.token).status, 201);
-    ASSERT_EQ(api.post("/rest/v1/asistencias", attendance(30, 30), ana.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(0, 30, "a"), ana.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(0, 10, "b"), bea.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(30, 30, "a"), ana.token).status, 201);
     std::vector<long long> seqs;
     for (const Json& row : api.get("/rest/v1/asistencias?select=seq&order=seq", ana.token).json())
         seqs.push_back(row["seq"]);
@@ -420,7 +405,7 @@ TEST_F(RestTest, KeysetPagesReturnExactlyTheNextRows) {
 TEST_F(RestTest, PagingThroughALargeTableReturnsEveryRowOnce) {
     const Account ana = account("ana@example.com");
     constexpr int kRows = 20000;
-    ASSERT_EQ(api.post("/rest/v1/asistencias", attendance(0, kRows), ana.token).status, 201);
+    ASSERT_EQ(api.post("/rest/v1/asistencias", attendanceRows(0, kRows, "a"), ana.token).status, 201);
 
     std::set<std::string> seen;
     long long last = 0;
