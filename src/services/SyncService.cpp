@@ -60,10 +60,14 @@ SyncService::SyncService(KeyValueStore& store, SupabaseClient& backend, Preferen
         if (autoSyncEnabled())
             pushAfterEdit();
     });
-    m_store.setPendingChangesListener([this] {
+    m_store.addPendingChangesListener(this, [this] {
         m_pushSoon.start();
         notePendingChanged();
     });
+}
+
+SyncService::~SyncService() {
+    m_store.removePendingChangesListener(this);
 }
 
 bool SyncService::signedIn() const {

@@ -58,6 +58,7 @@ class SyncService {
 public:
     SyncService(KeyValueStore& store, SupabaseClient& backend, PreferencesService& preferences,
                 RestorePointService& restorePoints, LoggingService& logging);
+    ~SyncService();
     SyncService(const SyncService&) = delete;
     SyncService& operator=(const SyncService&) = delete;
 

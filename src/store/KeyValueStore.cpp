@@ -438,8 +438,12 @@ void KeyValueStore::writeBuilt(const std::function<WriteBatch()>& build) {
     for (const QString& key : std::exchange(m_sideWrites, {}))
         noteWrite(key);
     reportPendingWarnings();
-    if (pending && m_pendingListener)
-        m_pendingListener();
+    if (pending) {
+        // A copy: a listener may add or remove listeners.
+        const auto listeners = m_pendingListeners;
+        for (const auto& listener : listeners)
+            listener.second();
+    }
 }
 
 void KeyValueStore::reportPendingWarnings() {

@@ -162,9 +162,13 @@ public:
     const ChangeLog& changeLog() const { return *m_changes; }
     // The wall clock edits are stamped with, in milliseconds since the epoch (the system's by default).
     void setWallClock(std::function<qint64()> nowMs) { m_wallClock = std::move(nowMs); }
-    // Called after a write through this object commits records that now wait to be pushed.
-    void setPendingChangesListener(std::function<void()> listener) {
-        m_pendingListener = std::move(listener);
+    // Called after a write through this object commits records that now wait to be pushed; `owner` names
+    // the listener for its removal.
+    void addPendingChangesListener(const void* owner, std::function<void()> listener) {
+        m_pendingListeners.append({owner, std::move(listener)});
+    }
+    void removePendingChangesListener(const void* owner) {
+        m_pendingListeners.removeIf([owner](const auto& listener) { return listener.first == owner; });
     }
 
     // Applies the whole batch in one transaction. Throws StoreError; then nothing was changed.
@@ -196,7 +200,7 @@ private:
     std::unique_ptr<ChangeLog> m_changes;
     std::unique_ptr<RecordTables> m_records;
     std::function<qint64()> m_wallClock;
-    std::function<void()> m_pendingListener;
+    QList<std::pair<const void*, std::function<void()>>> m_pendingListeners;
     sqlite3_stmt* m_select = nullptr;
     sqlite3_stmt* m_selectType = nullptr;
     sqlite3_stmt* m_upsert = nullptr;

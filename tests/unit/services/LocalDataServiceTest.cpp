@@ -219,5 +219,19 @@ TEST_F(LocalDataServiceTest, TheSyncFlagIsHeldThroughTheOperationAndARunningSync
     EXPECT_EQ(*flagChanges, (QList<bool>{true, false, true, false}));
 }
 
+// A second set of services on the same store (the CLI, a test, a benchmark) that comes and goes leaves
+// the first one told of every edit waiting for the cloud.
+TEST(SyncServiceOnAStore, AShortLivedSecondServiceLeavesTheFirstOneListening) {
+    TestServices services;
+    int noticed = 0;
+    QObject::connect(&services.services.sync.syncingNotifier(), &SyncNotifier::pendingChanged,
+                     [&] { ++noticed; });
+    { Services second(services.store(), *services.backend); }
+    services.store().setDocumentText(QStringLiteral("centros_trabajo"),
+                                     R"([{"id":"c1","nombre":"Telesecundaria 12","isDeleted":false}])");
+    EXPECT_EQ(services.services.sync.pendingChangeCount(), 1);
+    EXPECT_EQ(noticed, 1);
+}
+
 } // namespace
 } // namespace tavoru
