@@ -90,6 +90,25 @@ end
 $$;
 rollback;
 
+-- The server stamps the upload time of every row it writes, whatever the client sends (clients send none).
+begin;
+do $$
+declare
+  a constant uuid := 'aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa';
+begin
+  perform tst.act_as(a);
+  insert into public.asistencias (id, grupo_id, alumno_id, fecha, estado, updated_at)
+    values ('u-1', 'g-1', 'a-1', '2025-03-05', 'presente', '2000-01-01T00:00:00Z');
+  perform tst.expect($q$select 1 from public.asistencias where id = 'u-1' and updated_at = now()$q$, 1,
+                     'an inserted row was not stamped with the upload time');
+  update public.asistencias set estado = 'falta', edit_clock = 7, updated_at = '2000-01-01T00:00:00Z'
+   where id = 'u-1';
+  perform tst.expect($q$select 1 from public.asistencias where id = 'u-1' and updated_at = now()$q$, 1,
+                     'an updated row was not stamped with the upload time');
+end
+$$;
+rollback;
+
 -- The guard, on every record table: a row stored with clock 100 meets an incoming edit. Only a newer clock
 -- replaces it (and numbers it again, whatever number the client sends); anything else leaves the row exactly
 -- as it was and still succeeds.
