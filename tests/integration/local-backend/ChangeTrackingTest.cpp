@@ -136,6 +136,13 @@ TEST_F(ChangeTrackingTest, NewRowsTakeTheOldestClockAndNumbersFromOneCounter) {
         {"g2", 1}, {"g1", 2}, {"m00000", 3}, {"m00001", 4}, {"g0", 5}};
     EXPECT_EQ(numbered, want);
 
+    // The upload time is the server's, whatever the client sends.
+    ASSERT_EQ(
+        api.post("/rest/v1/grupos", grupo("g8", {{"updated_at", "2000-01-01T00:00:00Z"}}), ana.token).status,
+        201);
+    EXPECT_NE(api.get("/rest/v1/grupos?select=updated_at&id=eq.g8", ana.token).json()[0]["updated_at"],
+              "2000-01-01T00:00:00Z");
+
     // A client cannot send an edit clock that is not an integer.
     const Reply refused = api.post("/rest/v1/grupos", grupo("g9", {{"edit_clock", "mañana"}}), ana.token);
     EXPECT_EQ(refused.status, 400);
