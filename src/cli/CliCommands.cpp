@@ -242,11 +242,12 @@ int runSync(const QString& command, const QStringList& options, QIODevice& out, 
                           logHint(services.logging));
             return kCliFailed;
         }
-        writeLine(out,
-                  QStringLiteral("Sincronizado (cuenta %1): %2 recibidos de la nube, %3 subidos.")
-                      .arg(user->email,
-                           countText(report.pulled, QStringLiteral("registro"), QStringLiteral("registros")),
-                           countText(report.pushed, QStringLiteral("cambio"), QStringLiteral("cambios"))));
+        writeLine(out, QStringLiteral("Sincronizado (cuenta %1): %2 de la nube, %3.")
+                           .arg(user->email,
+                                countText(report.pulledChanges, QStringLiteral("cambio recibido"),
+                                          QStringLiteral("cambios recibidos")),
+                                countText(report.pushed, QStringLiteral("cambio subido"),
+                                          QStringLiteral("cambios subidos"))));
         return kCliOk;
     }
     if (command == QLatin1String("upload")) {

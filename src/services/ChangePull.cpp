@@ -18,7 +18,7 @@ struct RestorePointNeeded {};
 
 struct PageResult {
     qsizetype received = 0;
-    bool changedLocalRecords = false;
+    qsizetype changed = 0;
     qsizetype conflicts = 0;
 };
 
@@ -77,12 +77,12 @@ WriteBatch mergeBatch(KeyValueStore& store, const RecordKind& kind, const QList<
         if (row.removed) {
             if (local) {
                 batch.removeRecord(local->key, local->position);
-                result.changedLocalRecords = true;
+                ++result.changed;
             }
         } else if (local) {
             if (!syncrows::sameRecord(local->json, row.json)) {
                 batch.putRecord(local->key, local->position, row.json);
-                result.changedLocalRecords = true;
+                ++result.changed;
             }
         } else {
             const QString key = kind.documentKey(row.grupoId);
@@ -92,7 +92,7 @@ WriteBatch mergeBatch(KeyValueStore& store, const RecordKind& kind, const QList<
                 checkedKeys.insert(key);
             }
             batch.appendRecord(key, row.json);
-            result.changedLocalRecords = true;
+            ++result.changed;
         }
     }
     changes.observeClock(newestClock);
@@ -128,7 +128,7 @@ bool ChangePull::mergePage(const RecordKind& kind, const QByteArray& page, PullO
             continue;
         }
         outcome.received += result.received;
-        outcome.changedLocalRecords = outcome.changedLocalRecords || result.changedLocalRecords;
+        outcome.changed += result.changed;
         if (result.conflicts > 0)
             outcome.conflicts[QString::fromLatin1(kind.table)] += result.conflicts;
         return true;

@@ -25,8 +25,8 @@ public:
 
 // How a pull ended.
 struct PullOutcome {
-    qsizetype received = 0;           // rows that came down
-    bool changedLocalRecords = false; // the screens' data changed
+    qsizetype received = 0; // rows that came down
+    qsizetype changed = 0;  // local records they added, changed or removed (the rest were as here)
     // Records changed on both computers whose local version lost to a later edit, by table; that
     // version is in the restore point written before it was replaced.
     QHash<QString, qsizetype> conflicts;

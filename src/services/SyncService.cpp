@@ -131,7 +131,7 @@ void SyncService::notePulled(qint64 generation) {
 }
 
 void SyncService::noteConflicts(const SyncReport& report) {
-    if (report.changedLocalRecords)
+    if (report.pulledChanges > 0)
         Q_EMIT m_syncing.recordsArrived();
     if (!report.conflicts)
         return;
@@ -187,7 +187,7 @@ QCoro::Task<SyncReport> SyncService::syncNow() {
         ChangePull pull(m_store, m_backend, m_restorePoints, generation);
         const PullOutcome pulled = co_await pull.run(heads);
         report.pulled = pulled.received;
-        report.changedLocalRecords = pulled.changedLocalRecords;
+        report.pulledChanges = pulled.changed;
         report.conflicts = conflictSentence(pulled.conflicts);
         notePulled(generation);
     } catch (const std::exception& error) {
@@ -299,7 +299,7 @@ QCoro::Task<bool> SyncService::downloadCloudData() {
 }
 
 void SyncService::noteAutoSync(const std::optional<SyncReport>& report) {
-    if (report && report->complete && !report->changedLocalRecords && report->pushed == 0) {
+    if (report && report->complete && report->pulledChanges == 0 && report->pushed == 0) {
         m_preferences.addSyncLog(QStringLiteral("AutoSync Omitido: No hay cambios locales."));
     } else if (report && report->complete) {
         m_preferences.addSyncLog(QStringLiteral("AutoSync Exitosa ✅"));

@@ -42,10 +42,10 @@ private:
 
 // How a two-way sync ended.
 struct SyncReport {
-    bool complete = false; // pulled and pushed everything
-    qsizetype pulled = 0;
+    bool complete = false;       // pulled and pushed everything
+    qsizetype pulled = 0;        // rows that came down
+    qsizetype pulledChanges = 0; // local records they added, changed or removed
     qsizetype pushed = 0;
-    bool changedLocalRecords = false;
     // "Se conservó el cambio más reciente de …" when records edited on both computers were settled.
     std::optional<QString> conflicts;
 };

@@ -170,7 +170,7 @@ TEST_F(CliTest, TwoComputersStayInStepThroughSyncAndStatus) {
     EXPECT_TRUE(sync.out.contains(QStringLiteral("3 cambios subidos"))) << sync.out.toStdString();
     sync = runIn(home.path(), QStringLiteral("sync"));
     ASSERT_EQ(sync.code, kCliOk) << sync.err.toStdString();
-    EXPECT_TRUE(sync.out.contains(QStringLiteral("3 registros recibidos"))) << sync.out.toStdString();
+    EXPECT_TRUE(sync.out.contains(QStringLiteral("3 cambios recibidos"))) << sync.out.toStdString();
 
     // At school: the student's name corrected (through a backup edited and restored).
     const QString file = temp.dir() + QStringLiteral("/copia.json");
