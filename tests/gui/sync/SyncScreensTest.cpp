@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -347,8 +348,8 @@ TEST_F(SyncScreensTest, RecordsBroughtDownByAPullAppearOnTheDashboardInPlace) {
     EXPECT_EQ(scope().get<CentroTrabajoProvider>().centros().size(), 2);
 }
 
-// Pictures of the indicator and of the sign-out question, for looking at them. Runs only when
-// TAVORU_SHOTS_DIR names a folder to write them to.
+// Pictures of the indicator, of the sign-out question and of the settings' cloud section, for looking at
+// them. Runs only when TAVORU_SHOTS_DIR names a folder to write them to.
 TEST_F(SyncScreensTest, Shots) {
     const QString dir = qEnvironmentVariable("TAVORU_SHOTS_DIR");
     if (dir.isEmpty())
@@ -368,6 +369,16 @@ TEST_F(SyncScreensTest, Shots) {
     dialog.show();
     ASSERT_TRUE(waitUntil([&] { return dialog.isVisible(); }));
     ASSERT_TRUE(dialog.grab().save(dir + QStringLiteral("/cerrar-sesion-con-cambios.png")));
+    dialog.close();
+    AjustesPage* settings = openSettings();
+    // The page fades in: wait until two pictures in a row are the same.
+    QImage picture;
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage previous = picture;
+        picture = harness->shell->grab().toImage();
+        return findVisible(settings, QStringLiteral("estadoNube")) != nullptr && picture == previous;
+    }));
+    ASSERT_TRUE(picture.save(dir + QStringLiteral("/ajustes-nube.png")));
 }
 
 } // namespace
