@@ -6,6 +6,10 @@
 #include <cerrno>
 
 #include <io.h>
+// std::min below, not the macro.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 
 namespace tavoru {
