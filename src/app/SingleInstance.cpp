@@ -40,7 +40,8 @@ bool SingleInstance::listen() {
     // Only this user may hand links to the program.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName)) {
-        // A socket left by a program that crashed: nobody answered forwardToRunning, so take it over.
+        // A socket file left by a program that crashed: nobody answered forwardToRunning, so take it
+        // over. (A named pipe goes away with its process; there this finds nothing to remove.)
         QLocalServer::removeServer(m_serverName);
         if (!m_server->listen(m_serverName))
             return false;

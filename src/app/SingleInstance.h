@@ -8,7 +8,8 @@ class QLocalServer;
 namespace tavoru {
 
 // One running program per data folder. A second launch hands its return links (tavoruapp://…)
-// to the running program over a local socket and exits.
+// to the running program over a local socket and exits. QLocalServer makes that a Unix socket or,
+// on Windows, a named pipe, with the same code (docs/windows.md, "Single instance").
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

@@ -301,4 +301,8 @@ bool DialogService::openExternalUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+bool DialogService::openFolder(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 } // namespace tavoru

@@ -60,6 +60,8 @@ public:
     // Hands an http(s) link to the system's URL handler; false when it is not such a link or the
     // system could not open it.
     virtual bool openExternalUrl(const QUrl& url);
+    // Shows the local folder `path` in the system's file manager; false when the system could not.
+    virtual bool openFolder(const QString& path);
 };
 
 } // namespace tavoru

@@ -1,15 +1,8 @@
 #include "BoundedFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "RegularFileOpen.h"
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <QFile>
 
 namespace tavoru {
 
@@ -22,45 +15,13 @@ BoundedFileRead problem(BoundedFileRead::Problem kind, QString systemError = {})
     return result;
 }
 
-// Opens `path` for reading only when it is a regular file, never waiting on it.
-BoundedFileRead::Problem openRegular(const QString& path, QFile& file, QString& systemError) {
-#ifdef Q_OS_UNIX
-    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of hanging; the type is
-    // then checked on the opened descriptor, so a file swapped after a path check is caught too.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        systemError = QString::fromLocal8Bit(strerror(errno));
-        return BoundedFileRead::Problem::CannotOpen;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return BoundedFileRead::Problem::NotRegular;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        systemError = file.errorString();
-        return BoundedFileRead::Problem::CannotOpen;
-    }
-#else
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return BoundedFileRead::Problem::NotRegular;
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        systemError = file.errorString();
-        return BoundedFileRead::Problem::CannotOpen;
-    }
-#endif
-    return BoundedFileRead::Problem::None;
-}
-
 } // namespace
 
 BoundedFileRead readRegularFile(const QString& path, qint64 maxBytes) {
     QFile file;
     QString systemError;
-    if (const auto opened = openRegular(path, file, systemError); opened != BoundedFileRead::Problem::None)
+    if (const auto opened = openRegularFile(path, file, systemError);
+        opened != BoundedFileRead::Problem::None)
         return problem(opened, systemError);
     if (file.size() > maxBytes)
         return problem(BoundedFileRead::Problem::TooLarge);

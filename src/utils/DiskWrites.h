@@ -7,8 +7,9 @@ class QFileDevice;
 namespace tavoru {
 
 // Writes whose failures must be told apart (a full disk from anything else) and files that must be on
-// the disk before they take their final name. The system's calls differ per platform; callers see
-// only the system's error number (0 on success).
+// the disk before they take their final name. Callers see only a C library error number (0 on
+// success). A platform seam: write(2)/fsync(2) in DiskWrites_posix.cpp, WriteFile/FlushFileBuffers in
+// DiskWrites_win.cpp (docs/windows.md).
 
 // Writes all of `bytes` at the file's position, straight to the system (no Qt buffer in between).
 // A write the system accepts none of without an error is reported as ENOSPC.

@@ -6,7 +6,8 @@
 namespace tavoru {
 
 // The data folder holds minors' personal data (CURP): it and everything in it are readable by the
-// user alone (folders 0700, files 0600).
+// user alone (folders 0700, files 0600). A platform seam: file modes in PrivateFiles_posix.cpp; on
+// Windows an owner-only DACL, not written yet (docs/windows.md, "Private files").
 
 // Creates the folder (and missing parents) and makes it owner-only. False when it cannot be made.
 bool makePrivateDir(const QString& dir);

@@ -16,6 +16,7 @@
 #include "ModalSheet.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RegisterInputGatherer.h"
+#include "SavedInFolderMessage.h"
 #include "Services.h"
 #include "SnackBar.h"
 #include "Widgets.h"
@@ -473,9 +474,9 @@ void ExportRegistroModal::_terminar(const RegisterExportResult& result) {
         m_scope.snackBar().showMessage(result.errorSentence(), SnackKind::Error, 4000);
         return;
     }
-    m_scope.snackBar().showMessage(QStringLiteral("Registro generado con éxito en: ") +
-                                       QFileInfo(*result.filePath).absolutePath(),
-                                   SnackKind::Success);
+    const QString folder = QFileInfo(*result.filePath).absolutePath();
+    showSavedInFolder(m_scope.snackBar(), m_scope.dialogs(),
+                      QStringLiteral("Registro generado con éxito en: ") + folder, folder);
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include "AppScope.h"
 #include "BackupFileTexts.h"
 #include "DialogService.h"
+#include "SavedInFolderMessage.h"
 #include "Services.h"
 #include "SettingsTexts.h"
 #include "SnackBar.h"
@@ -11,6 +12,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -162,8 +164,9 @@ void RespaldoLocalSection::_saveBackup() {
         return;
     }
     Q_EMIT busyRequested(false);
-    m_scope.snackBar().showMessage(QStringLiteral("Respaldo guardado en ") + QDir::toNativeSeparators(*path),
-                                   SnackKind::Success);
+    showSavedInFolder(m_scope.snackBar(), m_scope.dialogs(),
+                      QStringLiteral("Respaldo guardado en ") + QDir::toNativeSeparators(*path),
+                      QFileInfo(*path).absolutePath());
 }
 
 void RespaldoLocalSection::_restoreBackupFile() {

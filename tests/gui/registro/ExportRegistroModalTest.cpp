@@ -257,6 +257,14 @@ TEST_F(ExportRegistroTest, WritesTheWorkbookAndNamesTheFolder) {
     EXPECT_TRUE(QFile::exists(file)) << QDir(out.path()).entryList().join(u',').toStdString();
     EXPECT_EQ(snack(), QStringLiteral("Registro generado con éxito en: ") + out.path());
     EXPECT_EQ(harness->shell->snackBar().currentKind(), SnackKind::Success);
+
+    // The message offers the folder in the file manager: exactly the folder the register went to.
+    QAbstractButton* abrir = snackAction();
+    ASSERT_NE(abrir, nullptr);
+    EXPECT_EQ(abrir->text(), QStringLiteral("Abrir carpeta"));
+    QTest::mouseClick(abrir, Qt::LeftButton);
+    EXPECT_EQ(dialogs().openedFolders, QStringList{out.path()});
+    EXPECT_EQ(snack(), QString());
 }
 
 TEST_F(ExportRegistroTest, StudentsListAloneAsWordOrPdf) {

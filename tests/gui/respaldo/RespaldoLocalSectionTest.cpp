@@ -124,7 +124,18 @@ TEST_F(RespaldoLocalSectionTest, SavesABackupFileThatReadsBackUnderTodaysName) {
     click("guardarRespaldoTile");
     EXPECT_EQ(snack(), before);
 
-    // A place that cannot be written says why, in red.
+    // "Abrir carpeta" shows the folder that holds the backup; when the system cannot, it says so.
+    ASSERT_NE(snackAction(), nullptr);
+    EXPECT_EQ(snackAction()->text(), QStringLiteral("Abrir carpeta"));
+    dialogs().foldersOpen = false;
+    QTest::mouseClick(snackAction(), Qt::LeftButton);
+    EXPECT_EQ(dialogs().openedFolders, QStringList{services->temp.dir()});
+    EXPECT_EQ(snackKind(), SnackKind::Error);
+    EXPECT_EQ(snack(), QStringLiteral("No se pudo abrir la carpeta %1.")
+                           .arg(QDir::toNativeSeparators(services->temp.dir())));
+    EXPECT_EQ(snackAction(), nullptr);
+
+    // A place that cannot be written says why, in red, with nothing to open.
     QFile blocker(path(QStringLiteral("archivo")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -133,6 +144,7 @@ TEST_F(RespaldoLocalSectionTest, SavesABackupFileThatReadsBackUnderTodaysName) {
     EXPECT_EQ(snackKind(), SnackKind::Error);
     EXPECT_TRUE(snack().startsWith(QStringLiteral("No se pudo guardar el respaldo: ")))
         << snack().toStdString();
+    EXPECT_EQ(snackAction(), nullptr);
     EXPECT_EQ(restarts->count(), 0);
 }
 

@@ -44,6 +44,7 @@ protected:
     FakeDialogs& dialogs() { return *harness->dialogs; }
     KeyValueStore& store() { return services->store(); }
     QString snack() { return harness->snack(); }
+    QAbstractButton* snackAction() { return harness->snackAction(); }
 
 private:
     QSize m_window;

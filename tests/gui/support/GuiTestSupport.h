@@ -37,6 +37,9 @@ public:
     // Whether the "system" opens links, and the links handed to it.
     bool urlsOpen = true;
     QList<QUrl> openedUrls;
+    // Whether the "system" shows folders, and the folders handed to it.
+    bool foldersOpen = true;
+    QStringList openedFolders;
     QStringList confirmTitles;
     QStringList confirmTexts;
     std::vector<ConfirmTone> confirmTones;
@@ -127,6 +130,10 @@ public:
         openedUrls.append(url);
         return urlsOpen;
     }
+    bool openFolder(const QString& path) override {
+        openedFolders.append(path);
+        return foldersOpen;
+    }
 
 private:
     static std::optional<QString> takeAnswer(std::deque<std::optional<QString>>& answers) {
@@ -154,6 +161,11 @@ struct GuiHarness {
     AppScope& scope() { return shell->scope(); }
     Navigator& navigator() { return shell->navigator(); }
     QString snack() { return shell->snackBar().currentText(); }
+    // The button of the message shown now (its text, e.g. "Abrir carpeta"); none when it has none.
+    QAbstractButton* snackAction() {
+        auto* button = shell->snackBar().findChild<QAbstractButton*>(QStringLiteral("snackBarAction"));
+        return button && button->isVisible() ? button : nullptr;
+    }
 };
 
 // Runs the event loop until `condition` holds; false after `timeoutMs`.
