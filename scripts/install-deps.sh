@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, run and test Tavoru. Does nothing when they are
-# all present already. Uses sudo when not run as root.
+# Installs the Debian 12 packages needed to build, run, test and package Tavoru (rsvg-convert draws the
+# icons; dpkg-dev, file, lintian, desktop-file-utils and appstream build and check the package). Does
+# nothing when they are all present already. Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   poppler-utils python3-openpyxl python3-docx libreoffice-calc-nogui libreoffice-writer-nogui
   fonts-crosextra-carlito
   postgresql-15
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -52,10 +52,10 @@ esac
 # Return links (tavoruapp://…) open this build.
 apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$apps"
-sed "s|^Exec=.*|Exec=env TAVORU_ENV_FILE=$root/.env $root/build/src/app/tavoru %u|" packaging/tavoru.desktop \
-  > "$apps/tavoru.desktop"
+sed "s|^Exec=.*|Exec=env TAVORU_ENV_FILE=$root/.env $root/build/src/app/tavoru %u|" packaging/mx.tavoru.Tavoru.desktop \
+  > "$apps/mx.tavoru.Tavoru.desktop"
 command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database "$apps" >/dev/null 2>&1 || true
-command -v xdg-mime >/dev/null 2>&1 && xdg-mime default tavoru.desktop x-scheme-handler/tavoruapp >/dev/null 2>&1 || true
+command -v xdg-mime >/dev/null 2>&1 && xdg-mime default mx.tavoru.Tavoru.desktop x-scheme-handler/tavoruapp >/dev/null 2>&1 || true
 
 status=0
 TAVORU_ENV_FILE="$root/.env" build/src/app/tavoru "$@" || status=$?

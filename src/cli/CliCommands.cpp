@@ -25,6 +25,7 @@
 #include "SettingsTexts.h"
 #include "SupabaseClient.h"
 #include "SyncTexts.h"
+#include "Version.h"
 
 #include <QCoro/QCoroTask>
 
@@ -81,6 +82,7 @@ constexpr char kUsage[] =
     "                                     omite las repetidas o incompletas. --hoja elige la hoja\n"
     "                                     (la primera si falta), --tipo-oracion pasa los nombres en\n"
     "                                     mayúsculas a tipo oración, --simular no guarda nada\n"
+    "  tavoru-cli --version               muestra la versión de Tavoru\n"
     "«backup restore», «demo clear» y «sync download» guardan antes un punto de restauración en\n"
     "la carpeta «respaldos» de la carpeta de datos; se conservan los 10 más recientes.\n"
     "La carpeta de datos es $TAVORU_DATA_DIR cuando está definida. «sync» usa la sesión\n"
@@ -597,6 +599,10 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
         if (arguments.isEmpty())
             return usage(err);
         out.write(kUsage);
+        return kCliOk;
+    }
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        writeLine(out, QString::fromLatin1(kVersionLine));
         return kCliOk;
     }
     const QString group = arguments.value(0);

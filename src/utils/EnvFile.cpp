@@ -21,14 +21,6 @@ QString unquoted(const QString& value) {
     return value;
 }
 
-// The default places, in the order they are tried: beside the program (a build or portable copy), then
-// the share folder of an installed prefix.
-QStringList defaultCandidates() {
-    const QString appDir = QCoreApplication::applicationDirPath();
-    return {QDir::cleanPath(appDir + QStringLiteral("/.env")),
-            QDir::cleanPath(appDir + QStringLiteral("/../share/tavoru/.env"))};
-}
-
 void report(QString* problem, const QString& text) {
     if (problem)
         *problem = text;
@@ -58,24 +50,32 @@ QHash<QString, QString> parseEnvText(const QByteArray& text) {
     return values;
 }
 
-QString locateEnvFile() {
+EnvFilePlaces defaultEnvFilePlaces() {
+    // Beside the program (a build or portable copy), then the share folder of its prefix.
+    const QString appDir = QCoreApplication::applicationDirPath();
+    return {QStringLiteral(TAVORU_SYSTEM_ENV_FILE),
+            {QDir::cleanPath(appDir + QStringLiteral("/.env")),
+             QDir::cleanPath(appDir + QStringLiteral("/../share/tavoru/.env"))}};
+}
+
+QString locateEnvFile(const EnvFilePlaces& places) {
     const QString chosen = qEnvironmentVariable("TAVORU_ENV_FILE");
     if (!chosen.isEmpty())
         return QFileInfo(chosen).absoluteFilePath();
-    for (const QString& candidate : defaultCandidates()) {
-        if (QFileInfo(candidate).isFile())
+    for (const QString& candidate : QStringList{places.systemFile} + places.developmentFiles) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
             return candidate;
     }
     return {};
 }
 
-std::optional<BackendSettings> loadBackendSettings(QString* problem) {
-    const QString path = locateEnvFile();
+std::optional<BackendSettings> loadBackendSettings(QString* problem, const EnvFilePlaces& places) {
+    const QString path = locateEnvFile(places);
     if (path.isEmpty()) {
-        report(problem, QStringLiteral(
-                            "No se encontró el archivo .env con la configuración de la nube; se buscó en %1 "
-                            "(otra ubicación: variable TAVORU_ENV_FILE).")
-                            .arg(defaultCandidates().join(QStringLiteral(" y "))));
+        report(problem, QStringLiteral("No se encontró la configuración de la nube: escriba %1 y %2 en %3 "
+                                       "(también se buscó en %4; otra ubicación: variable TAVORU_ENV_FILE).")
+                            .arg(kUrlName, kKeyName, places.systemFile,
+                                 places.developmentFiles.join(QStringLiteral(" y "))));
         return std::nullopt;
     }
     QFile file(path);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -14,9 +15,20 @@ namespace tavoru {
 // the quotes. Later lines win.
 QHash<QString, QString> parseEnvText(const QByteArray& text);
 
-// Where ".env" is read from: $TAVORU_ENV_FILE when set (even if it does not exist), else the first existing
-// of <application dir>/.env and <application dir>/../share/tavoru/.env. Empty when none exists.
-QString locateEnvFile();
+// Where the cloud settings are looked for after $TAVORU_ENV_FILE: the machine's own file, which the
+// school's IT person edits once after installing, then the development copies of a build or portable
+// copy (<application dir>/.env, <application dir>/../share/tavoru/.env).
+struct EnvFilePlaces {
+    QString systemFile;
+    QStringList developmentFiles;
+};
+
+// The places of this build: the system file is a setting of the build (TAVORU_SYSTEM_ENV_FILE).
+EnvFilePlaces defaultEnvFilePlaces();
+
+// $TAVORU_ENV_FILE when set (even if it does not exist), else the first existing of the places, in
+// their order. Empty when none exists.
+QString locateEnvFile(const EnvFilePlaces& places = defaultEnvFilePlaces());
 
 struct BackendSettings {
     QUrl url;
@@ -25,9 +37,10 @@ struct BackendSettings {
     QString supportWhatsAppNumber;
 };
 
-// Reads the located .env and returns its values, or nullopt with `problem` set to one clear Spanish line
-// naming what is missing (no file found, listing where it looked; an empty file; SUPABASE_URL or
-// SUPABASE_ANON_KEY missing or empty), naming the file.
-std::optional<BackendSettings> loadBackendSettings(QString* problem);
+// Reads the located file and returns its values, or nullopt with `problem` set to one clear Spanish line
+// naming what is missing (no file found: the system file to write, and the other places it looked; an
+// empty file; SUPABASE_URL or SUPABASE_ANON_KEY missing or empty), naming the file.
+std::optional<BackendSettings> loadBackendSettings(QString* problem,
+                                                   const EnvFilePlaces& places = defaultEnvFilePlaces());
 
 } // namespace tavoru

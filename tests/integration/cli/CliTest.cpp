@@ -14,9 +14,11 @@
 #include "SessionStore.h"
 #include "SupabaseClient.h"
 #include "TempStore.h"
+#include "Version.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -267,6 +269,25 @@ TEST_F(CliTest, DemoSchoolIsSeededAndClearedBesideTheTeachersOwn) {
     ASSERT_EQ(clear.code, kCliOk) << clear.err.toStdString();
     EXPECT_EQ(canonical<CentroTrabajo>(*store().documentText(QStringLiteral("centros_trabajo"))), kCentros);
     EXPECT_EQ(*store().documentText(QStringLiteral("alumnos")), QByteArray("[]"));
+}
+
+// Asked for its version, the program answers before it opens anything: no store, no data folder,
+// no cloud settings.
+TEST(CliVersion, AnswersWithoutTouchingTheDataFolder) {
+    QTemporaryDir root;
+    const QString dataDir = root.filePath(QStringLiteral("datos"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAVORU_DATA_DIR"), dataDir);
+    environment.insert(QStringLiteral("TAVORU_ENV_FILE"), root.filePath(QStringLiteral("no-existe.env")));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(kCli, {QStringLiteral("--version")});
+    const CliRun result = test::finishCliProcess(process, QStringLiteral("tavoru-cli --version"));
+    EXPECT_EQ(result.code, kCliOk) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("Tavoru %1\n").arg(QLatin1String(kAppVersion)));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Tavoru \\d+\\.\\d+\\.\\d+\n$")).match(result.out).hasMatch());
+    EXPECT_FALSE(QFileInfo::exists(dataDir));
 }
 
 TEST_F(CliTest, FailuresEndWithTheirCodeAndChangeNothing) {

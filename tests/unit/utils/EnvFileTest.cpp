@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,13 +73,6 @@ TEST(EnvFile, ParsesAssignments) {
     }
 }
 
-TEST(EnvFile, LocatesTheChosenFileEvenWhenMissing) {
-    QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("no-existe.env"));
-    const EnvFileVariable variable(missing);
-    EXPECT_EQ(locateEnvFile(), missing);
-}
-
 TEST(EnvFile, NamesWhatIsMissing) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nube.env"));
@@ -130,15 +124,51 @@ TEST(EnvFile, NamesWhatIsMissing) {
     EXPECT_EQ(withSupport->supportWhatsAppNumber, QStringLiteral("+52 998 123 4567"));
 }
 
-TEST(EnvFile, WithoutAnyFileListsWhereItLooked) {
-    const EnvFileVariable variable(QString{});
-    const QString appDir = QCoreApplication::applicationDirPath();
-    ASSERT_FALSE(QFile::exists(appDir + QStringLiteral("/.env"))) << "a stray .env beside the test program";
-    ASSERT_FALSE(QFile::exists(QDir::cleanPath(appDir + QStringLiteral("/../share/tavoru/.env"))));
-    EXPECT_EQ(locateEnvFile(), QString());
+TEST(EnvFile, LooksForTheSettingsInOrder) {
+    // Which of the places hold a file: the variable's own file, the system file, the two development
+    // copies. The variable wins even when its file is missing, so a wrong path is reported, not bypassed.
+    struct Case {
+        const char* name;
+        bool variableSet;
+        bool variableFileExists;
+        bool systemFileExists;
+        bool firstDevelopmentFileExists;
+        bool secondDevelopmentFileExists;
+        const char* expected; // file name; "" when none is found
+    };
+    const Case cases[] = {
+        {"variable over every other", true, true, true, true, true, "elegido.env"},
+        {"variable even when missing", true, false, true, true, true, "elegido.env"},
+        {"system file over development copies", false, false, true, true, true, "tavoru.env"},
+        {"development copy beside the program", false, false, false, true, true, "junto.env"},
+        {"development copy in share", false, false, false, false, true, "share.env"},
+        {"none", false, false, false, false, false, ""},
+    };
+    QTemporaryDir dir;
+    const auto path = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const EnvFilePlaces places{path("tavoru.env"), {path("junto.env"), path("share.env")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::pair<const char*, bool> files[] = {{"elegido.env", c.variableFileExists},
+                                                      {"tavoru.env", c.systemFileExists},
+                                                      {"junto.env", c.firstDevelopmentFileExists},
+                                                      {"share.env", c.secondDevelopmentFileExists}};
+        for (const auto& [name, exists] : files) {
+            QFile file(path(name));
+            if (exists)
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            else
+                QFile::remove(path(name));
+        }
+        const EnvFileVariable variable(c.variableSet ? path("elegido.env") : QString());
+        EXPECT_EQ(locateEnvFile(places), *c.expected ? path(c.expected) : QString());
+    }
+
+    // With none, the sentence says what to write into the system file and where else it looked.
     QString problem;
-    EXPECT_FALSE(loadBackendSettings(&problem));
-    EXPECT_TRUE(problem.contains(appDir + QStringLiteral("/.env"))) << problem.toStdString();
-    EXPECT_TRUE(problem.contains(QDir::cleanPath(appDir + QStringLiteral("/../share/tavoru/.env"))))
-        << problem.toStdString();
+    EXPECT_FALSE(loadBackendSettings(&problem, places));
+    EXPECT_FALSE(problem.contains(QLatin1Char('\n'))) << problem.toStdString();
+    for (const QString& part : {QStringLiteral("SUPABASE_URL y SUPABASE_ANON_KEY en ") + path("tavoru.env"),
+                                path("junto.env"), path("share.env"), QStringLiteral("TAVORU_ENV_FILE")})
+        EXPECT_TRUE(problem.contains(part)) << problem.toStdString();
 }
