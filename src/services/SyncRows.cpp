@@ -18,7 +18,7 @@ namespace {
 
 using Field = std::pair<QByteArray, QByteArray>; // key, value as JSON text
 
-constexpr std::array<std::pair<const char*, const char*>, 13> kLocalToColumn = {{
+constexpr std::array<std::pair<const char*, const char*>, 14> kLocalToColumn = {{
     {"isDeleted", "is_deleted"},
     {"centroTrabajoId", "centro_trabajo_id"},
     {"grupoId", "grupo_id"},
@@ -32,6 +32,7 @@ constexpr std::array<std::pair<const char*, const char*>, 13> kLocalToColumn = {
     {"cicloEscolar", "ciclo_escolar"},
     {"fechaCreacion", "fecha_creacion"},
     {"deletedAt", "deleted_at"},
+    {"fechaModificacion", "fecha_modificacion"},
 }};
 
 QList<Field> fieldsOf(const JsonObject& object) {

@@ -9,6 +9,7 @@
 #include "Grupo.h"
 #include "IsoDate.h"
 #include "JsonReader.h"
+#include "ObservacionTrimestre.h"
 #include "RasgoEvaluacion.h"
 
 #include <QDateTime>
@@ -48,6 +49,11 @@ RecordColumns calificacionColumns(const JsonObject& object) {
     return {grade.id(), {}, grade.evidenciaId(), {}};
 }
 
+RecordColumns observacionColumns(const JsonObject& object) {
+    const ObservacionTrimestre nota = ObservacionTrimestre::fromJson(object);
+    return {nota.id(), nota.grupoId(), {}, {}};
+}
+
 // Places in kKinds, for the named accessors.
 enum KindAt : std::size_t {
     kCentrosAt,
@@ -58,11 +64,13 @@ enum KindAt : std::size_t {
     kCalificacionesAt,
     kCalendariosAt,
     kRasgosAt,
+    kObservacionesAt,
     kKindCount,
 };
 
-// The list of kinds. A school goes up with its calendars before its groups, and the traits before the
-// evidences graded against them; a download reads the calendars and traits last.
+// The list of kinds. A school goes up with its calendars before its groups, the students' trimester notes
+// (few and small) before the many attendance marks, and the traits before the evidences graded against
+// them; a download reads the calendars, the notes and the traits last.
 constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("centros_trabajo"),
      .perGroup = false,
@@ -94,7 +102,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("asistencias"),
      .perGroup = false,
      .table = "asistencias",
-     .uploadOrder = 4,
+     .uploadOrder = 5,
      .downloadOrder = 3,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
@@ -103,7 +111,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("evidencias_data"),
      .perGroup = false,
      .table = "evidencias",
-     .uploadOrder = 6,
+     .uploadOrder = 7,
      .downloadOrder = 4,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
@@ -112,7 +120,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("calificaciones_data"),
      .perGroup = false,
      .table = "calificaciones",
-     .uploadOrder = 7,
+     .uploadOrder = 8,
      .downloadOrder = 5,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
@@ -131,12 +139,21 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("rasgos_evaluacion_"),
      .perGroup = true,
      .table = "rasgos_evaluacion",
-     .uploadOrder = 5,
-     .downloadOrder = 7,
+     .uploadOrder = 6,
+     .downloadOrder = 8,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
      .index = nullptr,
      .columnsOf = idOnly<RasgoEvaluacion>},
+    {.key = QLatin1String("observaciones_trimestre"),
+     .perGroup = false,
+     .table = "observaciones_trimestre",
+     .uploadOrder = 4,
+     .downloadOrder = 7,
+     .sync = SyncRule::CopyAll,
+     .clearedWithLocalData = true,
+     .index = "grupo",
+     .columnsOf = observacionColumns},
 }};
 
 // Each order names every kind once.
@@ -242,6 +259,9 @@ const RecordKind& calendarios() {
 }
 const RecordKind& rasgos() {
     return kKinds[kRasgosAt];
+}
+const RecordKind& observaciones() {
+    return kKinds[kObservacionesAt];
 }
 } // namespace recordkinds
 

@@ -97,6 +97,7 @@ const RecordKind& evidencias();
 const RecordKind& calificaciones();
 const RecordKind& calendarios();
 const RecordKind& rasgos();
+const RecordKind& observaciones();
 } // namespace recordkinds
 
 } // namespace tavoru

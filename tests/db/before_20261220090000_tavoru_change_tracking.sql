@@ -7,7 +7,7 @@ declare
   t text;
   id text;
 begin
-  for t in select tables.t from tst.tables where tables.t <> 'perfiles_maestros' loop
+  for t in select tables.t from tst.tables where tables.t <> 'perfiles_maestros' and not created_tracked loop
     foreach id in array array['d-3', 'd-1', 'd-2'] loop
       execute tst.insert_sql(t, tst.sample(t, id) || '{"user_id":"dddddddd-dddd-4ddd-8ddd-dddddddddddd"}');
     end loop;

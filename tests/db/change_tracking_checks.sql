@@ -41,7 +41,7 @@ declare
   by_upload text;
   odd bigint;
 begin
-  for t in select tables.t from tst.tables where tables.t <> 'perfiles_maestros' loop
+  for t in select tables.t from tst.tables where tables.t <> 'perfiles_maestros' and not created_tracked loop
     execute format('select string_agg(id, '','' order by change_seq), string_agg(id, '','' order by seq),
                            count(*) filter (where edit_clock <> 0 or removed)
                     from public.%I where user_id = $1', t)
@@ -227,7 +227,7 @@ begin
   end loop;
   if (want ->> 'calendarios_escolares')::bigint = 0 or (want - 'calendarios_escolares') <> jsonb_build_object(
        'centros_trabajo', 0, 'grupos', 0, 'alumnos', 0, 'asistencias', 0, 'evidencias', 0, 'calificaciones', 0,
-       'rasgos_evaluacion', 0) then
+       'rasgos_evaluacion', 0, 'observaciones_trimestre', 0) then
     perform tst.fail('heads of an account without rows: ' || want::text);
   end if;
 

@@ -76,6 +76,8 @@ create function tst.sample(t text, id text) returns jsonb language sql immutable
         "observacion":null}'
     when 'rasgos_evaluacion' then '{"grupo_id":"g-1","campo_formativo":"Lenguajes",
         "nombre":"Tareas","porcentaje":25,"deleted_at":null}'
+    when 'observaciones_trimestre' then '{"alumno_id":"a-1","grupo_id":"g-1","trimestre":2,
+        "texto":"Participa en clase","fecha_modificacion":"2025-11-20T10:15:00.000","is_deleted":false}'
     when 'calendarios_escolares' then '{"centro_trabajo_id":"c-1","estado_republica":"Quintana Roo",
         "ciclo_nombre":"2025-2026","t1_inicio":"2025-09-01","t1_fin":"2025-11-28",
         "t2_inicio":"2025-12-01","t2_fin":"2026-03-13","t3_inicio":"2026-03-16",
@@ -101,9 +103,11 @@ language sql stable as $$
   from jsonb_object_keys(body) k
 $$;
 
--- The tables the app reaches; all but the profile are synced record tables.
-create table tst.tables (t text primary key);
+-- The tables the app reaches; all but the profile are synced record tables. A table created with change
+-- tracking already in place (`created_tracked`) never held rows of the older schema.
+create table tst.tables (t text primary key, created_tracked boolean not null default false);
 insert into tst.tables values ('centros_trabajo'), ('grupos'), ('alumnos'), ('asistencias'),
   ('evidencias'), ('calificaciones'), ('rasgos_evaluacion'), ('calendarios_escolares'),
   ('perfiles_maestros');
+insert into tst.tables values ('observaciones_trimestre', true);
 grant select on tst.tables to public;

@@ -20,7 +20,7 @@ const std::map<std::string, D> kSynced{{"is_deleted", D::False},
 // The migrations grant no DELETE: the app only soft-deletes.
 const std::set<std::string> kOwnerGrants{"SELECT", "INSERT", "UPDATE"};
 
-const std::array<TableSchema, 9> kTables{{
+const std::array<TableSchema, 10> kTables{{
     {"centros_trabajo",
      "id",
      {"id", "nombre", "clave", "sector", "zona", "comunidad", "is_deleted", "user_id", "updated_at", "seq",
@@ -92,6 +92,17 @@ const std::array<TableSchema, 9> kTables{{
       "seq", "edit_clock", "removed", "change_seq"},
      {"grupo_id", "campo_formativo", "nombre", "porcentaje", "user_id", "updated_at", "edit_clock", "removed",
       "change_seq"},
+     kSynced,
+     "",
+     kOwnerGrants,
+     "seq",
+     "change_seq"},
+    {"observaciones_trimestre",
+     "id",
+     {"id", "alumno_id", "grupo_id", "trimestre", "texto", "fecha_modificacion", "is_deleted", "user_id",
+      "updated_at", "seq", "edit_clock", "removed", "change_seq"},
+     {"alumno_id", "grupo_id", "trimestre", "texto", "fecha_modificacion", "is_deleted", "user_id",
+      "updated_at", "edit_clock", "removed", "change_seq"},
      kSynced,
      "",
      kOwnerGrants,

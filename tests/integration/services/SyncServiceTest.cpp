@@ -8,8 +8,10 @@
 #include "KeyValueStore.h"
 #include "LocalAlumnoRepository.h"
 #include "LocalBackendProcess.h"
+#include "LocalObservacionRepository.h"
 #include "LocalRasgoEvaluacionRepository.h"
 #include "LoggingService.h"
+#include "ObservacionTrimestre.h"
 #include "PreferencesService.h"
 #include "QtPrinters.h"
 #include "RasgoEvaluacion.h"
@@ -172,6 +174,28 @@ TEST_F(SyncServiceTest, UploadThenDownloadOnAnotherComputerRestoresEverything) {
     EXPECT_TRUE(calendarios.contains(R"({"fecha":"2025-10-20","tipo":"excepcion","motivo":"Simulacro"})"));
     EXPECT_TRUE(calendarios.contains("\"escuela-local\""));
     EXPECT_FALSE(calendarios.contains("estado-"));
+}
+
+TEST_F(SyncServiceTest, TrimesterNotesGoUpAndComeBack) {
+    const QByteArray notas =
+        R"([{"id":"o1","alumnoId":"a1","grupoId":"g1","trimestre":1,"texto":"Lee con fluidez \"y gusto\"",)"
+        R"("fechaModificacion":"2025-11-20T10:15:00.000","isDeleted":false},)"
+        R"({"id":"o2","alumnoId":"a1","grupoId":"g1","trimestre":2,"texto":"",)"
+        R"("fechaModificacion":"2026-03-02T18:00:00.000Z","isDeleted":true}])";
+    store().write(WriteBatch()
+                      .setDocumentText(QStringLiteral("grupos"), kGrupos)
+                      .setDocumentText(QStringLiteral("observaciones_trimestre"), notas));
+    ASSERT_TRUE(await(sync().uploadLocalData()));
+
+    store().write(WriteBatch().clearAll());
+    ASSERT_TRUE(await(sync().downloadCloudData()));
+    EXPECT_EQ(
+        canonical<ObservacionTrimestre>(*store().documentText(QStringLiteral("observaciones_trimestre"))),
+        notas);
+    const auto nota =
+        LocalObservacionRepository(store()).getObservacion(QStringLiteral("g1"), QStringLiteral("a1"), 1);
+    ASSERT_TRUE(nota.has_value());
+    EXPECT_EQ(nota->texto(), QStringLiteral("Lee con fluidez \"y gusto\""));
 }
 
 TEST_F(SyncServiceTest, ADownloadGivesTheListsInTheOrderTheyWereUploaded) {

@@ -4,6 +4,7 @@
 #include "CentroTrabajo.h"
 #include "Evidencia.h"
 #include "Grupo.h"
+#include "ObservacionTrimestre.h"
 #include "PerfilMaestro.h"
 #include "RasgoEvaluacion.h"
 
@@ -65,6 +66,14 @@ TEST(RecordJson, WritesEveryKeyInTableOrder) {
         {"attendance with a non-text state", rewriteAs<Asistencia>(),
          R"({"id":"s4","grupoId":"g1","alumnoId":"a1","fecha":"2025-03-05","estado":2})",
          R"({"id":"s4","grupoId":"g1","alumnoId":"a1","fecha":"2025-03-05","estado":"presente"})"},
+        {"trimester note", rewriteAs<ObservacionTrimestre>(),
+         R"({"id":"o1","alumnoId":"a1","grupoId":"g1","trimestre":2,"texto":"Participa con \"entusiasmo\"",)"
+         R"("fechaModificacion":"2025-11-20T10:15:00.000","isDeleted":false})"},
+        {"trimester note without isDeleted, stamped in UTC", rewriteAs<ObservacionTrimestre>(),
+         R"({"id":"o2","alumnoId":"a1","grupoId":"g1","trimestre":3,"texto":"",)"
+         R"("fechaModificacion":"2026-03-02T18:00:00Z"})",
+         R"({"id":"o2","alumnoId":"a1","grupoId":"g1","trimestre":3,"texto":"",)"
+         R"("fechaModificacion":"2026-03-02T18:00:00.000Z","isDeleted":false})"},
         {"trait not deleted", rewriteAs<RasgoEvaluacion>(),
          R"({"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Proyectos y Tareas",)"
          R"("porcentaje":50,"deletedAt":null})"},
@@ -129,7 +138,7 @@ TEST(RecordJson, RejectsMalformedRequiredFields) {
     const Rewrite centro = rewriteAs<CentroTrabajo>(), grupo = rewriteAs<Grupo>(),
                   alumno = rewriteAs<Alumno>(), asistencia = rewriteAs<Asistencia>(),
                   rasgo = rewriteAs<RasgoEvaluacion>(), evidencia = rewriteAs<Evidencia>(),
-                  calificacion = rewriteAs<Calificacion>();
+                  calificacion = rewriteAs<Calificacion>(), nota = rewriteAs<ObservacionTrimestre>();
     const struct {
         const char* what;
         Rewrite read;
@@ -166,6 +175,16 @@ TEST(RecordJson, RejectsMalformedRequiredFields) {
          R"({"id":"e","rasgoId":"r","grupoId":"g","nombre":"N","fechaCreacion":"2025-09-01"})"},
         {"evidence without fechaCreacion", evidencia,
          R"({"id":"e","rasgoId":"r","grupoId":"g","trimestre":1,"nombre":"N"})"},
+        {"note without texto", nota,
+         R"({"id":"o","alumnoId":"a","grupoId":"g","trimestre":1,"fechaModificacion":"2025-11-20T10:15:00"})"},
+        {"note with null alumnoId", nota,
+         R"({"id":"o","alumnoId":null,"grupoId":"g","trimestre":1,"texto":"t","fechaModificacion":"2025-11-20"})"},
+        {"note of trimester 0", nota,
+         R"({"id":"o","alumnoId":"a","grupoId":"g","trimestre":0,"texto":"t","fechaModificacion":"2025-11-20"})"},
+        {"note of trimester 4", nota,
+         R"({"id":"o","alumnoId":"a","grupoId":"g","trimestre":4,"texto":"t","fechaModificacion":"2025-11-20"})"},
+        {"note with an unreadable fechaModificacion", nota,
+         R"({"id":"o","alumnoId":"a","grupoId":"g","trimestre":1,"texto":"t","fechaModificacion":"ayer"})"},
         {"grade with text valor", calificacion, R"({"id":"k","evidenciaId":"e","alumnoId":"a","valor":"9"})"},
         {"grade with null valor", calificacion,
          R"({"id":"k","evidenciaId":"e","alumnoId":"a","valor":null})"},

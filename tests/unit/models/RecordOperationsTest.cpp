@@ -5,6 +5,7 @@
 #include "EstadoAsistencia.h"
 #include "Evidencia.h"
 #include "Grupo.h"
+#include "ObservacionTrimestre.h"
 #include "RasgoEvaluacion.h"
 
 #include "ModelTestSupport.h"
@@ -122,4 +123,27 @@ TEST(Records, DeletionMarks) {
             R"({"id":"a1","grupoId":"g1","matricula":null,"apellidoPaterno":"Cruz","apellidoMaterno":"Uc",)"
             R"("nombres":"Ana","genero":"Femenino","edad":null,"observaciones":null,"curp":null,)"
             R"("isDeleted":true})"));
+}
+
+// The limit counts characters as the backend does, so an accented or emoji note is not cut short.
+TEST(Records, TrimesterNoteFitsUpTo500Characters) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const struct {
+        const char* what;
+        QString texto;
+        bool fits;
+    } cases[] = {
+        {"empty", QString(), true},
+        {"500 letters", QString(500, QLatin1Char('a')), true},
+        {"501 letters", QString(501, QLatin1Char('a')), false},
+        {"500 accented letters", QString(500, QChar(0x00F1)), true},
+        {"500 emoji", emoji.repeated(500), true},
+        {"501 emoji", emoji.repeated(501), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObservacionTrimestre nota(QStringLiteral("o1"), QStringLiteral("a1"), QStringLiteral("g1"), 1,
+                                        c.texto, QDateTime(QDate(2025, 11, 20), QTime(10, 0)));
+        EXPECT_EQ(nota.textoCabe(), c.fits);
+    }
 }

@@ -3,6 +3,7 @@
 #include "LocalCentroTrabajoRepository.h"
 #include "LocalEvidenciaRepository.h"
 #include "LocalGrupoRepository.h"
+#include "LocalObservacionRepository.h"
 #include "LocalRasgoEvaluacionRepository.h"
 #include "TempStore.h"
 
@@ -21,6 +22,12 @@ Alumno alumno(const QString& id, const QString& grupoId, bool deleted = false) {
 Asistencia marca(const QString& id, const QDate& fecha,
                  EstadoAsistencia estado = EstadoAsistencia::presente) {
     return Asistencia(id, QStringLiteral("g1"), QStringLiteral("a1"), fecha, estado);
+}
+
+ObservacionTrimestre nota(const QString& id, const QString& alumnoId, int trimestre, const QString& texto,
+                          int minute = 0, bool deleted = false) {
+    return ObservacionTrimestre(id, alumnoId, QStringLiteral("g1"), trimestre, texto,
+                                QDateTime(QDate(2025, 11, 20), QTime(10, minute)), deleted);
 }
 
 QStringList ids(const auto& records) {
@@ -140,6 +147,72 @@ TEST(RasgoRepository, OneDocumentPerGroupAndEmptySaveKeepsIt) {
     const auto stored = repo.getRasgos(QStringLiteral("g1"));
     ASSERT_EQ(stored.size(), 1) << "a deleted trait stays in the document";
     EXPECT_TRUE(stored.first().deletedAt().has_value());
+}
+
+TEST(ObservacionRepository, OneNotePerStudentAndTrimester) {
+    test::TempStore temp;
+    LocalObservacionRepository repo(temp.store());
+    const QString g1 = QStringLiteral("g1"), a1 = QStringLiteral("a1"), a2 = QStringLiteral("a2");
+    ASSERT_TRUE(repo.saveObservacion(nota(QStringLiteral("o1"), a1, 1, QStringLiteral("Lee con fluidez"))));
+    ASSERT_TRUE(repo.saveObservacion(nota(QStringLiteral("o2"), a1, 2, QStringLiteral("Segundo"))));
+    ASSERT_TRUE(repo.saveObservacion(nota(QStringLiteral("o3"), a2, 1, QStringLiteral("Otro alumno"))));
+    // A new note for a1 in trimester 1, made with a fresh id, is an edit of the stored one.
+    ASSERT_TRUE(repo.saveObservacion(nota(QStringLiteral("o9"), a1, 1, QStringLiteral("Mejoró"), 5)));
+    EXPECT_EQ(*temp.store().documentText(QStringLiteral("observaciones_trimestre")),
+              QByteArray(R"([{"id":"o1","alumnoId":"a1","grupoId":"g1","trimestre":1,"texto":"Mejoró",)"
+                         R"("fechaModificacion":"2025-11-20T10:05:00.000","isDeleted":false},)"
+                         R"({"id":"o2","alumnoId":"a1","grupoId":"g1","trimestre":2,"texto":"Segundo",)"
+                         R"("fechaModificacion":"2025-11-20T10:00:00.000","isDeleted":false},)"
+                         R"({"id":"o3","alumnoId":"a2","grupoId":"g1","trimestre":1,"texto":"Otro alumno",)"
+                         R"("fechaModificacion":"2025-11-20T10:00:00.000","isDeleted":false}])"));
+    ASSERT_TRUE(repo.getObservacion(g1, a1, 1).has_value());
+    EXPECT_EQ(repo.getObservacion(g1, a1, 1)->texto(), QStringLiteral("Mejoró"));
+    EXPECT_EQ(repo.getObservacion(g1, a2, 1)->id(), QStringLiteral("o3"));
+    EXPECT_FALSE(repo.getObservacion(g1, a2, 3).has_value());
+    EXPECT_FALSE(repo.getObservacion(QStringLiteral("g2"), a1, 1).has_value());
+
+    ASSERT_TRUE(repo.saveObservacion(nota(QStringLiteral("o1"), a1, 2, QStringLiteral("x"), 6, true)));
+    EXPECT_FALSE(repo.getObservacion(g1, a1, 2).has_value()) << "a deleted note is not shown";
+}
+
+TEST(ObservacionRepository, RefusesATooLongNoteAndWritesNothing) {
+    test::TempStore temp;
+    LocalObservacionRepository repo(temp.store());
+    const QString a1 = QStringLiteral("a1");
+    ASSERT_TRUE(repo.saveObservacion(nota(QStringLiteral("o1"), a1, 1, QString(500, QLatin1Char('a')))));
+    const auto before = temp.store().documentText(QStringLiteral("observaciones_trimestre"));
+    EXPECT_FALSE(repo.saveObservacion(nota(QStringLiteral("o1"), a1, 1, QString(501, QLatin1Char('b')))));
+    EXPECT_FALSE(repo.saveObservacion(nota(QStringLiteral("o4"), a1, 4, QStringLiteral("trimestre 4"))));
+    EXPECT_EQ(temp.store().documentText(QStringLiteral("observaciones_trimestre")), before);
+
+    // A longer note that came in a file is read as it is.
+    const QByteArray longNote = R"([{"id":"o7","alumnoId":"a7","grupoId":"g1","trimestre":3,"texto":")" +
+                                QByteArray(600, 'c') + R"(","fechaModificacion":"2025-11-20T10:00:00"}])";
+    temp.store().setDocumentText(QStringLiteral("observaciones_trimestre"), longNote);
+    const auto read = repo.getObservacion(QStringLiteral("g1"), QStringLiteral("a7"), 3);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->texto().size(), 600);
+}
+
+// Two computers each wrote a first note for the same student and trimester; both came down in a sync.
+TEST(ObservacionRepository, TwinNotesShowTheLatestAndCollapseOnSave) {
+    test::TempStore temp;
+    temp.store().setDocumentText(
+        QStringLiteral("observaciones_trimestre"),
+        R"([{"id":"x1","alumnoId":"a1","grupoId":"g1","trimestre":1,"texto":"tarde",)"
+        R"("fechaModificacion":"2025-11-20T12:00:00.000","isDeleted":false},)"
+        R"({"id":"x2","alumnoId":"a1","grupoId":"g1","trimestre":1,"texto":"temprano",)"
+        R"("fechaModificacion":"2025-11-20T09:00:00.000","isDeleted":false}])");
+    LocalObservacionRepository repo(temp.store());
+    EXPECT_EQ(repo.getObservacion(QStringLiteral("g1"), QStringLiteral("a1"), 1)->id(), QStringLiteral("x1"));
+
+    ASSERT_TRUE(
+        repo.saveObservacion(nota(QStringLiteral("n"), QStringLiteral("a1"), 1, QStringLiteral("uno"))));
+    EXPECT_EQ(*temp.store().documentText(QStringLiteral("observaciones_trimestre")),
+              QByteArray(R"([{"id":"x1","alumnoId":"a1","grupoId":"g1","trimestre":1,"texto":"uno",)"
+                         R"("fechaModificacion":"2025-11-20T10:00:00.000","isDeleted":false},)"
+                         R"({"id":"x2","alumnoId":"a1","grupoId":"g1","trimestre":1,"texto":"temprano",)"
+                         R"("fechaModificacion":"2025-11-20T10:00:00.000","isDeleted":true}])"));
 }
 
 TEST(RepositoryReads, SeeWritesOfAnotherConnection) {

@@ -7,6 +7,7 @@
 #include "LocalCentroTrabajoRepository.h"
 #include "LocalEvidenciaRepository.h"
 #include "LocalGrupoRepository.h"
+#include "LocalObservacionRepository.h"
 #include "LocalRasgoEvaluacionRepository.h"
 #include "TempStore.h"
 
@@ -103,6 +104,19 @@ QList<Kind> kinds() {
                  .saveEvidencia(Evidencia(QStringLiteral("e9"), QStringLiteral("r1"), g, 1,
                                           QStringLiteral("Nueva"), {},
                                           QDateTime(QDate(2025, 9, 1), QTime(9, 0))));
+         }},
+        {"observaciones", QStringLiteral("observaciones_trimestre"), UnreadableDocument::ReadsAsEmpty,
+         R"({"id":"o1","alumnoId":"a1","grupoId":"g1","trimestre":1,"texto":"Lee bien","fechaModificacion":"2025-11-20T10:00:00.000","isDeleted":false})",
+         [g] {
+             return int(LocalObservacionRepository(test::TempStore::current())
+                            .getObservacion(g, QStringLiteral("a1"), 1)
+                            .has_value());
+         },
+         [g] {
+             EXPECT_TRUE(LocalObservacionRepository(test::TempStore::current())
+                             .saveObservacion(ObservacionTrimestre(
+                                 QStringLiteral("o9"), QStringLiteral("a9"), g, 2, QStringLiteral("Nueva"),
+                                 QDateTime(QDate(2025, 11, 21), QTime(9, 0)))));
          }},
         {"rasgos", recordkinds::rasgos().documentKey(g), UnreadableDocument::Fails,
          R"({"id":"r1","grupoId":"g1","campoFormativo":"Lenguajes","nombre":"Examen","porcentaje":50,"deletedAt":null})",

@@ -49,6 +49,11 @@ protected:
                 QStringLiteral("alumnos"),
                 "[{\"id\":\"a1\",\"grupoId\":\"g1\",\"apellidoPaterno\":\"Paz\",\"nombres\":\"José "
                 "\\\"Pepe\\\"\",\"genero\":\"Masculino\",\"nota\":9.50}]")
+            .setDocumentText(QStringLiteral("observaciones_trimestre"),
+                             R"([{"id":"o1","alumnoId":"a1","grupoId":"g1","trimestre":2,)"
+                             R"("texto":"Lee "en voz alta"
+ñ 🎓","fechaModificacion":"2025-11-20T10:15:00.000",)"
+                             R"("isDeleted":false}])")
             .setText(QStringLiteral("emoji 🎓"), "🧑‍🏫 \xF0\x9F\x8E\x89")
             .setText(QStringLiteral("controles"), QByteArray(kControls, sizeof kControls - 1))
             .setText(QStringLiteral("vacío"), "")

@@ -171,6 +171,7 @@ TEST_F(ServicesPreferences, ClearAllUserDataRemovesRecordsAndTeacherKeysOnly) {
         QStringLiteral("evidencias_data"),
         QStringLiteral("calificaciones_data"),
         QStringLiteral("calendarios_escolares"),
+        QStringLiteral("observaciones_trimestre"),
         QStringLiteral("maestro_nombres"),
         QStringLiteral("maestro_apellidos"),
         QStringLiteral("maestro_materno"),
@@ -208,6 +209,7 @@ TEST_F(ServicesPreferences, ClearLocalDatabasesKeepsCalendarsProfileAndPreferenc
         QStringLiteral("evidencias_data"),
         QStringLiteral("calificaciones_data"),
         QStringLiteral("rasgos_evaluacion_g1"),
+        QStringLiteral("observaciones_trimestre"),
     };
     const QStringList kept = {
         QStringLiteral("calendarios_escolares"),    QStringLiteral("maestro_nombres"),
