@@ -180,10 +180,15 @@ TEST_F(ChangeTrackingTest, HeadsGiveEachTablesGreatestNumberAmongTheCallersRows)
             most = std::max(most, r["change_seq"].get<long long>());
         return most;
     };
-    const nlohmann::json zero{{"centros_trabajo", 0},   {"grupos", 0},
-                              {"alumnos", 0},           {"asistencias", 0},
-                              {"evidencias", 0},        {"calificaciones", 0},
-                              {"rasgos_evaluacion", 0}, {"calendarios_escolares", 0}};
+    const nlohmann::json zero{{"centros_trabajo", 0},
+                              {"grupos", 0},
+                              {"alumnos", 0},
+                              {"asistencias", 0},
+                              {"evidencias", 0},
+                              {"calificaciones", 0},
+                              {"rasgos_evaluacion", 0},
+                              {"calendarios_escolares", 0},
+                              {"observaciones_trimestre", 0}};
     const long long estado = greatest("calendarios_escolares", ana.token);
     ASSERT_GT(estado, 0);
     nlohmann::json anaHeads = zero;
