@@ -17,7 +17,7 @@ struct TableNoun {
 };
 
 // In the order a teacher reads the register.
-constexpr std::array<TableNoun, 8> kNouns{{
+constexpr std::array<TableNoun, 9> kNouns{{
     {"centros_trabajo", "escuela", "escuelas"},
     {"grupos", "grupo", "grupos"},
     {"alumnos", "alumno", "alumnos"},
@@ -25,6 +25,7 @@ constexpr std::array<TableNoun, 8> kNouns{{
     {"rasgos_evaluacion", "rasgo", "rasgos"},
     {"evidencias", "evidencia", "evidencias"},
     {"calificaciones", "calificación", "calificaciones"},
+    {"observaciones_trimestre", "observación", "observaciones"},
     {"calendarios_escolares", "calendario", "calendarios"},
 }};
 

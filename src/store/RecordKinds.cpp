@@ -68,9 +68,10 @@ enum KindAt : std::size_t {
     kKindCount,
 };
 
-// The list of kinds. A school goes up with its calendars before its groups, the students' trimester notes
-// (few and small) before the many attendance marks, and the traits before the evidences graded against
-// them; a download reads the calendars, the notes and the traits last.
+// The list of kinds. The smallest kinds go up first (schools, groups, students, calendars, traits,
+// evidences, grades, the students' trimester notes) and the many attendance marks last, so a slow
+// connection sends what is quick to send before what takes long; a download reads the calendars, the
+// notes and the traits last.
 constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("centros_trabajo"),
      .perGroup = false,
@@ -84,7 +85,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("grupos"),
      .perGroup = false,
      .table = "grupos",
-     .uploadOrder = 2,
+     .uploadOrder = 1,
      .downloadOrder = 1,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
@@ -93,7 +94,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("alumnos"),
      .perGroup = false,
      .table = "alumnos",
-     .uploadOrder = 3,
+     .uploadOrder = 2,
      .downloadOrder = 2,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
@@ -102,7 +103,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("asistencias"),
      .perGroup = false,
      .table = "asistencias",
-     .uploadOrder = 5,
+     .uploadOrder = 8,
      .downloadOrder = 3,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
@@ -111,7 +112,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("evidencias_data"),
      .perGroup = false,
      .table = "evidencias",
-     .uploadOrder = 7,
+     .uploadOrder = 5,
      .downloadOrder = 4,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
@@ -120,7 +121,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("calificaciones_data"),
      .perGroup = false,
      .table = "calificaciones",
-     .uploadOrder = 8,
+     .uploadOrder = 6,
      .downloadOrder = 5,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
@@ -130,7 +131,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("calendarios_escolares"),
      .perGroup = false,
      .table = "calendarios_escolares",
-     .uploadOrder = 1,
+     .uploadOrder = 3,
      .downloadOrder = 6,
      .sync = SyncRule::SchoolCalendars,
      .clearedWithLocalData = false,
@@ -139,7 +140,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("rasgos_evaluacion_"),
      .perGroup = true,
      .table = "rasgos_evaluacion",
-     .uploadOrder = 6,
+     .uploadOrder = 4,
      .downloadOrder = 8,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
@@ -148,7 +149,7 @@ constexpr std::array<RecordKind, kKindCount> kKinds = {{
     {.key = QLatin1String("observaciones_trimestre"),
      .perGroup = false,
      .table = "observaciones_trimestre",
-     .uploadOrder = 4,
+     .uploadOrder = 7,
      .downloadOrder = 7,
      .sync = SyncRule::CopyAll,
      .clearedWithLocalData = true,
