@@ -67,34 +67,39 @@ QString hourText(const QDateTime& local) {
 
 } // namespace
 
-QString lastUploadSentence(const std::optional<QDateTime>& last, const QDateTime& now) {
+namespace {
+
+// A moment said relative to today: `never` without one, otherwise `sentence` with `before` + "hoy a las
+// HH:mm", `before` + "ayer a las HH:mm", or `onDay` + the date and hour.
+QString momentSentence(const std::optional<QDateTime>& last, const QDateTime& now, const QString& never,
+                       const QString& sentence, const QString& before, const QString& onDay) {
     if (!last || !last->isValid())
-        return QStringLiteral("Desde esta computadora aún no se ha subido ninguna copia a la nube.");
+        return never;
     const QDateTime local = last->toLocalTime();
     switch (dayOf(local, now)) {
     case Day::Today:
-        return QStringLiteral("La última copia subida a la nube es de hoy a las %1.").arg(hourText(local));
+        return sentence.arg(before + QStringLiteral("hoy a las ") + hourText(local));
     case Day::Yesterday:
-        return QStringLiteral("La última copia subida a la nube es de ayer a las %1.").arg(hourText(local));
+        return sentence.arg(before + QStringLiteral("ayer a las ") + hourText(local));
     case Day::Other:
         break;
     }
-    return QStringLiteral("La última copia subida a la nube es del %1.").arg(momentText(local));
+    return sentence.arg(onDay + momentText(local));
+}
+
+} // namespace
+
+QString lastUploadSentence(const std::optional<QDateTime>& last, const QDateTime& now) {
+    return momentSentence(
+        last, now, QStringLiteral("Desde esta computadora aún no se ha subido ninguna copia a la nube."),
+        QStringLiteral("La última copia subida a la nube es %1."), QStringLiteral("de "),
+        QStringLiteral("del "));
 }
 
 QString lastPullSentence(const std::optional<QDateTime>& last, const QDateTime& now) {
-    if (!last || !last->isValid())
-        return QStringLiteral("Esta computadora aún no ha traído cambios de la nube.");
-    const QDateTime local = last->toLocalTime();
-    switch (dayOf(local, now)) {
-    case Day::Today:
-        return QStringLiteral("Los últimos cambios de la nube llegaron hoy a las %1.").arg(hourText(local));
-    case Day::Yesterday:
-        return QStringLiteral("Los últimos cambios de la nube llegaron ayer a las %1.").arg(hourText(local));
-    case Day::Other:
-        break;
-    }
-    return QStringLiteral("Los últimos cambios de la nube llegaron el %1.").arg(momentText(local));
+    return momentSentence(last, now, QStringLiteral("Esta computadora aún no ha traído cambios de la nube."),
+                          QStringLiteral("Los últimos cambios de la nube llegaron %1."), QString(),
+                          QStringLiteral("el "));
 }
 
 QString signOutPendingText(qint64 pending) {

@@ -298,16 +298,27 @@ QCoro::Task<bool> SyncService::downloadCloudData() {
     co_return true;
 }
 
-void SyncService::noteAutoSync(const std::optional<SyncReport>& report) {
-    if (report && report->complete && report->pulledChanges == 0 && report->pushed == 0) {
+void SyncService::noteAutoSync(AutoSyncOutcome outcome) {
+    switch (outcome) {
+    case AutoSyncOutcome::NothingToDo:
         m_preferences.addSyncLog(QStringLiteral("AutoSync Omitido: No hay cambios locales."));
-    } else if (report && report->complete) {
+        return;
+    case AutoSyncOutcome::Done:
         m_preferences.addSyncLog(QStringLiteral("AutoSync Exitosa ✅"));
         m_logging.log(QStringLiteral("AutoSync completada con éxito."));
-    } else {
+        return;
+    case AutoSyncOutcome::Failed:
         m_preferences.addSyncLog(QStringLiteral("AutoSync Fallida ❌ (Sin internet o error BD)"));
         m_logging.log(QStringLiteral("AutoSync falló. Revisar conexión o permisos RLS."), LogLevel::warning);
+        return;
     }
+}
+
+SyncService::AutoSyncOutcome SyncService::outcomeOf(const SyncReport& report) {
+    if (!report.complete)
+        return AutoSyncOutcome::Failed;
+    return report.pulledChanges == 0 && report.pushed == 0 ? AutoSyncOutcome::NothingToDo
+                                                           : AutoSyncOutcome::Done;
 }
 
 void SyncService::noteAutoSyncStart() {
@@ -320,12 +331,12 @@ QCoro::Task<void> SyncService::autoUploadIfNeeded() {
         co_return;
     m_pushSoon.stop();
     if (!signedIn()) {
-        noteAutoSync(std::nullopt);
+        noteAutoSync(AutoSyncOutcome::Failed);
         co_return;
     }
     noteAutoSyncStart();
     const SyncReport report = co_await syncNow();
-    noteAutoSync(report);
+    noteAutoSync(outcomeOf(report));
 }
 
 QCoro::Task<void> SyncService::pushAfterEdit() {
@@ -336,14 +347,7 @@ QCoro::Task<void> SyncService::pushAfterEdit() {
         co_return;
     noteAutoSyncStart();
     const bool pushed = co_await uploadLocalData();
-    notePushAfterEdit(pushed);
-}
-
-void SyncService::notePushAfterEdit(bool pushed) {
-    SyncReport report;
-    report.complete = pushed;
-    report.pushed = pushed ? 1 : 0;
-    noteAutoSync(report);
+    noteAutoSync(pushed ? AutoSyncOutcome::Done : AutoSyncOutcome::Failed);
 }
 
 void SyncService::runWithSyncBlocked(const std::function<void()>& operation) {

@@ -110,9 +110,11 @@ private:
                                         const QHash<QString, qint64>& heads);
     WriteBatch downloadBatch(const QList<QByteArray>& answers) const;
     void noteDownloadFailure(const QString& error);
-    void noteAutoSync(const std::optional<SyncReport>& report);
+    // What an automatic sync's entry in the sync log says.
+    enum class AutoSyncOutcome { NothingToDo, Done, Failed };
+    static AutoSyncOutcome outcomeOf(const SyncReport& report);
+    void noteAutoSync(AutoSyncOutcome outcome);
     void noteAutoSyncStart();
-    void notePushAfterEdit(bool pushed);
     void markEveryRecordPending();
     bool autoSyncEnabled();
 
