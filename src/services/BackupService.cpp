@@ -2,7 +2,6 @@
 
 #include "BoundedFile.h"
 #include "Diagnostics.h"
-#include "JsonReader.h"
 #include "JsonWriter.h"
 #include "PrivateFiles.h"
 #include "RecordKinds.h"
@@ -374,8 +373,7 @@ qsizetype BackupService::recordsNotIn(const KeyValueStore& store, const BackupCo
             continue;
         const QSet<QString> ids = restored.value(kind);
         for (const StoredRecord& record : store.records(key)) {
-            const QString id = JsonDocument::parse(record.json).object().requiredString("id");
-            if (!ids.contains(id) && goesToTheCloud(*kind, record.json))
+            if (!ids.contains(record.id) && goesToTheCloud(*kind, record.json))
                 ++missing;
         }
     }

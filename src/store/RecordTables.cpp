@@ -168,7 +168,7 @@ QList<StoredRecord> RecordTables::find(const RecordKind& kind, const QString& do
                                        const RecordQuery& query) const {
     // The index is named: without statistics SQLite would walk the whole list in position order
     // rather than sort the few rows the filter finds.
-    QByteArray text = sql(kind, "SELECT pos, json FROM %t");
+    QByteArray text = sql(kind, "SELECT pos, json, id FROM %t");
     if (query.ids)
         text += sql(kind, " INDEXED BY %t_id");
     else if ((query.grupo || query.evidencias) && kind.index)
@@ -205,7 +205,9 @@ QList<StoredRecord> RecordTables::find(const RecordKind& kind, const QString& do
     while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
         records.append({sqlite3_column_int64(prepared, 0),
                         QByteArray(static_cast<const char*>(sqlite3_column_blob(prepared, 1)),
-                                   sqlite3_column_bytes(prepared, 1))});
+                                   sqlite3_column_bytes(prepared, 1)),
+                        QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(prepared, 2)),
+                                          sqlite3_column_bytes(prepared, 2))});
     }
     if (rc != SQLITE_DONE)
         m_fail(QStringLiteral("No se pudieron leer los registros"));

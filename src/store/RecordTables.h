@@ -58,10 +58,11 @@ struct RecordQuery {
     }
 };
 
-// One record as stored: its place in the document's list and its exact JSON text.
+// One record as stored: its place in the document's list, its exact JSON text and the id it is found by.
 struct StoredRecord {
     qint64 position = 0;
     QByteArray json;
+    QString id;
 };
 
 // An element of a document's text that is not a record of its kind, left out of the rows.
