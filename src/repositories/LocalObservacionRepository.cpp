@@ -8,6 +8,13 @@ bool isNoteOf(const ObservacionTrimestre& nota, const QString& alumnoId, int tri
     return nota.alumnoId() == alumnoId && nota.trimestre() == trimestre;
 }
 
+// Of two live notes of one student and trimester (two computers each wrote a first one), the one
+// changed last is shown.
+void keepShown(std::optional<ObservacionTrimestre>& shown, const ObservacionTrimestre& nota) {
+    if (!shown || nota.fechaModificacion() >= shown->fechaModificacion())
+        shown = nota;
+}
+
 } // namespace
 
 LocalObservacionRepository::LocalObservacionRepository(KeyValueStore& store)
@@ -20,10 +27,22 @@ std::optional<ObservacionTrimestre> LocalObservacionRepository::getObservacion(c
     for (const ObservacionTrimestre& nota : m_records.read(RecordQuery::ofGrupo(grupoId))) {
         if (nota.isDeleted() || !isNoteOf(nota, alumnoId, trimestre))
             continue;
-        if (!shown || nota.fechaModificacion() >= shown->fechaModificacion())
-            shown = nota;
+        keepShown(shown, nota);
     }
     return shown;
+}
+
+QHash<QString, ObservacionTrimestre>
+LocalObservacionRepository::getObservacionesDelTrimestre(const QString& grupoId, int trimestre) const {
+    QHash<QString, std::optional<ObservacionTrimestre>> shown;
+    for (const ObservacionTrimestre& nota : m_records.read(RecordQuery::ofGrupo(grupoId))) {
+        if (!nota.isDeleted() && nota.trimestre() == trimestre)
+            keepShown(shown[nota.alumnoId()], nota);
+    }
+    QHash<QString, ObservacionTrimestre> notas;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        notas.insert(it.key(), *it.value());
+    return notas;
 }
 
 bool LocalObservacionRepository::saveObservacion(const ObservacionTrimestre& nota) const {

@@ -4,6 +4,8 @@
 #include "RecordKinds.h"
 #include "RecordRows.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace tavoru {
@@ -19,6 +21,9 @@ public:
     // for the same student and trimester leave two after a sync: the one changed last is shown.
     std::optional<ObservacionTrimestre> getObservacion(const QString& grupoId, const QString& alumnoId,
                                                        int trimestre) const;
+    // The note shown for each student of the group in `trimestre`: student id → note.
+    QHash<QString, ObservacionTrimestre> getObservacionesDelTrimestre(const QString& grupoId,
+                                                                      int trimestre) const;
     // Stores `nota` as the note of its student and trimester: it replaces the stored one in place,
     // keeping that one's id, so the cloud sees an edit rather than a second note; any other stored
     // note of the same student and trimester is marked deleted. Refuses, writing nothing, a note

@@ -27,20 +27,32 @@ QString leftWithin(const QString& text, qsizetype maxUnits, qsizetype maxBytes) 
     return text.left(std::max<qsizetype>(0, cut));
 }
 
-} // namespace
-
-QString registerFileName(const QString& grupoNombre, int trimestre, ExportFormat formato) {
-    QString grupo = grupoNombre;
-    for (QChar& c : grupo) {
+// prefix + `nombre` (its unsafe characters replaced by "_", cut to fit the limits) + suffix + "." +
+// extension.
+QString fileNameWithin(const QString& prefix, const QString& nombre, const QString& suffix,
+                       const QString& extension) {
+    QString safe = nombre;
+    for (QChar& c : safe) {
         if (illegalInFileName(c))
             c = QLatin1Char('_');
     }
-    const QString prefix = QStringLiteral("Registro_");
-    const QString suffix = QStringLiteral("_T") + QString::number(trimestre);
     const qsizetype fixedUnits = prefix.size() + suffix.size();
-    grupo =
-        leftWithin(grupo, kMaxRegisterBaseNameLength - fixedUnits, kMaxRegisterBaseNameBytes - fixedUnits);
-    return prefix + grupo + suffix + QLatin1Char('.') + fileExtension(formato);
+    safe = leftWithin(safe, kMaxRegisterBaseNameLength - fixedUnits, kMaxRegisterBaseNameBytes - fixedUnits);
+    return prefix + safe + suffix + QLatin1Char('.') + extension;
+}
+
+} // namespace
+
+QString registerFileName(const QString& grupoNombre, int trimestre, ExportFormat formato) {
+    return fileNameWithin(QStringLiteral("Registro_"), grupoNombre,
+                          QStringLiteral("_T") + QString::number(trimestre), fileExtension(formato));
+}
+
+QString parentsReportFileName(const QString& grupoNombre, int trimestre,
+                              const std::optional<QString>& alumnoNombre) {
+    const QString nombre = alumnoNombre ? grupoNombre + QLatin1Char('_') + *alumnoNombre : grupoNombre;
+    return fileNameWithin(QStringLiteral("Reporte_padres_"), nombre,
+                          QStringLiteral("_T") + QString::number(trimestre), QStringLiteral("pdf"));
 }
 
 QString registerFolder(const std::optional<QString>& carpetaDestino, const QString& downloadsFolder,

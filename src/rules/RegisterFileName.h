@@ -19,6 +19,11 @@ inline constexpr qsizetype kMaxRegisterBaseNameBytes = 200;
 // extension stays within kMaxRegisterBaseNameLength units and kMaxRegisterBaseNameBytes bytes.
 QString registerFileName(const QString& grupoNombre, int trimestre, ExportFormat formato);
 
+// The parents' report of a group, under the same rules: "Reporte_padres_" + the group's name (+ "_" +
+// the student's name for one student's report) + "_T" + trimester + ".pdf".
+QString parentsReportFileName(const QString& grupoNombre, int trimestre,
+                              const std::optional<QString>& alumnoNombre = std::nullopt);
+
 // The chosen folder when given and not empty; otherwise the downloads folder, or the application
 // documents folder when there is no downloads folder.
 QString registerFolder(const std::optional<QString>& carpetaDestino, const QString& downloadsFolder,

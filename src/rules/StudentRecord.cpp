@@ -5,6 +5,7 @@
 #include "TrimesterAttendance.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace tavoru {
 
@@ -80,6 +81,39 @@ StudentTrimesterGrades studentTrimesterGrades(const Alumno& alumno, const QList<
         grades.desempenoGeneral = Desempeno(banda - bandas.cbegin());
     }
     return grades;
+}
+
+StudentRecordData buildStudentRecord(const StudentRecordInput& input) {
+    StudentRecordData record;
+    record.alumno = input.alumno;
+    const QString& alumnoId = input.alumno.id();
+    record.meses = schoolYearAttendanceByMonth(alumnoId, input.asistencias, input.calendario);
+    record.anual = studentAttendanceSummary(alumnoId, input.asistencias, input.calendario.t1Inicio(),
+                                            input.calendario.t3Fin());
+    for (int t = 1; t <= 3; ++t) {
+        StudentTrimesterRecord& trimestre = record.trimestres[size_t(t - 1)];
+        const QList<Evidencia>& evidencias = input.evidencias[size_t(t - 1)];
+        trimestre.trimestre = t;
+        std::tie(trimestre.desde, trimestre.hasta) = input.calendario.getTrimesterRange(t);
+        trimestre.asistencia =
+            studentAttendanceSummary(alumnoId, input.asistencias, trimestre.desde, trimestre.hasta);
+        trimestre.calificaciones =
+            studentTrimesterGrades(input.alumno, input.rasgos, evidencias, input.calificaciones);
+        for (const QString& campo : camposFormativos()) {
+            for (const Evidencia& evidencia : evidenciasDelCampo(campo, input.rasgos, evidencias)) {
+                std::optional<double> calificacion;
+                const auto grades = input.calificaciones.constFind(evidencia.id());
+                if (grades != input.calificaciones.cend()) {
+                    const auto grade = grades->constFind(alumnoId);
+                    if (grade != grades->cend())
+                        calificacion = grade->valor();
+                }
+                trimestre.evidencias.append({evidencia.nombre(), campo, calificacion});
+            }
+        }
+        trimestre.observacion = input.observaciones[size_t(t - 1)];
+    }
+    return record;
 }
 
 } // namespace tavoru

@@ -70,4 +70,44 @@ StudentTrimesterGrades studentTrimesterGrades(const Alumno& alumno, const QList<
                                               const QList<Evidencia>& evidencias,
                                               const MapaCalificaciones& calificaciones);
 
+// One evidence of the trimester as the student's record lists it.
+struct StudentEvidenceGrade {
+    QString evidencia;
+    QString campo;
+    std::optional<double> calificacion; // none: not graded yet
+};
+
+// The student's record of one trimester.
+struct StudentTrimesterRecord {
+    int trimestre = 1;
+    QDate desde; // the calendar's trimester
+    QDate hasta;
+    StudentAttendanceSummary asistencia;
+    StudentTrimesterGrades calificaciones;
+    QList<StudentEvidenceGrade> evidencias; // field by field, in the trimester page's order
+    QString observacion;                    // the teacher's note; empty without one
+};
+
+// What one student's record is built from.
+struct StudentRecordInput {
+    Alumno alumno;
+    CalendarioEscolar calendario;   // the calendar in force: the school year and its trimesters
+    QList<Asistencia> asistencias;  // the group's marks of the school year (others are ignored)
+    QList<RasgoEvaluacion> rasgos;  // the group's traits
+    std::array<QList<Evidencia>, 3> evidencias; // per trimester
+    MapaCalificaciones calificaciones;          // the grades of those evidences
+    std::array<QString, 3> observaciones;       // the notes of the three trimesters
+};
+
+// The student's record: the school year's attendance month by month and in total, and each
+// trimester's attendance, field averages, evidences and note.
+struct StudentRecordData {
+    Alumno alumno;
+    QList<MonthAttendance> meses;
+    StudentAttendanceSummary anual;
+    std::array<StudentTrimesterRecord, 3> trimestres;
+};
+
+StudentRecordData buildStudentRecord(const StudentRecordInput& input);
+
 } // namespace tavoru
