@@ -1,12 +1,18 @@
-// Median time of opening one student's record and of gathering a group's parents' report for a teacher
-// with a large load, read from the store as the screens and `tavoru-cli reporte` do.
+// Median time of opening one student's record, and of gathering a group's parents' report and writing
+// its PDF, for a teacher with a large load, read from the store as the screens and `tavoru-cli reporte`
+// do. Runs with QT_QPA_PLATFORM=offscreen (the PDF writer needs a GUI application for its fonts).
 #include "BigTeacher.h"
 #include "CalendarioProvider.h"
 #include "GrupoProvider.h"
 #include "KeyValueStore.h"
 #include "LocalObservacionRepository.h"
+#include "ParentsReportPdfWriter.h"
 #include "PreferencesService.h"
 #include "StudentReportGatherer.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -101,6 +107,25 @@ void parentsReport(benchmark::State& state) {
     }
 }
 
+// What "Generar reporte" does for a whole group: gather, then write the 45-page PDF.
+void parentsReportPdf(benchmark::State& state) {
+    teacherWithNotes();
+    KeyValueStore& store = bench::benchStore();
+    Sources sources(store);
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        const ParentsReport report = gatherParentsReport(sources.sources(store), sources.grupo.id(),
+                                                         sources.grupo.nombreGenerado(), 1);
+        const XlsxRegisterResult result = writeParentsReportPdf(report, folder.path());
+        if (!result.ok()) {
+            state.SkipWithError(result.error.toUtf8().constData());
+            return;
+        }
+        // Removed at once, so every write finds the plain name free.
+        QFile::remove(*result.filePath);
+    }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(studentRecord, frio, true)
@@ -122,4 +147,21 @@ BENCHMARK(parentsReport)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+BENCHMARK(parentsReportPdf)
+    ->Name("reporte_padres/un_grupo_45_alumnos/reunir_y_escribir_pdf")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -376,8 +376,10 @@ TEST(ParentsReport, OnePagePerActiveStudentInRegisterOrder) {
 TEST(ParentsReport, PagesCarryTheHeadingAttendanceGradesAndNote) {
     const ParentsReportInput input = reportInput();
     const ParentsReport report = buildParentsReport(input);
-    EXPECT_EQ(report.encabezado.lines, concentradoHeader(input.encabezado).lines);
-    EXPECT_EQ(report.encabezado.trimestre, QStringLiteral("PRIMER\nTRIMESTRE"));
+    // The concentrate's lines of the state, the department, the school and the year; then the group.
+    EXPECT_EQ(report.escuela, concentradoHeader(input.encabezado).lines.mid(0, 4));
+    EXPECT_EQ(report.grupoLinea, QStringLiteral("GRUPO: 1 A   DOCENTE: ROSA PÉREZ"));
+    EXPECT_EQ(report.trimestreTitulo, QStringLiteral("PRIMER TRIMESTRE"));
     EXPECT_EQ(report.docente, QStringLiteral("Rosa Pérez"));
     EXPECT_EQ(report.grupoNombre, input.grupoNombre);
     EXPECT_EQ(report.trimestre, 1);

@@ -142,8 +142,9 @@ TEST_F(StudentReportGathererTest, ParentsReportHasTheConcentratesHeadingAndTheTr
     heading.grupoNombre = QStringLiteral("1 A");
     heading.docente = QStringLiteral("Rosa Pérez");
     heading.trimestre = 1;
-    EXPECT_EQ(report.encabezado.lines, concentradoHeader(heading).lines);
-    EXPECT_EQ(report.encabezado.lines.value(0), QStringLiteral("SERVICIOS EDUCATIVOS DE VERACRUZ."));
+    EXPECT_EQ(report.escuela, concentradoHeader(heading).lines.mid(0, kConcentradoSchoolLines));
+    EXPECT_EQ(report.escuela.value(0), QStringLiteral("SERVICIOS EDUCATIVOS DE VERACRUZ."));
+    EXPECT_EQ(report.grupoLinea, QStringLiteral("GRUPO: 1 A   DOCENTE: ROSA PÉREZ"));
     EXPECT_EQ(report.docente, QStringLiteral("Rosa Pérez"));
     EXPECT_EQ(report.desde, QDate(2025, 9, 1));
     EXPECT_EQ(report.hasta, QDate(2025, 11, 28));
@@ -199,7 +200,7 @@ TEST_F(StudentReportGathererTest, ParentsReportHasTheConcentratesHeadingAndTheTr
     const ParentsReport one =
         gatherParentsReport(sources, QStringLiteral("g1"), QStringLiteral("1 A"), 1, QStringLiteral("a1"));
     EXPECT_EQ(pageIds(one), QStringList({"a1"}));
-    EXPECT_EQ(one.encabezado.lines, report.encabezado.lines);
+    EXPECT_EQ(one.escuela, report.escuela);
     EXPECT_TRUE(
         gatherParentsReport(sources, QStringLiteral("g1"), QStringLiteral("1 A"), 1, QStringLiteral("a3"))
             .alumnos.isEmpty());
