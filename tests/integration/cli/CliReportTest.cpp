@@ -118,7 +118,8 @@ TEST_F(CliReportTest, MistakesAreRefusedInSpanishAndWriteNothing) {
          "El alumno «zz» no está en el grupo Primer grado \"A\" - 2025-2026."},
         {"--grupo g1 --trimestre 1 --alumno a3", kCliFailed,
          "El alumno «a3» no está en el grupo Primer grado \"A\" - 2025-2026."},
-        {"--grupo g2 --trimestre 1", kCliFailed, nullptr}, // no active student: nothing to write
+        {"--grupo g2 --trimestre 1", kCliFailed,
+         "Error al generar el reporte para padres. El grupo no tiene alumnos activos para el reporte."},
         {"--grupo g1 --trimestre 4", kCliUsage, "El trimestre debe ser 1, 2 o 3 (--trimestre N): «4»."},
         {"--grupo g1 --trimestre uno", kCliUsage, "El trimestre debe ser 1, 2 o 3 (--trimestre N): «uno»."},
         {"--grupo g1", kCliUsage, "El trimestre debe ser 1, 2 o 3 (--trimestre N): «»."},
@@ -134,11 +135,7 @@ TEST_F(CliReportTest, MistakesAreRefusedInSpanishAndWriteNothing) {
             arguments += QStringLiteral(" --carpeta DIR");
         const CliRun result = reporte(arguments);
         EXPECT_EQ(result.code, c.code) << result.err.toStdString();
-        if (c.line)
-            EXPECT_TRUE(result.saidLine(QString::fromUtf8(c.line))) << result.err.toStdString();
-        else
-            EXPECT_TRUE(result.err.contains(QStringLiteral("Error al generar el reporte para padres.")))
-                << result.err.toStdString();
+        EXPECT_TRUE(result.saidLine(QString::fromUtf8(c.line))) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         EXPECT_TRUE(written().isEmpty()) << written().join(QLatin1Char(' ')).toStdString();
     }
