@@ -16,6 +16,7 @@
 #include "ExportService.h"
 #include "GrupoProvider.h"
 #include "KeyValueStore.h"
+#include "LocalAlumnoRepository.h"
 #include "PreferencesService.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RegisterInputGatherer.h"
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <memory>
@@ -76,6 +78,10 @@ constexpr char kUsage[] =
     "  --incluir-curp                     escribe la CURP de cada alumno en la lista de alumnos\n"
     "  --desde AAAA-MM-DD --hasta AAAA-MM-DD   periodo (si falta, el del trimestre en el calendario,\n"
     "                                     hasta hoy mientras el trimestre no termina)\n"
+    "  tavoru-cli reporte --grupo ID --trimestre N [--alumno ID] [--carpeta DIR]\n"
+    "                                     escribe en PDF el reporte para padres del trimestre (una\n"
+    "                                     página por alumno activo del grupo, o sólo la del alumno)\n"
+    "                                     y muestra la ruta del archivo; --carpeta como en «export»\n"
     "  tavoru-cli alumnos importar --grupo ID ARCHIVO [--hoja NOMBRE] [--tipo-oracion] [--simular]\n"
     "                                     agrega al grupo los alumnos de una lista .xlsx o .csv\n"
     "                                     (CURP, apellidos, nombres, sexo…); muestra cada fila y\n"
@@ -88,9 +94,9 @@ constexpr char kUsage[] =
     "La carpeta de datos es $TAVORU_DATA_DIR cuando está definida. «sync» usa la sesión\n"
     "guardada al iniciar sesión en Tavoru con esa carpeta y la nube del archivo .env\n"
     "($TAVORU_ENV_FILE cuando está definida).\n"
-    "Códigos de salida: 0 bien, 1 falló (también un grupo inexistente, un registro no\n"
-    "escrito o una lista de alumnos que no se pudo leer), 2 clave inexistente, 3 sin sesión\n"
-    "iniciada, 4 sin configuración de la nube, 64 uso incorrecto.\n";
+    "Códigos de salida: 0 bien, 1 falló (también un grupo o alumno inexistente, un registro o\n"
+    "reporte no escrito o una lista de alumnos que no se pudo leer), 2 clave inexistente, 3 sin\n"
+    "sesión iniciada, 4 sin configuración de la nube, 64 uso incorrecto.\n";
 
 void writeLine(QIODevice& device, const QString& text) {
     device.write((text + QLatin1Char('\n')).toUtf8());
@@ -575,6 +581,88 @@ int runExport(const QStringList& options, QIODevice& out, QIODevice& err) {
     return allWritten ? kCliOk : kCliFailed;
 }
 
+// Reads the options of `reporte`; on a mistake, says why in `problem` and gives nothing.
+std::optional<ParentsReportRequest> parseReportRequest(const QStringList& options, QString& problem) {
+    static const QStringList valued{QStringLiteral("--grupo"), QStringLiteral("--trimestre"),
+                                    QStringLiteral("--alumno"), QStringLiteral("--carpeta")};
+    QHash<QString, QString> values;
+    for (int i = 0; i < options.size(); ++i) {
+        const QString& option = options.at(i);
+        if (!valued.contains(option)) {
+            problem = QStringLiteral("Opción desconocida para «reporte»: %1").arg(option);
+            return std::nullopt;
+        }
+        if (i + 1 == options.size()) {
+            problem = QStringLiteral("Falta el valor de %1.").arg(option);
+            return std::nullopt;
+        }
+        values.insert(option, options.at(++i));
+    }
+    ParentsReportRequest request;
+    request.grupoId = values.value(QStringLiteral("--grupo"));
+    if (request.grupoId.isEmpty()) {
+        problem = QStringLiteral("Indica el grupo con --grupo ID.");
+        return std::nullopt;
+    }
+    bool isNumber = false;
+    const QString trimestre = values.value(QStringLiteral("--trimestre"));
+    request.trimestre = trimestre.toInt(&isNumber);
+    if (!isNumber || request.trimestre < 1 || request.trimestre > 3) {
+        problem = QStringLiteral("El trimestre debe ser 1, 2 o 3 (--trimestre N): «%1».").arg(trimestre);
+        return std::nullopt;
+    }
+    if (values.contains(QStringLiteral("--alumno")))
+        request.alumnoId = values.value(QStringLiteral("--alumno"));
+    const QString carpeta = values.value(QStringLiteral("--carpeta"));
+    if (!carpeta.isEmpty())
+        request.carpeta = QFileInfo(carpeta).absoluteFilePath();
+    return request;
+}
+
+int runReporte(const QStringList& options, QIODevice& out, QIODevice& err) {
+    QString problem;
+    std::optional<ParentsReportRequest> request = parseReportRequest(options, problem);
+    if (!request)
+        return usage(err, problem);
+
+    const std::unique_ptr<KeyValueStore> store = openStore();
+    PreferencesService preferences(*store);
+    GrupoProvider grupos(*store);
+    CalendarioProvider calendario(*store);
+    std::optional<Grupo> grupo;
+    for (const Grupo& candidate : grupos.loadAllGrupos()) {
+        if (candidate.id() == request->grupoId)
+            grupo = candidate;
+    }
+    if (!grupo) {
+        writeLine(err, QStringLiteral("El grupo «%1» no existe.").arg(request->grupoId));
+        return kCliFailed;
+    }
+    if (request->alumnoId) {
+        const QList<Alumno> alumnos = LocalAlumnoRepository(*store).getAlumnos(grupo->id());
+        const bool enGrupo = std::any_of(alumnos.cbegin(), alumnos.cend(), [&](const Alumno& alumno) {
+            return alumno.id() == *request->alumnoId;
+        });
+        if (!enGrupo) {
+            writeLine(err, QStringLiteral("El alumno «%1» no está en el grupo %2.")
+                               .arg(*request->alumnoId, grupo->nombreGenerado()));
+            return kCliFailed;
+        }
+    }
+    // The group's calendar gives the trimester's days, as for the register.
+    calendario.loadCalendario(grupo->centroTrabajoId(), preferences.getEstadoMexico());
+    request->grupoNombre = grupo->nombreGenerado();
+    const StudentReportSources sources{*store, preferences, calendario.activeCalendario()};
+    ExportService exporter;
+    const RegisterExportResult result = runToEnd(exporter.exportParentsReport(sources, *request));
+    if (!result.ok()) {
+        writeLine(err, result.errorSentence());
+        return kCliFailed;
+    }
+    writeLine(out, *result.filePath);
+    return kCliOk;
+}
+
 int printValue(const QString& key, QIODevice& out, QIODevice& err) {
     const std::optional<StoreValue> value = openStore()->documentValue(key);
     if (!value) {
@@ -667,6 +755,8 @@ int runCliCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) 
         }
         if (group == QLatin1String("export"))
             return runExport(arguments.mid(1), out, err);
+        if (group == QLatin1String("reporte"))
+            return runReporte(arguments.mid(1), out, err);
         if (what == QLatin1String("alumnos importar")) {
             const int code = runAlumnosImportar(arguments.mid(2), out, err);
             if (code == kCliUsage)

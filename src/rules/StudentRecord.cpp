@@ -105,7 +105,8 @@ StudentRecordData buildStudentRecord(const StudentRecordInput& input) {
                 const auto grades = input.calificaciones.constFind(evidencia.id());
                 if (grades != input.calificaciones.cend()) {
                     const auto grade = grades->constFind(alumnoId);
-                    if (grade != grades->cend())
+                    // A negative value is no grade, as for the averages.
+                    if (grade != grades->cend() && grade->valor() >= 0.0)
                         calificacion = grade->valor();
                 }
                 trimestre.evidencias.append({evidencia.nombre(), campo, calificacion});

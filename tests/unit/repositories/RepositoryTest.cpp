@@ -215,6 +215,35 @@ TEST(ObservacionRepository, TwinNotesShowTheLatestAndCollapseOnSave) {
                          R"("fechaModificacion":"2025-11-20T10:00:00.000","isDeleted":true}])"));
 }
 
+TEST(ObservacionRepository, NotesOfATrimesterByStudent) {
+    test::TempStore temp;
+    // a1 has twin notes from two computers in trimester 1; a3's note was cleared; g2 is another group.
+    temp.store().setDocumentText(
+        QStringLiteral("observaciones_trimestre"),
+        R"([{"id":"x1","alumnoId":"a1","grupoId":"g1","trimestre":1,"texto":"temprano",)"
+        R"("fechaModificacion":"2025-11-20T09:00:00.000","isDeleted":false},)"
+        R"({"id":"x2","alumnoId":"a1","grupoId":"g1","trimestre":1,"texto":"tarde",)"
+        R"("fechaModificacion":"2025-11-20T12:00:00.000","isDeleted":false},)"
+        R"({"id":"x3","alumnoId":"a1","grupoId":"g1","trimestre":2,"texto":"segundo",)"
+        R"("fechaModificacion":"2025-11-20T09:00:00.000","isDeleted":false},)"
+        R"({"id":"x4","alumnoId":"a2","grupoId":"g1","trimestre":1,"texto":"otra",)"
+        R"("fechaModificacion":"2025-11-20T09:00:00.000","isDeleted":false},)"
+        R"({"id":"x5","alumnoId":"a3","grupoId":"g1","trimestre":1,"texto":"borrada",)"
+        R"("fechaModificacion":"2025-11-20T09:00:00.000","isDeleted":true},)"
+        R"({"id":"x6","alumnoId":"a4","grupoId":"g2","trimestre":1,"texto":"ajena",)"
+        R"("fechaModificacion":"2025-11-20T09:00:00.000","isDeleted":false}])");
+    LocalObservacionRepository repo(temp.store());
+    const auto notas = repo.getObservacionesDelTrimestre(QStringLiteral("g1"), 1);
+    QStringList shown;
+    for (auto it = notas.cbegin(); it != notas.cend(); ++it)
+        shown.append(it.key() + QLatin1Char('=') + it->id());
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"a1=x2", "a2=x4"}));
+    // Each student's note is the one a single read shows.
+    EXPECT_EQ(repo.getObservacion(QStringLiteral("g1"), QStringLiteral("a1"), 1)->id(), QStringLiteral("x2"));
+    EXPECT_TRUE(repo.getObservacionesDelTrimestre(QStringLiteral("g1"), 3).isEmpty());
+}
+
 TEST(RepositoryReads, SeeWritesOfAnotherConnection) {
     test::TempStore temp;
     LocalAlumnoRepository repo(temp.store());

@@ -46,6 +46,34 @@ TEST(RegisterFileName, ControlCharactersAndLongNamesNeverReachTheFileSystem) {
     }
 }
 
+TEST(RegisterFileName, ParentsReportNamesTheGroupAndTheStudent) {
+    const struct {
+        const char* name;
+        QString grupo;
+        std::optional<QString> alumno;
+        QString expected;
+    } cases[] = {
+        {"the group", QStringLiteral("1 A"), std::nullopt, QStringLiteral("Reporte_padres_1 A_T2.pdf")},
+        {"one student", QStringLiteral("1 A"), QStringLiteral("Paz Ríos Ana"),
+         QStringLiteral("Reporte_padres_1 A_Paz Ríos Ana_T2.pdf")},
+        {"unsafe characters of both", QStringLiteral("3/B"), QStringLiteral("O\"Hara: Luis\n"),
+         QStringLiteral("Reporte_padres_3_B_O_Hara_ Luis__T2.pdf")},
+        // "Reporte_padres_" + name + "_T2" holds 150 characters at most: the student's name is cut.
+        {"a long student name", QStringLiteral("1 A"), QString(300, QLatin1Char('n')),
+         QStringLiteral("Reporte_padres_1 A_") + QString(128, QLatin1Char('n')) + QStringLiteral("_T2.pdf")},
+        // 200 bytes at most: (200 - 18) / 2 two-byte letters.
+        {"a long group name", QString(300, QChar(0x00F1)), std::nullopt,
+         QStringLiteral("Reporte_padres_") + QString(91, QChar(0x00F1)) + QStringLiteral("_T2.pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = parentsReportFileName(c.grupo, 2, c.alumno);
+        EXPECT_EQ(name, c.expected);
+        EXPECT_LE(name.chopped(4).size(), kMaxRegisterBaseNameLength);
+        EXPECT_LE(name.chopped(4).toUtf8().size(), kMaxRegisterBaseNameBytes);
+    }
+}
+
 TEST(RegisterFileName, ChoosesTheFolder) {
     const QString downloads = QStringLiteral("/home/u/Descargas");
     const QString documents = QStringLiteral("/home/u/.local/share/tavoru");
