@@ -384,6 +384,17 @@ std::optional<QDate> parseDay(const QString& option, const QString& text, QStrin
     return day;
 }
 
+// The value of --trimestre: 1, 2 or 3; otherwise says why in `problem` and gives nothing.
+std::optional<int> parseTrimestre(const QString& text, QString& problem) {
+    bool isNumber = false;
+    const int trimestre = text.toInt(&isNumber);
+    if (!isNumber || trimestre < 1 || trimestre > 3) {
+        problem = QStringLiteral("El trimestre debe ser 1, 2 o 3 (--trimestre N): «%1».").arg(text);
+        return std::nullopt;
+    }
+    return trimestre;
+}
+
 // Reads the options of `export`; on a mistake, says why in `problem` and gives nothing.
 std::optional<ExportRequest> parseExportRequest(const QStringList& options, QString& problem) {
     static const QHash<QString, RegisterSection> omissions{
@@ -431,13 +442,10 @@ std::optional<ExportRequest> parseExportRequest(const QStringList& options, QStr
             QStringLiteral("Indica un grupo con --grupo ID o todos con --todos-los-grupos (uno de los dos).");
         return std::nullopt;
     }
-    bool isNumber = false;
-    const QString trimestre = values.value(QStringLiteral("--trimestre"));
-    request.trimestre = trimestre.toInt(&isNumber);
-    if (!isNumber || request.trimestre < 1 || request.trimestre > 3) {
-        problem = QStringLiteral("El trimestre debe ser 1, 2 o 3 (--trimestre N): «%1».").arg(trimestre);
+    const std::optional<int> trimestre = parseTrimestre(values.value(QStringLiteral("--trimestre")), problem);
+    if (!trimestre)
         return std::nullopt;
-    }
+    request.trimestre = *trimestre;
 
     constexpr std::array nameFormats{NameFormat::mayusculas, NameFormat::tipoOracion};
     const std::array<std::pair<QString, NameFormat ExportChoices::*>, 3> nameOptions{{
@@ -604,13 +612,10 @@ std::optional<ParentsReportRequest> parseReportRequest(const QStringList& option
         problem = QStringLiteral("Indica el grupo con --grupo ID.");
         return std::nullopt;
     }
-    bool isNumber = false;
-    const QString trimestre = values.value(QStringLiteral("--trimestre"));
-    request.trimestre = trimestre.toInt(&isNumber);
-    if (!isNumber || request.trimestre < 1 || request.trimestre > 3) {
-        problem = QStringLiteral("El trimestre debe ser 1, 2 o 3 (--trimestre N): «%1».").arg(trimestre);
+    const std::optional<int> trimestre = parseTrimestre(values.value(QStringLiteral("--trimestre")), problem);
+    if (!trimestre)
         return std::nullopt;
-    }
+    request.trimestre = *trimestre;
     if (values.contains(QStringLiteral("--alumno")))
         request.alumnoId = values.value(QStringLiteral("--alumno"));
     const QString carpeta = values.value(QStringLiteral("--carpeta"));

@@ -3,12 +3,11 @@
 #include "AtomicOutput.h"
 #include "ExportFonts.h"
 #include "FormativeFieldStyle.h"
+#include "PdfDocument.h"
 #include "RegisterFileName.h"
 #include "ReportCharts.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -19,14 +18,12 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 namespace tavoru {
 
 namespace {
 
-// One unit of the painter is one point; Letter is 612 × 792 points.
-constexpr int kResolution = 72;
+// In points: Letter is 612 × 792.
 constexpr qreal kMargin = 40;
 constexpr qreal kGap = 8;
 
@@ -265,30 +262,18 @@ private:
 } // namespace
 
 QByteArray parentsReportPdf(const ParentsReport& report) {
-    // Fonts exist only in a GUI application; without one Qt would abort the process.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw std::runtime_error("el PDF requiere la aplicación gráfica");
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(kResolution);
-    writer.setCreator(QStringLiteral("Tavoru"));
-    writer.setTitle(QStringLiteral("Reporte para padres de familia"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                     QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error("no se pudo crear el PDF");
-    const QRectF page = writer.pageLayout().paintRect(QPageLayout::Point);
-    PagePainter pages(painter, report, QRectF(0, 0, page.width(), page.height()));
-    for (qsizetype i = 0; i < report.alumnos.size(); ++i) {
-        if (i > 0 && !writer.newPage())
-            throw std::runtime_error("no se pudo añadir una página al PDF");
-        pages.draw(report.alumnos.at(i));
-    }
-    if (!painter.end())
-        throw std::runtime_error("no se pudo terminar el PDF");
-    return buffer.data();
+    const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                             QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point);
+    return paintPdf(QStringLiteral("Reporte para padres de familia"), layout,
+                    [&report, &layout](QPdfWriter& writer, QPainter& painter) {
+                        const QRectF page = layout.paintRect(QPageLayout::Point);
+                        PagePainter pages(painter, report, QRectF(0, 0, page.width(), page.height()));
+                        for (qsizetype i = 0; i < report.alumnos.size(); ++i) {
+                            if (i > 0)
+                                newPdfPage(writer);
+                            pages.draw(report.alumnos.at(i));
+                        }
+                    });
 }
 
 XlsxRegisterResult writeParentsReportPdf(const ParentsReport& report, const QString& folder,

@@ -2,11 +2,10 @@
 
 #include "AtomicOutput.h"
 #include "ExportFonts.h"
+#include "PdfDocument.h"
 #include "RegisterFileName.h"
 #include "RegisterStudentList.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -15,14 +14,11 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 namespace tavoru {
 
 namespace {
 
-// One unit of the painter is one point.
-constexpr int kResolution = 72;
 constexpr qreal kMargin = 40;
 constexpr qreal kTableTop = 40;
 constexpr qreal kCellPadding = 5;
@@ -56,8 +52,7 @@ public:
             // A row taller than a page is cut rather than pushed on to a page of its own for ever.
             const qreal height = std::min(rowHeight(texts, bodyFont), m_page.height() - headerHeight);
             if (y + height > m_page.height()) {
-                if (!m_writer.newPage())
-                    throw std::runtime_error("no se pudo añadir una página al PDF");
+                newPdfPage(m_writer);
                 y = 0;
                 drawRow(y, headers, headerFont, headerHeight, true);
                 y += headerHeight;
@@ -117,30 +112,18 @@ private:
     QList<Column> m_columns;
 };
 
-// The document in memory: a students list is small, and its bytes then go to the disk in checked writes
-// whose count is known, which QPdfWriter streaming into a file would not report.
 QByteArray pdfBytes(const XlsxRegisterInput& input) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(kResolution);
-    writer.setCreator(QStringLiteral("Tavoru"));
-    writer.setTitle(QStringLiteral("ALUMNOS"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error("no se pudo crear el PDF");
-    if (input.incluirAlumnos) {
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                             QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point);
+    return paintPdf(QStringLiteral("ALUMNOS"), layout, [&input](QPdfWriter& writer, QPainter& painter) {
+        if (!input.incluirAlumnos)
+            return;
         painter.setFont(exportFont(18, true));
         painter.drawText(QRectF(0, 0, 500, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ALUMNOS"));
         TablePainter(writer, painter)
             .draw(studentListHeaders(), studentListRows(sortedForRegister(input.alumnos),
                                                         input.formatoNombreAlumnos, input.incluirCurp));
-    }
-    if (!painter.end())
-        throw std::runtime_error("no se pudo terminar el PDF");
-    return buffer.data();
+    });
 }
 
 } // namespace
@@ -149,10 +132,6 @@ XlsxRegisterResult writeStudentsListPdf(const XlsxRegisterInput& input, const QS
     const QString fileName = registerFileName(input.grupoNombre, input.trimestre, ExportFormat::pdf);
     return writeDocumentAtomically(folder, fileName, ExportFormat::pdf,
                                    [&input](QTemporaryFile& file) -> std::optional<qint64> {
-                                       // Fonts exist only in a GUI application; without one Qt would abort
-                                       // the process.
-                                       if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-                                           throw std::runtime_error("el PDF requiere la aplicación gráfica");
                                        const QByteArray pdf = pdfBytes(input);
                                        writeAll(file, pdf);
                                        return pdf.size();

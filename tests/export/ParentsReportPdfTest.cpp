@@ -1,16 +1,19 @@
 #include "Concentrado.h"
 #include "GradeBands.h"
 #include "ParentsReportPdfWriter.h"
+#include "PdfTools.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace tavoru;
+using tavoru::test::pdfInfo;
+using tavoru::test::pdfText;
+using tavoru::test::run;
 
 namespace {
 
@@ -67,27 +70,6 @@ ParentsReportInput fixture() {
     in.observaciones.insert(QStringLiteral("a"),
                             QStringLiteral("Participa con entusiasmo y ayuda a sus compañeros."));
     return in;
-}
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    EXPECT_TRUE(finished) << program.toStdString() << " timed out";
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString pdfText(const QString& path, int page) {
-    return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                QString::number(page), path, QStringLiteral("-")});
-}
-
-QString pdfInfo(const QString& path, const QString& field) {
-    const QRegularExpression line(QStringLiteral("^") + field + QStringLiteral(":\\s*(.*)$"),
-                                  QRegularExpression::MultilineOption);
-    return line.match(run(QStringLiteral("pdfinfo"), {path})).captured(1).trimmed();
 }
 
 // Page `page` rendered at one pixel per point.

@@ -1,3 +1,4 @@
+#include "PdfTools.h"
 #include "RegisterWriter.h"
 
 #include <QDir>
@@ -5,13 +6,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace tavoru;
+using tavoru::test::pdfInfo;
+using tavoru::test::pdfText;
+using tavoru::test::run;
 
 namespace {
 
@@ -36,35 +39,10 @@ XlsxRegisterInput fixture(ExportFormat formato) {
     return in;
 }
 
-// A tool's standard output; fails the test when it does not finish in time or fails.
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    EXPECT_TRUE(finished) << program.toStdString() << " timed out";
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QJsonObject readDocx(const QString& path) {
     return QJsonDocument::fromJson(
                run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(DOCX_READER_SCRIPT), path}).toUtf8())
         .object();
-}
-
-QString pdfText(const QString& path, int page = 0) {
-    QStringList arguments{QStringLiteral("-layout")};
-    if (page > 0)
-        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
-                  << QString::number(page);
-    return run(QStringLiteral("pdftotext"), arguments << path << QStringLiteral("-"));
-}
-
-// A field of pdfinfo's output, such as "Pages" or "Page size".
-QString pdfInfo(const QString& path, const QString& field) {
-    const QRegularExpression line(QStringLiteral("^") + field + QStringLiteral(":\\s*(.*)$"),
-                                  QRegularExpression::MultilineOption);
-    return line.match(run(QStringLiteral("pdfinfo"), {path})).captured(1).trimmed();
 }
 
 class StudentsListDocumentsTest : public ::testing::Test {
