@@ -14,6 +14,7 @@
 #include "FieldAverages.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RecordForm.h"
+#include "StudentRecordPage.h"
 #include "TopBar.h"
 #include "TrimesterAttendance.h"
 #include "TrimesterStatistics.h"
@@ -243,6 +244,9 @@ QWidget* TrimestrePage::_buildEditingTab(int tab) {
         return new RasgosTrimestreTab(scope(), _grupoId);
     auto* evidencias = new EvidenciasTab(scope(), _grupoId, _trimestre);
     connect(evidencias, &EvidenciasTab::configurarRasgosRequested, this, [this] { _selectTab(kRasgosTab); });
+    connect(evidencias, &EvidenciasTab::fichaRequested, this, [this](const QString& alumnoId) {
+        StudentRecordPage::open(scope(), _grupoId, _grupoNombre, alumnoId);
+    });
     return evidencias;
 }
 
@@ -251,8 +255,14 @@ QWidget* TrimestrePage::_buildAveragesTable() {
     card->setObjectName(QStringLiteral("averagesCard"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 8, 16, 8);
-    layout->addWidget(buildAveragesTable(filasPromedios(
-        _alumnos(), _rasgos(), _evidencias(), scope().get<CalificacionProvider>().calificaciones())));
+    const QList<Alumno> alumnos = _alumnos();
+    layout->addWidget(buildAveragesTable(filasPromedios(alumnos, _rasgos(), _evidencias(),
+                                                        scope().get<CalificacionProvider>().calificaciones()),
+                                         [this, alumnos](int numero) {
+                                             if (numero >= 1 && numero <= alumnos.size())
+                                                 StudentRecordPage::open(scope(), _grupoId, _grupoNombre,
+                                                                         alumnos.at(numero - 1).id());
+                                         }));
     return card;
 }
 
