@@ -23,11 +23,11 @@ struct Bar {
     QColor color;
 };
 
-// A bar chart whose scale runs from 0 to `maximo`, with `lineas` horizontal grid lines, labels above
-// and below each bar. Everything is sized from the label font, so the same call fits a screen card
-// and a printed page.
+// A bar chart whose scale runs from 0 to `maximo`, with `lineas` labelled grid lines (the labels end in
+// `sufijo`), labels above and below each bar. Everything is sized from the label font, so the same call fits
+// a screen card and a printed page.
 void paintBars(QPainter& painter, const QRectF& box, const QList<Bar>& bars, double maximo, int lineas,
-               const ChartStyle& style) {
+               const QString& sufijo, const ChartStyle& style) {
     if (bars.isEmpty() || box.width() <= 0 || box.height() <= 0)
         return;
     painter.save();
@@ -35,7 +35,10 @@ void paintBars(QPainter& painter, const QRectF& box, const QList<Bar>& bars, dou
     painter.setFont(style.font);
     const QFontMetricsF metrics(style.font, painter.device());
     const qreal lineHeight = metrics.height();
-    const QRectF plot = box.adjusted(0, lineHeight * 1.3, 0, -lineHeight * 1.4);
+    // The scale's labels on the left, as wide as the widest of them.
+    const QString widest = QString::number(maximo, 'f', 0) + sufijo;
+    const qreal axisWidth = metrics.horizontalAdvance(widest) + lineHeight * 0.4;
+    const QRectF plot = box.adjusted(axisWidth, lineHeight * 1.3, 0, -lineHeight * 1.4);
     if (plot.height() <= 0) {
         painter.restore();
         return;
@@ -45,6 +48,13 @@ void paintBars(QPainter& painter, const QRectF& box, const QList<Bar>& bars, dou
     for (int i = 0; i <= lineas; ++i) {
         const qreal y = plot.bottom() - plot.height() * i / lineas;
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+    painter.setPen(style.sinDatos);
+    for (int i = 0; i <= lineas; ++i) {
+        const qreal y = plot.bottom() - plot.height() * i / lineas;
+        painter.drawText(QRectF(box.left(), y - lineHeight / 2, axisWidth - lineHeight * 0.3, lineHeight),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(maximo * i / lineas, 'f', 0) + sufijo);
     }
     const qreal slot = plot.width() / qreal(bars.size());
     const qreal barWidth = std::min(slot * 0.62, lineHeight * 4.0);
@@ -62,7 +72,8 @@ void paintBars(QPainter& painter, const QRectF& box, const QList<Bar>& bars, dou
             top = plot.bottom() - height;
             QPainterPath shape;
             const qreal radius = std::min(barWidth / 6, height / 2);
-            shape.addRoundedRect(QRectF(centre - barWidth / 2, top, barWidth, height + radius), radius, radius);
+            shape.addRoundedRect(QRectF(centre - barWidth / 2, top, barWidth, height + radius), radius,
+                                 radius);
             painter.save();
             painter.setClipRect(QRectF(plot.left(), plot.top() - 1, plot.width(), plot.height() + 1));
             painter.fillPath(shape, bar.color);
@@ -95,7 +106,7 @@ void paintFieldAverageChart(QPainter& painter, const QRectF& box,
         bars.append({look.nombreCorto, campo.promedio, unDecimal(campo.promedio, QStringLiteral("Sin datos")),
                      QColor::fromRgb(look.rgb)});
     }
-    paintBars(painter, box, bars, 10.0, 5, style);
+    paintBars(painter, box, bars, 10.0, 5, QString(), style);
 }
 
 void paintMonthlyAttendanceChart(QPainter& painter, const QRectF& box, const QList<MonthAttendance>& meses,
@@ -103,11 +114,12 @@ void paintMonthlyAttendanceChart(QPainter& painter, const QRectF& box, const QLi
     QList<Bar> bars;
     for (const MonthAttendance& mes : meses) {
         const std::optional<double>& porcentaje = mes.summary.porcentaje;
-        bars.append({abreviaturaMes(mes.month), porcentaje,
-                     porcentaje ? QString::number(std::lround(*porcentaje)) + QLatin1Char('%') : QStringLiteral("—"),
-                     style.barra});
+        bars.append(
+            {abreviaturaMes(mes.month), porcentaje,
+             porcentaje ? QString::number(std::lround(*porcentaje)) + QLatin1Char('%') : QStringLiteral("—"),
+             style.barra});
     }
-    paintBars(painter, box, bars, 100.0, 4, style);
+    paintBars(painter, box, bars, 100.0, 4, QStringLiteral("%"), style);
 }
 
 } // namespace tavoru

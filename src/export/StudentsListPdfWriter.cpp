@@ -1,11 +1,11 @@
 #include "StudentsListPdfWriter.h"
 
 #include "AtomicOutput.h"
+#include "ExportFonts.h"
 #include "RegisterFileName.h"
 #include "RegisterStudentList.h"
 
 #include <QBuffer>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,12 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
-
-// The fonts live in a static library, whose resource registration the linker would drop unless
-// something refers to it.
-static void registerExportFontsResource() {
-    Q_INIT_RESOURCE(export_fonts);
-}
 
 namespace tavoru {
 
@@ -35,32 +29,6 @@ constexpr qreal kCellPadding = 5;
 // The last column takes the rest of the width.
 constexpr std::array<qreal, 6> kFixedWidths{30, 70, 200, 100, 60, 40};
 const QColor kHeaderFill(70, 161, 217);
-
-// The family the bundled Liberation Sans files registered under.
-QString bundledFamily() {
-    static const QString family = [] {
-        registerExportFontsResource();
-        QString name;
-        for (const QString& path : {QStringLiteral(":/export/fonts/LiberationSans-Regular.ttf"),
-                                    QStringLiteral(":/export/fonts/LiberationSans-Bold.ttf")}) {
-            const int id = QFontDatabase::addApplicationFont(path);
-            if (id < 0)
-                return QString();
-            name = QFontDatabase::applicationFontFamilies(id).value(0);
-        }
-        return name;
-    }();
-    if (family.isEmpty())
-        throw std::runtime_error("no se pudo cargar la fuente del PDF");
-    return family;
-}
-
-QFont font(int pointSize, bool bold) {
-    QFont f(bundledFamily());
-    f.setPointSize(pointSize);
-    f.setBold(bold);
-    return f;
-}
 
 class TablePainter {
 public:
@@ -77,8 +45,8 @@ public:
     }
 
     void draw(const QStringList& headers, const QList<StudentListRow>& rows) {
-        const QFont headerFont = font(10, true);
-        const QFont bodyFont = font(10, false);
+        const QFont headerFont = exportFont(10, true);
+        const QFont bodyFont = exportFont(10, false);
         const qreal headerHeight = rowHeight(headers, headerFont);
         qreal y = kTableTop;
         drawRow(y, headers, headerFont, headerHeight, true);
@@ -164,7 +132,7 @@ QByteArray pdfBytes(const XlsxRegisterInput& input) {
     if (!painter.begin(&writer))
         throw std::runtime_error("no se pudo crear el PDF");
     if (input.incluirAlumnos) {
-        painter.setFont(font(18, true));
+        painter.setFont(exportFont(18, true));
         painter.drawText(QRectF(0, 0, 500, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ALUMNOS"));
         TablePainter(writer, painter)
             .draw(studentListHeaders(), studentListRows(sortedForRegister(input.alumnos),

@@ -9,7 +9,8 @@ ObservacionProvider::ObservacionProvider(KeyValueStore& store, QObject* parent)
     , m_repository(std::make_unique<LocalObservacionRepository>(store)) {}
 
 QString ObservacionProvider::texto(const QString& grupoId, const QString& alumnoId, int trimestre) const {
-    const std::optional<ObservacionTrimestre> nota = m_repository->getObservacion(grupoId, alumnoId, trimestre);
+    const std::optional<ObservacionTrimestre> nota =
+        m_repository->getObservacion(grupoId, alumnoId, trimestre);
     return nota ? nota->texto() : QString();
 }
 

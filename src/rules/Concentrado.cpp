@@ -122,10 +122,14 @@ QString rateText(double percent) {
     return QString::number(roundToOneDecimal(percent), 'f', 1) + QLatin1Char('%');
 }
 
+QString grupoEnEncabezado(const QString& grupoNombre) {
+    const qsizetype cut = grupoNombre.indexOf(QStringLiteral(" - "));
+    return (cut < 0 ? grupoNombre : grupoNombre.left(cut)).toUpper();
+}
+
 ConcentradoHeader concentradoHeader(const ConcentradoHeaderInput& input) {
     const QChar quote = QLatin1Char('"');
-    const qsizetype cut = input.grupoNombre.indexOf(QStringLiteral(" - "));
-    const QString grupo = (cut < 0 ? input.grupoNombre : input.grupoNombre.left(cut)).toUpper();
+    const QString grupo = grupoEnEncabezado(input.grupoNombre);
     ConcentradoHeader header;
     header.lines = {
         QStringLiteral("SERVICIOS EDUCATIVOS DE ") + input.estado.toUpper() + QLatin1Char('.'),

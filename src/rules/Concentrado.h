@@ -84,5 +84,9 @@ struct ConcentradoHeaderInput {
     int trimestre = 1;
 };
 ConcentradoHeader concentradoHeader(const ConcentradoHeaderInput& input);
+// Rows 2 to 5 of the heading name the state, the department, the school and the school year.
+inline constexpr qsizetype kConcentradoSchoolLines = 4;
+// The group as the heading names it: its name without the school year, in upper case.
+QString grupoEnEncabezado(const QString& grupoNombre);
 
 } // namespace tavoru

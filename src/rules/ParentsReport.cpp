@@ -2,6 +2,7 @@
 
 #include "GradeBands.h"
 #include "RegisterNames.h"
+#include "RegisterOptions.h"
 #include "SpanishDates.h"
 #include "TrimesterAttendance.h"
 
@@ -15,7 +16,12 @@ const QString kSinDatos = QStringLiteral("Sin datos");
 
 ParentsReport buildParentsReport(const ParentsReportInput& input) {
     ParentsReport report;
-    report.encabezado = concentradoHeader(input.encabezado);
+    const ConcentradoHeader heading = concentradoHeader(input.encabezado);
+    report.escuela = heading.lines.mid(0, kConcentradoSchoolLines);
+    report.grupoLinea =
+        QStringLiteral("GRUPO: %1   DOCENTE: %2")
+            .arg(grupoEnEncabezado(input.encabezado.grupoNombre), input.encabezado.docente.toUpper());
+    report.trimestreTitulo = trimestreOrdinal(input.encabezado.trimestre) + QStringLiteral(" TRIMESTRE");
     report.docente = input.encabezado.docente;
     report.grupoNombre = input.grupoNombre;
     report.trimestre = input.encabezado.trimestre;

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,7 +29,9 @@ struct ParentsReportStudent {
 
 // The whole report: the register's heading and one page per active student, in register order.
 struct ParentsReport {
-    ConcentradoHeader encabezado; // the concentrate's own heading lines
+    QStringList escuela;     // the concentrate's heading lines of the state, department, school and year
+    QString grupoLinea;      // GRUPO: PRIMER GRADO "A"   DOCENTE: …
+    QString trimestreTitulo; // "PRIMER TRIMESTRE"
     QString docente;
     QString grupoNombre;
     int trimestre = 1;

@@ -91,9 +91,9 @@ struct StudentTrimesterRecord {
 // What one student's record is built from.
 struct StudentRecordInput {
     Alumno alumno;
-    CalendarioEscolar calendario;   // the calendar in force: the school year and its trimesters
-    QList<Asistencia> asistencias;  // the group's marks of the school year (others are ignored)
-    QList<RasgoEvaluacion> rasgos;  // the group's traits
+    CalendarioEscolar calendario;               // the calendar in force: the school year and its trimesters
+    QList<Asistencia> asistencias;              // the group's marks of the school year (others are ignored)
+    QList<RasgoEvaluacion> rasgos;              // the group's traits
     std::array<QList<Evidencia>, 3> evidencias; // per trimester
     MapaCalificaciones calificaciones;          // the grades of those evidences
     std::array<QString, 3> observaciones;       // the notes of the three trimesters

@@ -14,6 +14,20 @@ Desempeno desempeno(double promedioGeneral) {
     return Desempeno::RequiereApoyo;
 }
 
+unsigned desempenoRgb(Desempeno banda) {
+    switch (banda) {
+    case Desempeno::Excelente:
+        return 0x2E7D32;
+    case Desempeno::Sobresaliente:
+        return 0x00897B;
+    case Desempeno::Basico:
+        return 0xEF6C00;
+    case Desempeno::RequiereApoyo:
+        break;
+    }
+    return 0xC62828;
+}
+
 QString desempenoLabel(Desempeno banda) {
     switch (banda) {
     case Desempeno::Excelente:

@@ -14,6 +14,8 @@ enum class Desempeno { Excelente, Sobresaliente, Basico, RequiereApoyo };
 Desempeno desempeno(double promedioGeneral);
 // "Excelente (9.0 - 10)", "Sobresaliente (8.0 - 8.9)", "Básico (6.0 - 7.9)", "Requiere Apoyo (< 6.0)".
 QString desempenoLabel(Desempeno banda);
+// The band's colour wherever it is shown (0xRRGGBB): green, teal, orange, red.
+unsigned desempenoRgb(Desempeno banda);
 
 struct EstadisticasTrimestre {
     // Students per band, indexed by Desempeno. A student without any field average is not counted.

@@ -1,5 +1,6 @@
 #include "ExportService.h"
 
+#include "ParentsReportPdfWriter.h"
 #include "RegisterWriter.h"
 
 #include <QDebug>
@@ -18,7 +19,7 @@ namespace tavoru {
 
 namespace {
 
-const QString kErrorGenerar = QStringLiteral("Error al generar el registro trimestral.");
+const QString kErrorReporte = QStringLiteral("Error al generar el reporte para padres.");
 
 // The result of a write done on a thread of its own; the thread deletes itself when done.
 QFuture<XlsxRegisterResult> writeOnWorker(const XlsxRegisterInput& input, const QString& folder) {
@@ -56,10 +57,18 @@ QCoro::Task<RegisterExportResult> failed(RegisterExportResult result) {
     co_return result;
 }
 
+QCoro::Task<RegisterExportResult> writeReport(ParentsReport report, QString folder,
+                                              std::optional<QString> alumnoNombre) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    RegisterExportResult result = resultOf(writeParentsReportPdf(report, folder, alumnoNombre));
+    result.fallo = kErrorReporte;
+    co_return result;
+}
+
 } // namespace
 
 QString RegisterExportResult::errorSentence() const {
-    return writerError.isEmpty() ? kErrorGenerar : kErrorGenerar + QLatin1Char(' ') + writerError;
+    return writerError.isEmpty() ? fallo : fallo + QLatin1Char(' ') + writerError;
 }
 
 QCoro::Task<RegisterExportResult> ExportService::exportRegister(const RegisterHolders& holders,
@@ -76,6 +85,26 @@ QCoro::Task<RegisterExportResult> ExportService::exportRegister(const RegisterHo
     }
     const QString folder = request.carpeta.isEmpty() ? defaultRegisterFolder() : request.carpeta;
     return write(std::move(input), folder);
+}
+
+QCoro::Task<RegisterExportResult> ExportService::exportParentsReport(const StudentReportSources& sources,
+                                                                     const ParentsReportRequest& request) {
+    ParentsReport report;
+    try {
+        report = gatherParentsReport(sources, request.grupoId, request.grupoNombre, request.trimestre,
+                                     request.alumnoId);
+    } catch (const std::exception& error) {
+        qWarning() << "Parents' report not gathered:" << error.what();
+        RegisterExportResult result;
+        result.gatherError = QString::fromUtf8(error.what());
+        result.fallo = kErrorReporte;
+        return failed(std::move(result));
+    }
+    std::optional<QString> alumnoNombre;
+    if (request.alumnoId && !report.alumnos.isEmpty())
+        alumnoNombre = report.alumnos.first().nombre;
+    const QString folder = request.carpeta.isEmpty() ? defaultRegisterFolder() : request.carpeta;
+    return writeReport(std::move(report), folder, std::move(alumnoNombre));
 }
 
 } // namespace tavoru

@@ -25,7 +25,8 @@ MapaCalificaciones gradesOf(KeyValueStore& store, const QList<Evidencia>& eviden
     MapaCalificaciones map;
     if (ids.isEmpty())
         return map;
-    for (const Calificacion& calificacion : LocalCalificacionRepository(store).getCalificacionesPorEvidencias(ids))
+    for (const Calificacion& calificacion :
+         LocalCalificacionRepository(store).getCalificacionesPorEvidencias(ids))
         map[calificacion.evidenciaId()].insert(calificacion.alumnoId(), calificacion);
     return map;
 }
@@ -44,8 +45,9 @@ ParentsReport gatherParentsReport(const StudentReportSources& sources, const QSt
                                   const QString& grupoNombre, int trimestre,
                                   const std::optional<QString>& alumnoId) {
     KeyValueStore& store = sources.store;
-    const RegisterSchool school = resolveRegisterSchool(grupoId, LocalGrupoRepository(store).getAllGruposActive(),
-                                                        LocalCentroTrabajoRepository(store).getCentros());
+    const RegisterSchool school =
+        resolveRegisterSchool(grupoId, LocalGrupoRepository(store).getAllGruposActive(),
+                              LocalCentroTrabajoRepository(store).getCentros());
     ParentsReportInput input;
     input.encabezado.escuelaNombre = school.nombre;
     input.encabezado.escuelaClave = school.clave;

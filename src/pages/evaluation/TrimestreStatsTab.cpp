@@ -104,17 +104,7 @@ QFrame* makeStatCard(const QString& objectName, const QString& title, const QStr
 }
 
 QColor bandColor(Desempeno banda) {
-    switch (banda) {
-    case Desempeno::Excelente:
-        return QColor(0x2E7D32);
-    case Desempeno::Sobresaliente:
-        return QColor(0x00897B);
-    case Desempeno::Basico:
-        return QColor(0xEF6C00);
-    case Desempeno::RequiereApoyo:
-        break;
-    }
-    return QColor(0xC62828);
+    return QColor::fromRgb(desempenoRgb(banda));
 }
 
 void addHeading(QVBoxLayout* layout, const QString& heading, const QString& subheading, QWidget* parent) {
