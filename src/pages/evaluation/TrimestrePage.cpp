@@ -12,6 +12,8 @@
 #include "CalificacionProvider.h"
 #include "EvidenciaProvider.h"
 #include "FieldAverages.h"
+#include "Icons.h"
+#include "ParentsReportButton.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RecordForm.h"
 #include "StudentRecordPage.h"
@@ -52,7 +54,14 @@ TrimestrePage::TrimestrePage(AppScope& scope, QString grupoId, QString grupoNomb
     setObjectName(QStringLiteral("trimestrePage"));
     QLabel* nombre = makeStyledLabel(_grupoNombre, 14, true, scope.theme().onPrimary);
     nombre->setObjectName(QStringLiteral("trimestreGrupoNombre"));
-    nombre->setContentsMargins(0, 0, 16, 0);
+    nombre->setContentsMargins(12, 0, 16, 0);
+    auto* reporte = new ParentsReportButton(scope, _grupoId, _grupoNombre, _trimestre, std::nullopt);
+    reporte->setIcon(materialIcon(QStringLiteral("picture_as_pdf"), Qt::white, 18));
+    reporte->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgba(255, 255, 255, 0.14); color: #FFFFFF; font-weight: 600; "
+        "border: 1px solid rgba(255, 255, 255, 0.55); border-radius: 8px; padding: 6px 14px; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 0.24); }"));
+    topBar()->addTrailing(reporte);
     topBar()->addTrailing(nombre);
 
     QWidget* busy = makeCenteredBusy();

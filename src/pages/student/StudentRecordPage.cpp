@@ -9,9 +9,11 @@
 #include "CalificacionProvider.h"
 #include "DashboardCard.h"
 #include "EvidenciaProvider.h"
+#include "Icons.h"
 #include "Navigator.h"
 #include "ObservacionProvider.h"
 #include "ParentsReport.h"
+#include "ParentsReportButton.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RecordForm.h"
 #include "Services.h"
@@ -151,6 +153,14 @@ QWidget* StudentRecordPage::_buildTrimestre(const StudentTrimesterRecord& trimes
                                          trimestre.observacion, card);
     m_editors.at(size_t(trimestre.trimestre - 1)) = editor;
     layout->addWidget(editor);
+    layout->addSpacing(6);
+    auto* reporte =
+        new ParentsReportButton(scope(), m_grupoId, m_grupoNombre, trimestre.trimestre, m_alumnoId, card);
+    setRole(reporte, StyleRole::Outlined);
+    const QColor primary = scope().theme().primary;
+    reporte->setIcon(materialIcon(QStringLiteral("picture_as_pdf"), primary, 18));
+    reporte->spinner()->setColor(primary);
+    layout->addWidget(reporte);
     layout->addStretch(1);
     return card;
 }

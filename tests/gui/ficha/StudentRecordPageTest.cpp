@@ -8,10 +8,14 @@
 #include "AttendanceGrid.h"
 #include "GrupoDetallePage.h"
 #include "ObservacionProvider.h"
+#include "ParentsReportButton.h"
+#include "RegisterInputGatherer.h"
 #include "StoreWriteLock.h"
 #include "TopBar.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QTemporaryDir>
 
 using namespace tavoru;
 using namespace tavoru::test;
@@ -285,6 +289,67 @@ TEST_F(StudentRecordPageTest, AStoreThatRefusesTheNoteSaysSoAndKeepsTheText) {
     EXPECT_TRUE(noteSave(1)->isEnabled());
     lock.release();
     EXPECT_EQ(scope().get<ObservacionProvider>().texto(grupoId, ana.id(), 1), QString());
+}
+
+// The pages of a PDF file, counted from its page objects.
+int pdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = file.readAll();
+    return int(data.count("/Type /Page") - data.count("/Type /Pages"));
+}
+
+TEST_F(StudentRecordPageTest, ParentsReportOfOneStudentOrOfTheGroupGoesToTheChosenFolder) {
+    const struct {
+        const char* where;
+        int pages;
+    } cases[]{{"student's record", 1}, {"trimester page", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QWidget* screen = nullptr;
+        if (c.pages == 1) {
+            openRecord(ana);
+            screen = trimestreCard(1);
+        } else {
+            openPage(1);
+            screen = page;
+        }
+        auto* button = findVisible<ParentsReportButton>(screen, QStringLiteral("reportePadresButton"));
+        ASSERT_NE(button, nullptr);
+        QTemporaryDir folder;
+        dialogs().folderAnswers.push_back(folder.path());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(dialogs().folderRequests.back(), defaultRegisterFolder());
+        EXPECT_TRUE(button->isBusy()); // the file is written once the event loop has run
+        ASSERT_TRUE(waitUntil([&] { return !button->isBusy(); }));
+        EXPECT_EQ(snack(),
+                  QStringLiteral("Reporte generado con éxito en: ") + QDir(folder.path()).absolutePath());
+        ASSERT_NE(snackAction(), nullptr);
+        EXPECT_EQ(snackAction()->text(), QStringLiteral("Abrir carpeta"));
+        const QStringList pdfs = QDir(folder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        ASSERT_EQ(pdfs.size(), 1);
+        EXPECT_EQ(pdfPages(folder.filePath(pdfs.front())), c.pages);
+        harness->navigator().pop();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(StudentRecordPageTest, ParentsReportWritesNothingWithoutAUsableFolder) {
+    openRecord(ana);
+    auto* button = findVisible<ParentsReportButton>(trimestreCard(2), QStringLiteral("reportePadresButton"));
+    ASSERT_NE(button, nullptr);
+    dialogs().folderAnswers.push_back(std::nullopt); // cancelled
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isBusy());
+    EXPECT_EQ(snack(), QString());
+    QTemporaryDir parent;
+    const QString missing = parent.filePath(QStringLiteral("no-existe"));
+    dialogs().folderAnswers.push_back(missing);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isBusy());
+    EXPECT_EQ(snack(), QStringLiteral("Error al seleccionar carpeta: no existe la carpeta ") + missing);
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 } // namespace

@@ -76,6 +76,11 @@ TEST_F(StudentRecordShotsTest, RecordOfAStudentWithData) {
              QStringLiteral("ficha-completa") + suffix);
         harness->navigator().pop();
         QCoreApplication::processEvents();
+        // The trimester page's bar with its "Reporte para padres".
+        openPage(1, size);
+        save(harness->shell.get(), QStringLiteral("trimestre") + suffix);
+        harness->navigator().pop();
+        QCoreApplication::processEvents();
     }
 }
 
