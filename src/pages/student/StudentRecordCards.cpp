@@ -20,11 +20,14 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QToolTip>
 
 namespace tavoru {
 
@@ -114,131 +117,223 @@ QWidget* makeAttendanceFigures(const StudentAttendanceSummary& summary, const QS
     return row;
 }
 
-// One table of the school year, month by month: painted by a grid of plain labels under one style
-// sheet, so ten months cost ten rows of labels and no per-label parsing.
-QWidget* makeMonthTable(const StudentRecordData& record, QWidget* parent) {
-    auto* table = new QFrame(parent);
-    table->setObjectName(QStringLiteral("cicloTable"));
-    table->setStyleSheet(QStringLiteral(
-        "QLabel { background: transparent; color: #424242; font-size: 13px; padding: 3px 6px; }"
-        "QLabel#cicloCabecera { color: #757575; font-size: 11px; font-weight: 700; "
-        "border-bottom: 1px solid #E0E0E0; }"
-        "QLabel#cicloCelda[columna=\"0\"] { font-weight: 600; color: #212121; }"
-        "QLabel#cicloCelda[sinDatos=\"true\"] { color: #9E9E9E; }"
-        "QLabel#cicloCelda[fila=\"total\"] { font-weight: 800; color: #212121; "
-        "border-top: 1px solid #E0E0E0; }"));
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(0);
-    const QStringList headers{QStringLiteral("MES"),      QStringLiteral("ASIST."),  QStringLiteral("FALTAS"),
-                              QStringLiteral("RETARDOS"), QStringLiteral("JUSTIF."), QStringLiteral("%")};
-    for (int column = 0; column < headers.size(); ++column) {
-        auto* header = new QLabel(headers.at(column), table);
-        header->setObjectName(QStringLiteral("cicloCabecera"));
-        header->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                         : Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(header, 0, column);
+// The school year's table, month by month, with the year's total: painted in one widget, as a
+// record opens often and a label per cell cost more than the rest of its figures.
+class MonthTable : public QWidget {
+public:
+    static constexpr int kRowHeight = 24;
+
+    explicit MonthTable(const StudentRecordData& record, QWidget* parent = nullptr)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("cicloTable"));
+        for (const MonthAttendance& mes : record.meses)
+            addRow(QStringLiteral("%1 %2").arg(nombreMes(mes.month)).arg(mes.year), mes.summary);
+        addRow(QStringLiteral("Total del ciclo"), record.anual);
+        QStringList lines;
+        for (const QStringList& row : std::as_const(m_rows))
+            lines.append(row.join(QStringLiteral(" | ")));
+        // One line per row, cells apart, as a screen reader or a test reads the table.
+        setAccessibleDescription(lines.join(u'\n'));
+        setFixedHeight(kRowHeight * int(m_rows.size() + 1) + 4);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    int row = 1;
-    auto addRow = [&](const QString& fila, const QString& nombre, const StudentAttendanceSummary& summary) {
-        auto cell = [&](const QString& text, int column, int span) {
-            auto* label = new QLabel(text, table);
-            label->setObjectName(QStringLiteral("cicloCelda"));
-            label->setProperty("fila", fila);
-            label->setProperty("columna", column);
-            label->setProperty("sinDatos", !summary.porcentaje && column > 0);
-            label->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                            : Qt::AlignRight | Qt::AlignVCenter);
-            grid->addWidget(label, row, column, 1, span);
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QFont header;
+        header.setPixelSize(11);
+        header.setBold(true);
+        QFont cell;
+        cell.setPixelSize(13);
+        QFont strong = cell;
+        strong.setWeight(QFont::DemiBold);
+        QFont total = cell;
+        total.setWeight(QFont::ExtraBold);
+        static const QStringList headers{QStringLiteral("MES"),     QStringLiteral("ASIST."),
+                                         QStringLiteral("FALTAS"),  QStringLiteral("RETARDOS"),
+                                         QStringLiteral("JUSTIF."), QStringLiteral("%")};
+        // The month takes what the five figures leave; each figure a fixed share.
+        const int figureWidth = std::min(86, width() / 7);
+        const int nameWidth = width() - figureWidth * 5;
+        auto column = [&](int index) {
+            return index == 0 ? QRect(6, 0, nameWidth - 6, kRowHeight)
+                              : QRect(nameWidth + (index - 1) * figureWidth, 0, figureWidth - 6, kRowHeight);
         };
-        cell(nombre, 0, 1);
-        if (!summary.porcentaje) {
-            // A month without marks reads once, across its figures, rather than as five zeros.
-            cell(QStringLiteral("Sin datos"), 1, int(headers.size()) - 1);
-        } else {
-            cell(QString::number(summary.asistencias), 1, 1);
-            cell(QString::number(summary.faltas), 2, 1);
-            cell(QString::number(summary.retardos), 3, 1);
-            cell(QString::number(summary.justificados), 4, 1);
-            cell(reportePorcentaje(summary.porcentaje), 5, 1);
+        painter.setFont(header);
+        painter.setPen(kMuted);
+        for (int i = 0; i < headers.size(); ++i)
+            painter.drawText(column(i), (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                             headers.at(i));
+        painter.fillRect(QRect(0, kRowHeight - 1, width(), 1), QColor(0xE0E0E0));
+        for (int r = 0; r < m_rows.size(); ++r) {
+            const QStringList& row = m_rows.at(r);
+            const int top = kRowHeight * (r + 1) + (r == m_rows.size() - 1 ? 4 : 0);
+            const bool isTotal = r == m_rows.size() - 1;
+            if (isTotal)
+                painter.fillRect(QRect(0, top - 3, width(), 1), QColor(0xE0E0E0));
+            for (int i = 0; i < row.size(); ++i) {
+                const bool sinDatos = row.size() == 2 && i == 1;
+                QRect box = column(i).translated(0, top);
+                if (sinDatos)
+                    box.setRight(column(5).right());
+                painter.setFont(isTotal ? total : i == 0 ? strong : cell);
+                painter.setPen(sinDatos ? QColor(0x9E9E9E) : i == 0 || isTotal ? kTitle : kText);
+                painter.drawText(box, (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                                 painter.fontMetrics().elidedText(row.at(i), Qt::ElideRight, box.width()));
+            }
         }
-        ++row;
-    };
-    for (const MonthAttendance& mes : record.meses)
-        addRow(QStringLiteral("%1-%2").arg(mes.year).arg(mes.month, 2, 10, QLatin1Char('0')),
-               QStringLiteral("%1 %2").arg(nombreMes(mes.month)).arg(mes.year), mes.summary);
-    addRow(QStringLiteral("total"), QStringLiteral("Total del ciclo"), record.anual);
-    grid->setColumnStretch(0, 1);
-    return table;
-}
+    }
+
+private:
+    void addRow(const QString& nombre, const StudentAttendanceSummary& summary) {
+        // A month without marks reads once, across its figures, rather than as five zeros.
+        if (!summary.porcentaje) {
+            m_rows.append({nombre, QStringLiteral("Sin datos")});
+            return;
+        }
+        m_rows.append({nombre, QString::number(summary.asistencias), QString::number(summary.faltas),
+                       QString::number(summary.retardos), QString::number(summary.justificados),
+                       reportePorcentaje(summary.porcentaje)});
+    }
+
+    QList<QStringList> m_rows;
+};
 
 QLabel* makeSubheading(const QString& text, QWidget* parent) {
     return makeCardText(text, 13, 800, kText, 0, parent);
 }
 
-// The trimester's evidences field by field, each with the student's grade or "Sin calificar".
-QWidget* makeEvidenceList(const QList<StudentEvidenceGrade>& evidencias, QWidget* parent) {
-    auto* list = new QWidget(parent);
-    list->setObjectName(QStringLiteral("evidenciasList"));
-    QString sheet = QStringLiteral(
-        "QLabel { background: transparent; }"
-        "QLabel#evidenciaNombre { color: #424242; font-size: 13px; }"
-        "QLabel#evidenciaCalificacion { font-size: 12px; font-weight: bold; border-radius: 10px; "
-        "padding: 0 8px; }"
-        "QLabel#evidenciaCalificacion[sinCalificar=\"true\"] { color: #9E9E9E; font-weight: 600; }"
-        "QLabel#evidenciaCampo { font-size: 12px; font-weight: 800; }");
-    for (const GradeBand band : {GradeBand::High, GradeBand::Medium, GradeBand::Low}) {
-        const QColor color = colorForBand(band);
-        sheet += QStringLiteral("QLabel#evidenciaCalificacion[banda=\"%1\"] { color: %2; background: %3; }")
-                     .arg(int(band))
-                     .arg(color.name(), withAlpha(color, 0.12).name(QColor::HexArgb));
+// The trimester's evidences field by field, each with the student's grade or "Sin calificar",
+// painted in one widget: a large teacher's trimester holds dozens of evidences, and a label pair
+// per evidence made opening the record slow.
+class EvidenceGradeList : public QWidget {
+public:
+    static constexpr int kHeadingHeight = 26;
+    static constexpr int kRowHeight = 26;
+
+    EvidenceGradeList(const QList<StudentEvidenceGrade>& evidencias, QWidget* parent)
+        : QWidget(parent)
+        , m_evidencias(evidencias) {
+        setObjectName(QStringLiteral("evidenciasList"));
+        m_nameFont.setPixelSize(13);
+        m_chipFont.setPixelSize(12);
+        m_chipFont.setBold(true);
+        m_headingFont.setPixelSize(12);
+        m_headingFont.setWeight(QFont::ExtraBold);
+        // What a screen reader says, field by field: "Lenguajes: Examen 9.0, Tarea Sin calificar."
+        QStringList fields;
+        QStringList lines;
+        QString campo;
+        int height = 0;
+        for (qsizetype i = 0; i < m_evidencias.size(); ++i) {
+            const StudentEvidenceGrade& evidencia = m_evidencias.at(i);
+            if (i == 0 || evidencia.campo != campo) {
+                if (i > 0)
+                    fields.append(campo + QStringLiteral(": ") + lines.join(QStringLiteral(", ")) + u'.');
+                lines.clear();
+                campo = evidencia.campo;
+                height += kHeadingHeight;
+            }
+            lines.append(evidencia.evidencia + u' ' + gradeText(evidencia));
+            height += kRowHeight;
+        }
+        fields.append(campo + QStringLiteral(": ") + lines.join(QStringLiteral(", ")) + u'.');
+        setAccessibleDescription(fields.join(u' '));
+        setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    for (const QString& campo : camposFormativos())
-        sheet += QStringLiteral("QLabel#evidenciaCampo[campo=\"%1\"] { color: %2; }")
-                     .arg(campo, QColor(QRgb(colorForCampo(campo))).name());
-    list->setStyleSheet(sheet);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QFontMetrics chipMetrics(m_chipFont);
+        const QFontMetrics nameMetrics(m_nameFont);
+        QString campo;
+        int y = 0;
+        for (qsizetype i = 0; i < m_evidencias.size(); ++i) {
+            const StudentEvidenceGrade& evidencia = m_evidencias.at(i);
+            if (i == 0 || evidencia.campo != campo) {
+                campo = evidencia.campo;
+                painter.setFont(m_headingFont);
+                painter.setPen(QColor(QRgb(colorForCampo(campo))));
+                painter.drawText(QRect(0, y + 4, width(), kHeadingHeight - 4),
+                                 Qt::AlignLeft | Qt::AlignVCenter,
+                                 QFontMetrics(m_headingFont).elidedText(campo, Qt::ElideRight, width()));
+                y += kHeadingHeight;
+            }
+            const QString grade = gradeText(evidencia);
+            const int chipWidth = chipMetrics.horizontalAdvance(grade) + 16;
+            const QRect chip(width() - chipWidth, y + 3, chipWidth, kRowHeight - 6);
+            painter.setFont(m_chipFont);
+            if (evidencia.calificacion) {
+                const QColor band = colorForBand(gradeBand(evidencia.calificacion));
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(withAlpha(band, 0.12));
+                painter.drawRoundedRect(chip, chip.height() / 2.0, chip.height() / 2.0);
+                painter.setPen(band);
+            } else {
+                painter.setPen(QColor(0x9E9E9E));
+            }
+            painter.drawText(chip, Qt::AlignCenter, grade);
+            painter.setFont(m_nameFont);
+            painter.setPen(kText);
+            const int room = std::max(0, chip.left() - 8);
+            painter.drawText(QRect(0, y, room, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             nameMetrics.elidedText(evidencia.evidencia, Qt::ElideRight, room));
+            y += kRowHeight;
+        }
+    }
+
+    bool event(QEvent* event) override {
+        // A cut name reads in full in its tooltip.
+        if (event->type() == QEvent::ToolTip) {
+            const int y = static_cast<QHelpEvent*>(event)->pos().y();
+            if (const StudentEvidenceGrade* evidencia = evidenceAt(y)) {
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), evidencia->evidencia, this);
+                return true;
+            }
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    static QString gradeText(const StudentEvidenceGrade& evidencia) {
+        return unDecimal(evidencia.calificacion, QStringLiteral("Sin calificar"));
+    }
+    const StudentEvidenceGrade* evidenceAt(int y) const {
+        QString campo;
+        int top = 0;
+        for (qsizetype i = 0; i < m_evidencias.size(); ++i) {
+            if (i == 0 || m_evidencias.at(i).campo != campo) {
+                campo = m_evidencias.at(i).campo;
+                top += kHeadingHeight;
+            }
+            if (y >= top && y < top + kRowHeight)
+                return &m_evidencias.at(i);
+            top += kRowHeight;
+        }
+        return nullptr;
+    }
+
+    QList<StudentEvidenceGrade> m_evidencias;
+    QFont m_nameFont;
+    QFont m_chipFont;
+    QFont m_headingFont;
+};
+
+QWidget* makeEvidenceList(const QList<StudentEvidenceGrade>& evidencias, QWidget* parent) {
     if (evidencias.isEmpty()) {
         QLabel* empty = makeCardText(QStringLiteral("Sin evidencias registradas en el trimestre."), 13, 500,
-                                     kMuted, 0, list);
+                                     kMuted, 0, parent);
         empty->setObjectName(QStringLiteral("sinEvidencias"));
-        column->addWidget(empty);
-        return list;
+        return empty;
     }
-    QString campoActual;
-    bool first = true;
-    for (const StudentEvidenceGrade& evidencia : evidencias) {
-        if (first || evidencia.campo != campoActual) {
-            campoActual = evidencia.campo;
-            auto* heading = new QLabel(campoActual, list);
-            heading->setObjectName(QStringLiteral("evidenciaCampo"));
-            heading->setProperty("campo", campoActual);
-            heading->setWordWrap(true);
-            if (!first)
-                column->addSpacing(6);
-            column->addWidget(heading);
-            first = false;
-        }
-        auto* line = new QHBoxLayout;
-        line->setSpacing(8);
-        auto* nombre = new ElidedLabel(evidencia.evidencia, list);
-        nombre->setObjectName(QStringLiteral("evidenciaNombre"));
-        line->addWidget(nombre, 1);
-        auto* grade = new QLabel(unDecimal(evidencia.calificacion, QStringLiteral("Sin calificar")), list);
-        grade->setObjectName(QStringLiteral("evidenciaCalificacion"));
-        grade->setProperty("evidencia", evidencia.evidencia);
-        grade->setProperty("sinCalificar", !evidencia.calificacion);
-        if (evidencia.calificacion)
-            grade->setProperty("banda", int(gradeBand(evidencia.calificacion)));
-        grade->setFixedHeight(20);
-        grade->setAlignment(Qt::AlignCenter);
-        line->addWidget(grade);
-        column->addLayout(line);
-    }
-    return list;
+    return new EvidenceGradeList(evidencias, parent);
 }
 
 } // namespace
@@ -253,11 +348,11 @@ ResponsiveRow::ResponsiveRow(int sideBySideMinWidth, int spacing, QWidget* paren
     m_layout->setSpacing(spacing);
 }
 
-void ResponsiveRow::addBlock(QWidget* block, bool fillHeight) {
+void ResponsiveRow::addBlock(QWidget* block, bool fillHeight, int stretch) {
     block->setParent(this);
     // Equal shares side by side, whatever each block would like.
     block->setSizePolicy(QSizePolicy::Ignored, block->sizePolicy().verticalPolicy());
-    m_layout->addWidget(block, 1, fillHeight ? Qt::Alignment() : Qt::AlignTop);
+    m_layout->addWidget(block, stretch, fillHeight ? Qt::Alignment() : Qt::AlignTop);
 }
 
 bool ResponsiveRow::sideBySide() const {
@@ -460,8 +555,8 @@ QWidget* buildAsistenciaCiclo(const StudentRecordData& record) {
     chartColumn->addWidget(chart, 1);
     // The chart grows with the table beside it rather than leaving a blank under it.
     chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    row->addBlock(chartBlock, true);
-    row->addBlock(makeMonthTable(record, nullptr));
+    row->addBlock(chartBlock, true, 5);
+    row->addBlock(new MonthTable(record), false, 6);
     layout->addWidget(row);
     return card;
 }

@@ -21,8 +21,9 @@ class ResponsiveRow : public QWidget {
 public:
     ResponsiveRow(int sideBySideMinWidth, int spacing, QWidget* parent = nullptr);
 
-    // `fillHeight`: side by side, the block takes the row's full height instead of its own.
-    void addBlock(QWidget* block, bool fillHeight = false);
+    // `fillHeight`: side by side, the block takes the row's full height instead of its own;
+    // `stretch`: its share of the width.
+    void addBlock(QWidget* block, bool fillHeight = false, int stretch = 1);
     bool sideBySide() const;
 
 protected:

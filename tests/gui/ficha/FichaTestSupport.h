@@ -47,20 +47,20 @@ protected:
         }
         return QStringLiteral("<none>");
     }
-    // A row of the month table as "cell | cell | …".
-    QString cicloFila(const QString& fila) {
-        QList<QLabel*> cells;
-        for (QLabel* label : record->findChildren<QLabel*>(QStringLiteral("cicloCelda"))) {
-            if (label->isVisible() && label->property("fila").toString() == fila)
-                cells.append(label);
+    // The row of the month table that starts with `nombre`, as "cell | cell | …".
+    QString cicloFila(const QString& nombre) {
+        QWidget* table = findVisible(record, QStringLiteral("cicloTable"));
+        const QStringList rows = table ? table->accessibleDescription().split(u'\n') : QStringList();
+        for (const QString& row : rows) {
+            if (row.startsWith(nombre + QStringLiteral(" | ")))
+                return row;
         }
-        std::sort(cells.begin(), cells.end(), [](QLabel* a, QLabel* b) {
-            return a->property("columna").toInt() < b->property("columna").toInt();
-        });
-        QStringList texts;
-        for (QLabel* cell : cells)
-            texts.append(cell->text());
-        return texts.join(QStringLiteral(" | "));
+        return QStringLiteral("<none>");
+    }
+    // The evidences of a trimester card with the student's grades, as the list reads them out.
+    static QString evidencias(QWidget* card) {
+        QWidget* list = card ? findVisible(card, QStringLiteral("evidenciasList")) : nullptr;
+        return list ? list->accessibleDescription() : QStringLiteral("<none>");
     }
     QPlainTextEdit* noteEdit(int trimestre) {
         QWidget* card = trimestreCard(trimestre);

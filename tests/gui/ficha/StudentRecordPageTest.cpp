@@ -10,6 +10,7 @@
 #include "ObservacionProvider.h"
 #include "ParentsReportButton.h"
 #include "RegisterInputGatherer.h"
+#include "SpanishDates.h"
 #include "StoreWriteLock.h"
 #include "TopBar.h"
 
@@ -52,8 +53,9 @@ protected:
         mark({ana}, firstDay.addDays(1), {E::retardo});
         mark({ana}, lastDay, {E::falta});
     }
+    // The month table's name of the month of `day`.
     static QString fila(const QDate& day) {
-        return QStringLiteral("%1-%2").arg(day.year()).arg(day.month(), 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1 %2").arg(nombreMes(day.month())).arg(day.year());
     }
     QString title() { return record->topBar()->titleLabel()->text(); }
     void expectRecordOf(const Alumno& alumno) {
@@ -143,12 +145,13 @@ TEST_F(StudentRecordPageTest, ShowsTheStudentsFiguresOfTheYearAndOfEachTrimester
               QStringLiteral("Sin datos"));
 
     // The year: late counts as attended, so 2 of 3 days; a month without marks reads "Sin datos".
-    EXPECT_EQ(cicloFila(QStringLiteral("total")), QStringLiteral("Total del ciclo | 2 | 1 | 1 | 0 | 66.7%"));
+    EXPECT_EQ(cicloFila(QStringLiteral("Total del ciclo")),
+              QStringLiteral("Total del ciclo | 2 | 1 | 1 | 0 | 66.7%"));
     ASSERT_NE(fila(firstDay), fila(lastDay));
-    EXPECT_TRUE(cicloFila(fila(firstDay)).endsWith(QStringLiteral(" | 2 | 0 | 1 | 0 | 100.0%")))
-        << cicloFila(fila(firstDay)).toStdString();
-    EXPECT_TRUE(cicloFila(fila(lastDay)).endsWith(QStringLiteral(" | 0 | 1 | 0 | 0 | 0.0%")));
-    EXPECT_TRUE(cicloFila(fila(firstDay.addMonths(1))).endsWith(QStringLiteral(" | Sin datos")));
+    EXPECT_EQ(cicloFila(fila(firstDay)), fila(firstDay) + QStringLiteral(" | 2 | 0 | 1 | 0 | 100.0%"));
+    EXPECT_EQ(cicloFila(fila(lastDay)), fila(lastDay) + QStringLiteral(" | 0 | 1 | 0 | 0 | 0.0%"));
+    EXPECT_EQ(cicloFila(fila(firstDay.addMonths(1))),
+              fila(firstDay.addMonths(1)) + QStringLiteral(" | Sin datos"));
     EXPECT_EQ(dato(record, QStringLiteral("cicloTotal"), QStringLiteral("porcentaje")),
               QStringLiteral("66.7%"));
 
@@ -166,9 +169,9 @@ TEST_F(StudentRecordPageTest, ShowsTheStudentsFiguresOfTheYearAndOfEachTrimester
                            dato(primero, a, "retardos"), dato(primero, a, "justificados"),
                            dato(primero, a, "porcentaje")}),
               QStringList({"2", "1", "1", "0", "66.7%"}));
-    EXPECT_EQ(texts(primero, QStringLiteral("evidenciaCampo")), QStringList({kLenguajes, kSaberes}));
-    EXPECT_EQ(texts(primero, QStringLiteral("evidenciaCalificacion")),
-              QStringList({"9.0", "7.0", "6.0", "Sin calificar"}));
+    EXPECT_EQ(evidencias(primero),
+              QStringLiteral("Lenguajes: Examen escrito 9.0, Tarea de lectura 7.0. Saberes y Pensamiento "
+                             "Científico: Proyecto final 6.0, Maqueta Sin calificar."));
 
     // A trimester without marks, grades or evidences.
     QWidget* segundo = trimestreCard(2);
@@ -182,8 +185,8 @@ TEST_F(StudentRecordPageTest, ShowsTheStudentsFiguresOfTheYearAndOfEachTrimester
 
 TEST_F(StudentRecordPageTest, AStudentWithoutRecordsReadsSinDatosNeverZero) {
     openRecord(beto);
-    EXPECT_EQ(cicloFila(QStringLiteral("total")), QStringLiteral("Total del ciclo | Sin datos"));
-    EXPECT_TRUE(cicloFila(fila(firstDay)).endsWith(QStringLiteral(" | Sin datos")));
+    EXPECT_EQ(cicloFila(QStringLiteral("Total del ciclo")), QStringLiteral("Total del ciclo | Sin datos"));
+    EXPECT_EQ(cicloFila(fila(firstDay)), fila(firstDay) + QStringLiteral(" | Sin datos"));
     for (int trimestre = 1; trimestre <= 3; ++trimestre) {
         SCOPED_TRACE(trimestre);
         QWidget* card = trimestreCard(trimestre);
@@ -192,8 +195,10 @@ TEST_F(StudentRecordPageTest, AStudentWithoutRecordsReadsSinDatosNeverZero) {
         for (const char* which : {"asistencias", "faltas", "retardos", "justificados", "porcentaje"})
             EXPECT_EQ(dato(card, QStringLiteral("trimestreAsistencia"), which), QStringLiteral("Sin datos"));
     }
-    EXPECT_EQ(texts(trimestreCard(1), QStringLiteral("evidenciaCalificacion")),
-              QStringList({"Sin calificar", "Sin calificar", "Sin calificar", "Sin calificar"}));
+    EXPECT_EQ(
+        evidencias(trimestreCard(1)),
+        QStringLiteral("Lenguajes: Examen escrito Sin calificar, Tarea de lectura Sin calificar. Saberes "
+                       "y Pensamiento Científico: Proyecto final Sin calificar, Maqueta Sin calificar."));
     for (QLabel* label : record->findChildren<QLabel*>()) {
         if (label->isVisible() && label->property("dato").isValid() &&
             label->objectName() != QLatin1String("datoValor")) {
@@ -265,8 +270,8 @@ TEST_F(StudentRecordPageTest, ANoteBeingTypedSurvivesAReloadOfTheRecord) {
     QTest::keyClicks(noteEdit(2), QStringLiteral("Borrador sin guardar"));
     // Another screen grades the ungraded evidence: the record is read again.
     grade(ana, maqueta, 10);
-    ASSERT_TRUE(waitUntil(
-        [&] { return texts(trimestreCard(1), QStringLiteral("evidenciaCalificacion")).value(3) == "10.0"; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return evidencias(trimestreCard(1)).endsWith(QStringLiteral("Maqueta 10.0.")); }));
     EXPECT_EQ(trimestreCard(1)->findChild<QLabel*>(QStringLiteral("promedioGeneralValue"))->text(),
               QStringLiteral("8.0")); // Saberes (6 + 10) / 2 = 8
     EXPECT_EQ(noteEdit(2)->toPlainText(), QStringLiteral("Borrador sin guardar"));
