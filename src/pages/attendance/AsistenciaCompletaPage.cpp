@@ -2,6 +2,7 @@
 
 #include "AsistenciaTabView.h"
 #include "Icons.h"
+#include "StudentRecordPage.h"
 #include "TopBar.h"
 #include "Widgets.h"
 
@@ -34,6 +35,10 @@ AsistenciaCompletaPage::AsistenciaCompletaPage(AppScope& scope, const QString& g
     shadow->setColor(QColor(0, 0, 0, 40));
     bar->setGraphicsEffect(shadow);
     setBody(m_tabView);
+    connect(m_tabView, &AsistenciaTabView::fichaRequested, this,
+            [this, grupoId, nombreGrupo](const QString& alumnoId) {
+                StudentRecordPage::open(this->scope(), grupoId, nombreGrupo, alumnoId);
+            });
 }
 
 bool AsistenciaCompletaPage::canClose() {

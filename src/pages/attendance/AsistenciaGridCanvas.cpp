@@ -45,6 +45,28 @@ AsistenciaNombresColumn::AsistenciaNombresColumn(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("nombresColumn"));
     setFixedSize(kWidth, AsistenciaDiasGrid::kHeaderHeight);
+    // The hand over a name, not over the header: only the rows open a record.
+    setMouseTracking(true);
+}
+
+std::optional<int> AsistenciaNombresColumn::rowAt(const QPoint& pos) const {
+    const int y = pos.y() - AsistenciaDiasGrid::kHeaderHeight;
+    if (y < 0 || pos.x() < 0 || pos.x() >= kWidth)
+        return std::nullopt;
+    const int row = y / kGridRowHeight;
+    return row < m_nombres.size() ? std::optional<int>(row) : std::nullopt;
+}
+
+void AsistenciaNombresColumn::mouseMoveEvent(QMouseEvent* event) {
+    setCursor(rowAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void AsistenciaNombresColumn::mouseReleaseEvent(QMouseEvent* event) {
+    const std::optional<int> row = rowAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && row)
+        Q_EMIT nombreClicked(*row);
+    QWidget::mouseReleaseEvent(event);
 }
 
 void AsistenciaNombresColumn::setNombres(QStringList nombres) {

@@ -28,7 +28,8 @@ struct GridCell {
     bool operator==(const GridCell&) const = default;
 };
 
-// The fixed column of the grid: "No." and "Alumno" over one numbered row per student.
+// The fixed column of the grid: "No." and "Alumno" over one numbered row per student. A click on a
+// student's row asks for that student's record.
 class AsistenciaNombresColumn : public QWidget {
     Q_OBJECT
 public:
@@ -38,9 +39,16 @@ public:
 
     void setNombres(QStringList nombres);
     const QStringList& nombres() const { return m_nombres; }
+    // The student's row under `pos` (from 0); none over the header or below the last row.
+    std::optional<int> rowAt(const QPoint& pos) const;
+
+Q_SIGNALS:
+    void nombreClicked(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QStringList m_nombres;

@@ -224,6 +224,10 @@ QWidget* AsistenciaTabView::_buildGrid() {
     side->setSpacing(0);
     m_nombres = new AsistenciaNombresColumn(rows);
     m_dias = new AsistenciaDiasGrid(_pendingChanges, m_scope.theme().primary, rows);
+    connect(m_nombres, &AsistenciaNombresColumn::nombreClicked, this, [this](int row) {
+        if (row < m_dias->rowCount())
+            Q_EMIT fichaRequested(m_dias->alumnoId(row));
+    });
     side->addWidget(m_nombres, 0, Qt::AlignTop);
     side->addWidget(m_dias, 1, Qt::AlignTop);
     m_verticalScroll->setWidget(rows);

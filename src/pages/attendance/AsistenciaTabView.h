@@ -34,6 +34,10 @@ public:
     // caller may go on (nothing pending, saved, or discarded); false to stay.
     bool settlePendingChanges();
 
+Q_SIGNALS:
+    // A student's name was clicked: the screen opens that student's record.
+    void fichaRequested(const QString& alumnoId);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -12,6 +12,7 @@
 #include "GradeBands.h"
 #include "Icons.h"
 #include "ModalSheet.h"
+#include "NameLink.h"
 #include "NuevaEvidenciaDialog.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RebuiltBody.h"
@@ -248,8 +249,9 @@ QWidget* EvidenciasTab::_buildAlumnosList(const Evidencia& evidencia) {
         row->setContentsMargins(0, 3, 0, 3);
         row->setSpacing(12);
         row->addWidget(makeAvatar(alumno, line));
-        auto* nombre = new ElidedLabel(alumno.nombreCompleto(), line);
+        auto* nombre = new NameLink(alumno.nombreCompleto(), line);
         nombre->setObjectName(QStringLiteral("alumnoNombre"));
+        connect(nombre, &NameLink::clicked, this, [this, id = alumno.id()] { Q_EMIT fichaRequested(id); });
         nombre->setStyleSheet(QStringLiteral("font-size: 14px; color: #212121;"));
         row->addWidget(nombre, 1);
         const auto grade = calificaciones.getCalificacion(evidencia.id(), alumno.id());

@@ -24,6 +24,8 @@ public:
 Q_SIGNALS:
     // The "Sin Rasgos de Evaluación" notice's "Configurar Rasgos": the page shows the traits tab.
     void configurarRasgosRequested();
+    // A student's name under an evidence was clicked: the page opens that student's record.
+    void fichaRequested(const QString& alumnoId);
 
 private:
     QWidget* _buildBody();

@@ -12,8 +12,11 @@
 #include "CalificacionProvider.h"
 #include "EvidenciaProvider.h"
 #include "FieldAverages.h"
+#include "Icons.h"
+#include "ParentsReportButton.h"
 #include "RasgoEvaluacionProvider.h"
 #include "RecordForm.h"
+#include "StudentRecordPage.h"
 #include "TopBar.h"
 #include "TrimesterAttendance.h"
 #include "TrimesterStatistics.h"
@@ -51,7 +54,14 @@ TrimestrePage::TrimestrePage(AppScope& scope, QString grupoId, QString grupoNomb
     setObjectName(QStringLiteral("trimestrePage"));
     QLabel* nombre = makeStyledLabel(_grupoNombre, 14, true, scope.theme().onPrimary);
     nombre->setObjectName(QStringLiteral("trimestreGrupoNombre"));
-    nombre->setContentsMargins(0, 0, 16, 0);
+    nombre->setContentsMargins(12, 0, 16, 0);
+    auto* reporte = new ParentsReportButton(scope, _grupoId, _grupoNombre, _trimestre, std::nullopt);
+    reporte->setIcon(materialIcon(QStringLiteral("picture_as_pdf"), Qt::white, 18));
+    reporte->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgba(255, 255, 255, 0.14); color: #FFFFFF; font-weight: 600; "
+        "border: 1px solid rgba(255, 255, 255, 0.55); border-radius: 8px; padding: 6px 14px; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 0.24); }"));
+    topBar()->addTrailing(reporte);
     topBar()->addTrailing(nombre);
 
     QWidget* busy = makeCenteredBusy();
@@ -243,6 +253,9 @@ QWidget* TrimestrePage::_buildEditingTab(int tab) {
         return new RasgosTrimestreTab(scope(), _grupoId);
     auto* evidencias = new EvidenciasTab(scope(), _grupoId, _trimestre);
     connect(evidencias, &EvidenciasTab::configurarRasgosRequested, this, [this] { _selectTab(kRasgosTab); });
+    connect(evidencias, &EvidenciasTab::fichaRequested, this, [this](const QString& alumnoId) {
+        StudentRecordPage::open(scope(), _grupoId, _grupoNombre, alumnoId);
+    });
     return evidencias;
 }
 
@@ -251,8 +264,14 @@ QWidget* TrimestrePage::_buildAveragesTable() {
     card->setObjectName(QStringLiteral("averagesCard"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 8, 16, 8);
-    layout->addWidget(buildAveragesTable(filasPromedios(
-        _alumnos(), _rasgos(), _evidencias(), scope().get<CalificacionProvider>().calificaciones())));
+    const QList<Alumno> alumnos = _alumnos();
+    layout->addWidget(buildAveragesTable(filasPromedios(alumnos, _rasgos(), _evidencias(),
+                                                        scope().get<CalificacionProvider>().calificaciones()),
+                                         [this, alumnos](int numero) {
+                                             if (numero >= 1 && numero <= alumnos.size())
+                                                 StudentRecordPage::open(scope(), _grupoId, _grupoNombre,
+                                                                         alumnos.at(numero - 1).id());
+                                         }));
     return card;
 }
 

@@ -6,6 +6,7 @@
 #include "FormativeFieldStyle.h"
 #include "FormativeFields.h"
 #include "GradeBands.h"
+#include "NameLink.h"
 #include "TrimesterAttendance.h"
 
 #include <QBoxLayout>
@@ -61,28 +62,6 @@ protected:
 private:
     double m_fraction;
     QColor m_color;
-};
-
-// A label that shows as much of its text as fits, ending in "…".
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(const QString& text, QWidget* parent)
-        : QLabel(parent)
-        , m_full(text) {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(text);
-        setProperty("fullText", text);
-        setText(text);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, event->size().width()));
-    }
-
-private:
-    QString m_full;
 };
 
 QLabel* makePill(const QString& text, const QColor& color, QWidget* parent) {
@@ -197,7 +176,8 @@ QFrame* makeRendimientoCampos(const EstadisticasTrimestre& estadisticas, QWidget
 
 } // namespace
 
-QWidget* buildAveragesTable(const QList<FilaPromedios>& filas) {
+QWidget* buildAveragesTable(const QList<FilaPromedios>& filas,
+                            const std::function<void(int numero)>& abrirFicha) {
     auto* table = new QWidget;
     table->setObjectName(QStringLiteral("averagesTable"));
     auto* layout = new QVBoxLayout(table);
@@ -250,7 +230,9 @@ QWidget* buildAveragesTable(const QList<FilaPromedios>& filas) {
         numero->setObjectName(QStringLiteral("promedioNumero"));
         numero->setFixedWidth(28);
         line->addWidget(numero);
-        auto* nombre = new ElidedLabel(fila.nombreCompleto, row);
+        auto* nombre = new NameLink(fila.nombreCompleto, row);
+        QObject::connect(nombre, &NameLink::clicked, row,
+                         [abrirFicha, numero = fila.numero] { abrirFicha(numero); });
         nombre->setObjectName(QStringLiteral("promedioNombre"));
         nombre->setMinimumWidth(120);
         line->addWidget(nombre, 1);

@@ -10,6 +10,7 @@
 #include "CentroTrabajoProvider.h"
 #include "DialogService.h"
 #include "EvidenciaProvider.h"
+#include "ExportFolder.h"
 #include "ExportService.h"
 #include "GrupoProvider.h"
 #include "Icons.h"
@@ -419,20 +420,11 @@ void ExportRegistroModal::_seleccionarRangos() {
 }
 
 void ExportRegistroModal::_seleccionarCarpeta() {
-    const QString initial = _carpetaDestino.value_or(defaultRegisterFolder());
-    const std::optional<QString> chosen = m_scope.dialogs().chooseFolder(this, initial);
+    const std::optional<QString> chosen =
+        chooseExportFolder(m_scope, this, _carpetaDestino.value_or(defaultRegisterFolder()));
     if (!chosen)
         return;
-    // A folder the register cannot be written to is refused now rather than at "Guardar Reporte".
-    const QFileInfo info(*chosen);
-    if (!info.isDir() || !info.isWritable()) {
-        const QString problem = info.isDir() ? QStringLiteral("no se puede escribir en ") + *chosen
-                                             : QStringLiteral("no existe la carpeta ") + *chosen;
-        m_scope.snackBar().showMessage(QStringLiteral("Error al seleccionar carpeta: ") + problem,
-                                       SnackKind::Error);
-        return;
-    }
-    _carpetaDestino = info.absoluteFilePath();
+    _carpetaDestino = *chosen;
     _refresh();
 }
 

@@ -11,11 +11,13 @@
 #include "RasgosEvaluarTab.h"
 #include "RecordForm.h"
 #include "SnackBar.h"
+#include "StudentRecordPage.h"
 #include "Widgets.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -143,6 +145,9 @@ QWidget* GrupoDetallePage::_buildAlumnoCard(const Alumno& alumno) {
     QFrame* card = makeCard();
     card->setObjectName(QStringLiteral("alumnoCard"));
     card->setProperty("alumnoId", alumno.id());
+    card->setCursor(Qt::PointingHandCursor);
+    card->setToolTip(QStringLiteral("Ver la ficha del alumno"));
+    card->installEventFilter(this);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(12);
@@ -168,6 +173,23 @@ QWidget* GrupoDetallePage::_buildAlumnoCard(const Alumno& alumno) {
     row->addWidget(edit);
     row->addWidget(remove);
     return card;
+}
+
+bool GrupoDetallePage::eventFilter(QObject* watched, QEvent* event) {
+    const QVariant alumnoId = watched->property("alumnoId");
+    if (!alumnoId.isValid() || !watched->isWidgetType())
+        return QFrame::eventFilter(watched, event);
+    auto* card = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::MouseButtonPress)
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            card->rect().contains(card->mapFromGlobal(mouse->globalPosition().toPoint())))
+            StudentRecordPage::open(m_scope, m_grupo.id(), m_grupo.nombreGenerado(), alumnoId.toString());
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QWidget* GrupoDetallePage::_alumnoActions(QPushButton* add) {

@@ -25,6 +25,10 @@ public:
 
     const Grupo& grupo() const { return m_grupo; }
 
+protected:
+    // A click on a student's card (outside its buttons) opens the student's record.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void _loadAlumnos();
     void _rebuildAlumnos();
