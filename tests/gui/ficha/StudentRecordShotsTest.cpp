@@ -6,6 +6,9 @@
 #include "ObservacionProvider.h"
 
 #include <QDir>
+#include <QGraphicsEffect>
+
+#include <algorithm>
 
 using namespace tavoru;
 using namespace tavoru::test;
@@ -22,17 +25,22 @@ protected:
             GTEST_SKIP() << "TAVORU_SHOTS_DIR not set";
         QDir().mkpath(dir);
     }
+    // Saved once the screen on top has faded in (the navigator then drops its effect) and the layout
+    // has settled.
     void save(QWidget* widget, const QString& name) {
+        waitUntil([&] { return harness->navigator().top()->graphicsEffect() == nullptr; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ASSERT_TRUE(widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
-    // Marks on every weekday of the first two trimesters, a few absences and lates; three graded
-    // evidences per field and trimester, the third trimester's last ones not graded yet.
+    // Marks on every weekday from the school year's start to today, a few absences and lates; three
+    // graded evidences per field in the first trimester, the second's first one graded so far, the third
+    // not begun.
     Alumno seed() {
         const Alumno alumno = addAlumno(QStringLiteral("Hernández"), QStringLiteral("María Fernanda"));
         addAlumno(QStringLiteral("García"), QStringLiteral("José Luis"));
         using E = EstadoAsistencia;
-        const QDate end = trimesterRange(2).second;
+        const QDate end = std::min(QDate::currentDate(), trimesterRange(3).second);
         int n = 0;
         for (QDate day = trimesterRange(1).first; day <= end; day = day.addDays(1)) {
             if (day.dayOfWeek() > 5)
@@ -49,10 +57,10 @@ protected:
         int campoIndex = 0;
         for (const QString& campo : camposFormativos()) {
             const RasgoEvaluacion rasgo = addRasgo(campo, QStringLiteral("Trabajo"), 100);
-            for (int trimestre = 1; trimestre <= 3; ++trimestre) {
+            for (int trimestre = 1; trimestre <= 2; ++trimestre) {
                 for (int e = 0; e < 3; ++e) {
                     const Evidencia evidencia = addEvidencia(rasgo, trimestre, actividades.at(e));
-                    if (trimestre < 3 || e == 0)
+                    if (trimestre == 1 || e == 0)
                         grade(alumno, evidencia, 5.5 + ((campoIndex * 3 + e * 2 + trimestre) % 9) / 2.0);
                 }
             }
@@ -61,6 +69,8 @@ protected:
         (void)scope().get<ObservacionProvider>().saveTexto(
             grupoId, alumno.id(), 1,
             QStringLiteral("Participa con entusiasmo; conviene reforzar la lectura en casa."));
+        (void)scope().get<ObservacionProvider>().saveTexto(
+            grupoId, alumno.id(), 2, QStringLiteral("Mejoró su puntualidad. Entrega sus tareas completas."));
         return alumno;
     }
 };
@@ -70,7 +80,6 @@ TEST_F(StudentRecordShotsTest, RecordOfAStudentWithData) {
     for (const QSize size : {QSize(1100, 900), QSize(1366, 768)}) {
         const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
         openRecord(alumno, size);
-        waitUntil([] { return false; }, 150);
         save(harness->shell.get(), QStringLiteral("ficha") + suffix);
         save(record->findChild<QWidget*>(QStringLiteral("fichaContent")),
              QStringLiteral("ficha-completa") + suffix);
