@@ -3,6 +3,7 @@
 #include "AddCentroTrabajoPage.h"
 #include "AppScope.h"
 #include "BusyIndicator.h"
+#include "CardClick.h"
 #include "CentroTrabajoProvider.h"
 #include "DialogService.h"
 #include "EscuelaDetallePage.h"
@@ -13,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -241,14 +241,10 @@ bool CentrosTrabajoPage::eventFilter(QObject* watched, QEvent* event) {
     const QVariant centroId = watched->property("centroId");
     if (!centroId.isValid())
         return Scaffold::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonPress)
-        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* row = static_cast<QWidget*>(watched);
-        if (mouse->button() != Qt::LeftButton ||
-            !row->rect().contains(row->mapFromGlobal(mouse->globalPosition().toPoint())))
-            return false;
+    switch (cardClickOf(*static_cast<QWidget*>(watched), *event)) {
+    case CardClick::Pressed:
+        return true;
+    case CardClick::Clicked:
         for (const CentroTrabajo& centro : scope().get<CentroTrabajoProvider>().centros()) {
             if (centro.id() == centroId.toString()) {
                 const CentroTrabajo chosen = centro;
@@ -257,6 +253,8 @@ bool CentrosTrabajoPage::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         return true;
+    case CardClick::Other:
+        break;
     }
     return Scaffold::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include "AlumnoProvider.h"
 #include "AppScope.h"
 #include "BusyIndicator.h"
+#include "CardClick.h"
 #include "CentroTrabajoProvider.h"
 #include "DialogService.h"
 #include "GrupoProvider.h"
@@ -15,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -163,14 +163,10 @@ bool EscuelaDetallePage::eventFilter(QObject* watched, QEvent* event) {
     const QVariant grupoId = watched->property("grupoId");
     if (!grupoId.isValid())
         return QFrame::eventFilter(watched, event);
-    auto* card = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::MouseButtonPress)
-        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton ||
-            !card->rect().contains(card->mapFromGlobal(mouse->globalPosition().toPoint())))
-            return false;
+    switch (cardClickOf(*static_cast<QWidget*>(watched), *event)) {
+    case CardClick::Pressed:
+        return true;
+    case CardClick::Clicked:
         for (const Grupo& grupo : std::as_const(m_shown)) {
             if (grupo.id() == grupoId.toString()) {
                 const Grupo chosen = grupo;
@@ -179,6 +175,8 @@ bool EscuelaDetallePage::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         return true;
+    case CardClick::Other:
+        break;
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "AlumnoProvider.h"
 #include "AppScope.h"
 #include "BusyIndicator.h"
+#include "CardClick.h"
 #include "DialogService.h"
 #include "HeaderBar.h"
 #include "Icons.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -179,15 +179,14 @@ bool GrupoDetallePage::eventFilter(QObject* watched, QEvent* event) {
     const QVariant alumnoId = watched->property("alumnoId");
     if (!alumnoId.isValid() || !watched->isWidgetType())
         return QFrame::eventFilter(watched, event);
-    auto* card = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::MouseButtonPress)
-        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            card->rect().contains(card->mapFromGlobal(mouse->globalPosition().toPoint())))
-            StudentRecordPage::open(m_scope, m_grupo.id(), m_grupo.nombreGenerado(), alumnoId.toString());
+    switch (cardClickOf(*static_cast<QWidget*>(watched), *event)) {
+    case CardClick::Pressed:
         return true;
+    case CardClick::Clicked:
+        StudentRecordPage::open(m_scope, m_grupo.id(), m_grupo.nombreGenerado(), alumnoId.toString());
+        return true;
+    case CardClick::Other:
+        break;
     }
     return QFrame::eventFilter(watched, event);
 }

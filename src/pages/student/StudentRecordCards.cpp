@@ -39,19 +39,7 @@ const QColor kMuted(0x757575);
 const QColor kError(0xC62828);
 
 QColor bandColor(const std::optional<Desempeno>& banda) {
-    if (!banda)
-        return QColor(0x9E9E9E);
-    switch (*banda) {
-    case Desempeno::Excelente:
-        return QColor(0x2E7D32);
-    case Desempeno::Sobresaliente:
-        return QColor(0x00897B);
-    case Desempeno::Basico:
-        return QColor(0xEF6C00);
-    case Desempeno::RequiereApoyo:
-        break;
-    }
-    return QColor(0xC62828);
+    return banda ? QColor::fromRgb(desempenoRgb(*banda)) : QColor(0x9E9E9E);
 }
 
 ChartStyle screenChartStyle() {
