@@ -46,14 +46,17 @@ QByteArray ObservacionTrimestre::toJson() const {
     return out;
 }
 
-bool ObservacionTrimestre::textoCabe() const {
-    // Counted as the backend's char_length does: a character outside the BMP is one, not two.
+qsizetype ObservacionTrimestre::caracteres(const QString& texto) {
     qsizetype characters = 0;
-    for (const QChar unit : m_texto) {
+    for (const QChar unit : texto) {
         if (!unit.isLowSurrogate())
             ++characters;
     }
-    return characters <= kMaxTexto;
+    return characters;
+}
+
+bool ObservacionTrimestre::textoCabe() const {
+    return caracteres(m_texto) <= kMaxTexto;
 }
 
 } // namespace tavoru

@@ -27,6 +27,9 @@ public:
 
     // Whether the note is short enough to be saved.
     bool textoCabe() const;
+    // How many characters `texto` has as the backend counts them (char_length): a character outside
+    // the BMP is one, not two.
+    static qsizetype caracteres(const QString& texto);
 
     const QString& id() const { return m_id; }
     const QString& alumnoId() const { return m_alumnoId; }

@@ -1,5 +1,7 @@
 #include "StudentRecordPage.h"
 
+#include "ObservacionEditor.h"
+#include "ResponsiveRow.h"
 #include "StudentRecordCards.h"
 
 #include "AlumnoProvider.h"
