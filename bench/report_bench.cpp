@@ -11,6 +11,7 @@
 #include "StudentReportGatherer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -113,6 +114,7 @@ void parentsReportPdf(benchmark::State& state) {
     KeyValueStore& store = bench::benchStore();
     Sources sources(store);
     QTemporaryDir folder;
+    qint64 bytes = 0;
     for (auto _ : state) {
         const ParentsReport report = gatherParentsReport(sources.sources(store), sources.grupo.id(),
                                                          sources.grupo.nombreGenerado(), 1);
@@ -121,9 +123,11 @@ void parentsReportPdf(benchmark::State& state) {
             state.SkipWithError(result.error.toUtf8().constData());
             return;
         }
+        bytes = QFileInfo(*result.filePath).size();
         // Removed at once, so every write finds the plain name free.
         QFile::remove(*result.filePath);
     }
+    state.counters["bytes_pdf"] = double(bytes);
 }
 
 } // namespace
