@@ -2,16 +2,12 @@
 // of marks (goal: under 100 ms), and of one cell click with its repaint (goal: under 16 ms).
 #include "AlumnoProvider.h"
 #include "AppScope.h"
-#include "AppShell.h"
 #include "AsistenciaCompletaPage.h"
 #include "AsistenciaGridCanvas.h"
 #include "AsistenciaProvider.h"
+#include "BenchShell.h"
 #include "CalendarioProvider.h"
-#include "DialogService.h"
 #include "KeyValueStore.h"
-#include "Services.h"
-#include "SessionStore.h"
-#include "SupabaseClient.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -34,23 +30,10 @@ const QDate kToday(2026, 3, 11);
 struct GridWorld {
     QTemporaryDir dir;
     KeyValueStore store{dir.path() + QStringLiteral("/bench.sqlite")};
-    std::unique_ptr<SupabaseClient> backend;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppShell> shell;
+    bench::BenchShell shell{store};
 
     GridWorld() {
-        SupabaseClient::Options options;
-        options.url = QUrl(QStringLiteral("http://127.0.0.1:9"));
-        options.anonKey = QStringLiteral("clave-de-banco");
-        options.sessionStore =
-            std::make_shared<FileSessionStore>(dir.path() + QStringLiteral("/session.json"));
-        backend = std::make_unique<SupabaseClient>(std::move(options));
-        services = std::make_unique<Services>(store, *backend);
-        shell = std::make_unique<AppShell>(*services, std::make_shared<DialogService>());
-        shell->resize(1100, 900);
-        shell->show();
-
-        AppScope& scope = shell->scope();
+        AppScope& scope = shell.scope();
         scope.get<CalendarioProvider>().loadCalendario(std::nullopt, QStringLiteral("Sin estado"), kToday);
         AlumnoProvider& alumnos = scope.get<AlumnoProvider>();
         QList<Asistencia> marks;
@@ -70,11 +53,8 @@ struct GridWorld {
     // A new grid screen, laid out and drawn once, as its first frame.
     std::unique_ptr<AsistenciaCompletaPage> openGrid() {
         auto page =
-            std::make_unique<AsistenciaCompletaPage>(shell->scope(), kGrupo, QStringLiteral("1° A"), kToday);
-        page->resize(1100, 844);
-        page->show();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        benchmark::DoNotOptimize(page->grab());
+            std::make_unique<AsistenciaCompletaPage>(shell.scope(), kGrupo, QStringLiteral("1° A"), kToday);
+        bench::drawFirstFrame(*page);
         return page;
     }
 };
@@ -85,14 +65,7 @@ GridWorld& world() {
 }
 
 void buildGrid(benchmark::State& state) {
-    GridWorld& w = world();
-    for (auto _ : state) {
-        std::unique_ptr<AsistenciaCompletaPage> page = w.openGrid();
-        state.PauseTiming();
-        page.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    bench::timeOpening(state, [] { return world().openGrid(); });
 }
 
 void clickCell(benchmark::State& state) {
