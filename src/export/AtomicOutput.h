@@ -38,8 +38,11 @@ ExportProblem problemOfSystemError(int error);
 // a full disk from other failures; throws ExportError on a failed or short write.
 void writeAll(QTemporaryFile& file, const QByteArray& bytes);
 
-// The sentence the teacher reads when the disk has no room for the register.
-QString noSpaceMessage();
+// What a written document is called in the sentences the teacher reads about it.
+enum class SavedDocument { registro, reporte };
+
+// The sentence the teacher reads when the disk has no room for the document.
+QString noSpaceMessage(SavedDocument document = SavedDocument::registro);
 
 // Fills the open temporary file (through its descriptor or through its path) and returns how many bytes
 // it produced, when it knows; throws ExportError (or any std::exception) on a failure, which then leaves
@@ -52,6 +55,7 @@ using DocumentWriter = std::function<std::optional<qint64>(QTemporaryFile& file)
 // and renamed into place only then, so a failure leaves no file behind. Failures are reported in the
 // result as one Spanish sentence, never thrown; the technical detail goes to the log.
 XlsxRegisterResult writeDocumentAtomically(const QString& folder, const QString& fileName,
-                                           ExportFormat format, const DocumentWriter& write);
+                                           ExportFormat format, const DocumentWriter& write,
+                                           SavedDocument document = SavedDocument::registro);
 
 } // namespace tavoru

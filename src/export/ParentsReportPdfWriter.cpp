@@ -281,12 +281,14 @@ XlsxRegisterResult writeParentsReportPdf(const ParentsReport& report, const QStr
     if (report.alumnos.isEmpty())
         return {std::nullopt, QStringLiteral("El grupo no tiene alumnos activos para el reporte.")};
     const QString fileName = parentsReportFileName(report.grupoNombre, report.trimestre, alumnoNombre);
-    return writeDocumentAtomically(folder, fileName, ExportFormat::pdf,
-                                   [&report](QTemporaryFile& file) -> std::optional<qint64> {
-                                       const QByteArray pdf = parentsReportPdf(report);
-                                       writeAll(file, pdf);
-                                       return pdf.size();
-                                   });
+    return writeDocumentAtomically(
+        folder, fileName, ExportFormat::pdf,
+        [&report](QTemporaryFile& file) -> std::optional<qint64> {
+            const QByteArray pdf = parentsReportPdf(report);
+            writeAll(file, pdf);
+            return pdf.size();
+        },
+        SavedDocument::reporte);
 }
 
 } // namespace tavoru

@@ -28,7 +28,6 @@ namespace {
 const QColor kTitle(0x212121);
 const QColor kText(0x424242);
 const QColor kMuted(0x757575);
-const QColor kError(0xC62828);
 
 QColor bandColor(const std::optional<Desempeno>& banda) {
     return banda ? QColor::fromRgb(desempenoRgb(*banda)) : QColor(0x9E9E9E);

@@ -1,5 +1,6 @@
-// tavoru-cli export on a disk that runs out of room while the register is written: the program must say
-// so in Spanish, exit with 1 and leave nothing in the folder, neither the register nor a temporary file.
+// tavoru-cli export and reporte on a disk that runs out of room while the document is written: the program
+// must say so in Spanish, exit with 1 and leave nothing in the folder, neither the document nor a temporary
+// file.
 #include "CliCommands.h"
 #include "CliProcess.h"
 #include "KeyValueStore.h"
@@ -73,8 +74,7 @@ protected:
                                .setDocumentText(QStringLiteral("alumnos"), students()));
     }
 
-    // The export, with the child's files limited to `limit` bytes (0: no limit) and SIGXFSZ ignored so a
-    // write past the limit fails with EFBIG, as on a full disk, instead of killing the program.
+    // The export of one group and format, under `limit` as run() sets it.
     ExportRun exportTo(const QString& folder, const char* grupo, const char* formato, rlim_t limit) {
         QStringList arguments{QStringLiteral("export"),
                               QStringLiteral("--grupo"),
@@ -88,6 +88,12 @@ protected:
         if (qstrcmp(formato, "excel") != 0)
             arguments << QStringLiteral("--sin-asistencias") << QStringLiteral("--sin-evaluacion")
                       << QStringLiteral("--sin-concentrado");
+        return run(arguments, limit);
+    }
+
+    // tavoru-cli with the child's files limited to `limit` bytes (0: no limit) and SIGXFSZ ignored, so a
+    // write past the limit fails with EFBIG, as on a full disk, instead of killing the program.
+    ExportRun run(const QStringList& arguments, rlim_t limit) {
         QProcess process;
         process.setChildProcessModifier([limit] {
             if (limit == 0)
@@ -97,7 +103,7 @@ protected:
             ::setrlimit(RLIMIT_FSIZE, &fileSize);
         });
         process.start(kCli, arguments);
-        return test::finishCliProcess(process, QStringLiteral("tavoru-cli export"));
+        return test::finishCliProcess(process, QStringLiteral("tavoru-cli ") + arguments.first());
     }
 
     // Each register in turn fails with the full-disk sentence and leaves the folder empty.
@@ -166,4 +172,25 @@ TEST_F(CliExportFullDiskTest, AStoreThatCannotGrowIsReportedInSpanishAlone) {
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("I/O"))) << run.err.toStdString();
     EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(CliExportFullDiskTest, AFileSizeLimitFailsTheParentsReportAndLeavesNoFile) {
+    const auto reporte = [&](const QString& folder, rlim_t limit) {
+        return run({QStringLiteral("reporte"), QStringLiteral("--grupo"), QStringLiteral("g1"),
+                    QStringLiteral("--trimestre"), QStringLiteral("1"), QStringLiteral("--carpeta"), folder},
+                   limit);
+    };
+    // Unlimited first, so what the program records on its first run is in the store already.
+    const ExportRun written = reporte(temp.dir() + QStringLiteral("/primera"), 0);
+    ASSERT_EQ(written.code, kCliOk) << written.err.toStdString();
+
+    const QString folder = temp.dir() + QStringLiteral("/salida");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ExportRun refused = reporte(folder, kLimitBytes);
+    EXPECT_EQ(refused.code, kCliFailed) << refused.out.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Error al generar el reporte para padres. No hay espacio "
+                                                    "suficiente en el disco para guardar el reporte.")))
+        << refused.err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
