@@ -42,20 +42,6 @@ ParentsReport buildParentsReport(const ParentsReportInput& input) {
     return report;
 }
 
-QString desempenoPalabra(Desempeno banda) {
-    switch (banda) {
-    case Desempeno::Excelente:
-        return QStringLiteral("Excelente");
-    case Desempeno::Sobresaliente:
-        return QStringLiteral("Sobresaliente");
-    case Desempeno::Basico:
-        return QStringLiteral("Básico");
-    case Desempeno::RequiereApoyo:
-        break;
-    }
-    return QStringLiteral("Requiere Apoyo");
-}
-
 QString reporteConteo(int count, const StudentAttendanceSummary& summary) {
     return summary.porcentaje ? QString::number(count) : kSinDatos;
 }

@@ -59,9 +59,6 @@ struct ParentsReportInput {
 // percentage), so a parent's page never disagrees with the screen or the register.
 ParentsReport buildParentsReport(const ParentsReportInput& input);
 
-// The band word alone: "Excelente", "Sobresaliente", "Básico", "Requiere Apoyo".
-QString desempenoPalabra(Desempeno banda);
-
 // The texts of one page. A student without marks or grades reads "Sin datos", never 0.
 QString reporteConteo(int count, const StudentAttendanceSummary& summary);
 QString reportePorcentaje(const std::optional<double>& porcentaje); // "92.5%" or "Sin datos"

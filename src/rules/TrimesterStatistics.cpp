@@ -28,18 +28,32 @@ unsigned desempenoRgb(Desempeno banda) {
     return 0xC62828;
 }
 
+QString desempenoPalabra(Desempeno banda) {
+    switch (banda) {
+    case Desempeno::Excelente:
+        return QStringLiteral("Excelente");
+    case Desempeno::Sobresaliente:
+        return QStringLiteral("Sobresaliente");
+    case Desempeno::Basico:
+        return QStringLiteral("Básico");
+    case Desempeno::RequiereApoyo:
+        break;
+    }
+    return QStringLiteral("Requiere Apoyo");
+}
+
 QString desempenoLabel(Desempeno banda) {
     switch (banda) {
     case Desempeno::Excelente:
-        return QStringLiteral("Excelente (9.0 - 10)");
+        return desempenoPalabra(banda) + QStringLiteral(" (9.0 - 10)");
     case Desempeno::Sobresaliente:
-        return QStringLiteral("Sobresaliente (8.0 - 8.9)");
+        return desempenoPalabra(banda) + QStringLiteral(" (8.0 - 8.9)");
     case Desempeno::Basico:
-        return QStringLiteral("Básico (6.0 - 7.9)");
+        return desempenoPalabra(banda) + QStringLiteral(" (6.0 - 7.9)");
     case Desempeno::RequiereApoyo:
-        return QStringLiteral("Requiere Apoyo (< 6.0)");
+        break;
     }
-    return {};
+    return desempenoPalabra(banda) + QStringLiteral(" (< 6.0)");
 }
 
 EstadisticasTrimestre estadisticasTrimestre(const QList<Alumno>& alumnos,

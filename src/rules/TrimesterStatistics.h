@@ -12,7 +12,10 @@ namespace tavoru {
 // Performance band of a student's general average, decided on the unrounded value.
 enum class Desempeno { Excelente, Sobresaliente, Basico, RequiereApoyo };
 Desempeno desempeno(double promedioGeneral);
-// "Excelente (9.0 - 10)", "Sobresaliente (8.0 - 8.9)", "Básico (6.0 - 7.9)", "Requiere Apoyo (< 6.0)".
+// The band's word alone: "Excelente", "Sobresaliente", "Básico", "Requiere Apoyo".
+QString desempenoPalabra(Desempeno banda);
+// The word with the band's range: "Excelente (9.0 - 10)", "Sobresaliente (8.0 - 8.9)", "Básico (6.0 - 7.9)",
+// "Requiere Apoyo (< 6.0)".
 QString desempenoLabel(Desempeno banda);
 // The band's colour wherever it is shown (0xRRGGBB): green, teal, orange, red.
 unsigned desempenoRgb(Desempeno banda);
