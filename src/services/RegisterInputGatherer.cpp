@@ -64,9 +64,7 @@ XlsxRegisterInput gatherRegisterInput(const RegisterHolders& holders, const QStr
     input.escuelaZona = school.zona;
     input.escuelaSector = school.sector;
     input.docente = holders.preferences.getMaestroName();
-    // Until the teacher chooses a state, the school's key names it: the default is one state among 32.
-    input.estado = holders.preferences.getChosenEstadoMexico().value_or(
-        estadoDeClave(school.clave).value_or(QString(PreferencesService::kDefaultEstado)));
+    input.estado = registerEstado(holders.preferences, school.clave);
     return input;
 }
 
@@ -75,6 +73,11 @@ DefaultPeriod defaultRegisterPeriod(const CalendarioProvider& calendario, int tr
     if (calendario.hasActiveCalendario())
         active = calendario.activeCalendario();
     return defaultPeriod(active, trimestre, today);
+}
+
+QString registerEstado(PreferencesService& preferences, const QString& escuelaClave) {
+    return preferences.getChosenEstadoMexico().value_or(
+        estadoDeClave(escuelaClave).value_or(QString(PreferencesService::kDefaultEstado)));
 }
 
 QString defaultRegisterFolder() {

@@ -51,6 +51,10 @@ XlsxRegisterInput gatherRegisterInput(const RegisterHolders& holders, const QStr
 DefaultPeriod defaultRegisterPeriod(const CalendarioProvider& calendario, int trimestre,
                                     const QDate& today = QDate::currentDate());
 
+// The state the register's heading names: the teacher's chosen one; until the teacher chooses, the one
+// the school's key names (the default is one state among 32), else the default.
+QString registerEstado(PreferencesService& preferences, const QString& escuelaClave);
+
 // Where a register goes when no folder is chosen: the user's downloads folder, else the documents
 // folder.
 QString defaultRegisterFolder();

@@ -10,7 +10,7 @@
 #include "LocalObservacionRepository.h"
 #include "LocalRasgoEvaluacionRepository.h"
 #include "PreferencesService.h"
-#include "SchoolClave.h"
+#include "RegisterInputGatherer.h"
 
 namespace tavoru {
 
@@ -56,9 +56,7 @@ ParentsReport gatherParentsReport(const StudentReportSources& sources, const QSt
     input.encabezado.cicloEscolar = school.cicloEscolar;
     input.encabezado.grupoNombre = grupoNombre;
     input.encabezado.docente = sources.preferences.getMaestroName();
-    // As on the register: until the teacher chooses a state, the school's key names it.
-    input.encabezado.estado = sources.preferences.getChosenEstadoMexico().value_or(
-        estadoDeClave(school.clave).value_or(QString(PreferencesService::kDefaultEstado)));
+    input.encabezado.estado = registerEstado(sources.preferences, school.clave);
     input.encabezado.trimestre = trimestre;
     input.grupoNombre = grupoNombre;
     input.soloAlumnoId = alumnoId;
