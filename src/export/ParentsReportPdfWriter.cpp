@@ -26,6 +26,7 @@ namespace {
 // In points: Letter is 612 × 792.
 constexpr qreal kMargin = 40;
 constexpr qreal kGap = 8;
+constexpr qreal kRow = 22; // a row of the fields table
 
 const QColor kInk(0x21, 0x21, 0x21);
 const QColor kMuted(0x61, 0x61, 0x61);
@@ -150,7 +151,6 @@ private:
     }
 
     qreal fields(qreal y, const StudentTrimesterGrades& grades) {
-        constexpr qreal kRow = 22;
         const std::array<qreal, 3> widths{166, 54, 80};
         const qreal tableWidth = widths[0] + widths[1] + widths[2];
         const std::array<QString, 3> headers{QStringLiteral("Campo formativo"), QStringLiteral("Promedio"),
@@ -190,7 +190,6 @@ private:
 
     void fieldRow(qreal y, const std::array<qreal, 3>& widths, const QString& nombre, const QColor& color,
                   const std::optional<double>& promedio, const std::optional<Desempeno>& banda, bool total) {
-        constexpr qreal kRow = 22;
         const qreal tableWidth = widths[0] + widths[1] + widths[2];
         if (total)
             m_painter.fillRect(QRectF(0, y, tableWidth, kRow), kTint);
